@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+// One picture of the interface and the file name it is saved under in image/.
+struct NamedPicture {
+    QString file;
+    QImage image;
+};
+
+// The main window's background, buttons, thumbnail frame and custom template entry.
+[[nodiscard]] std::vector<NamedPicture> MainWindowPictures();
+
+// The editor's background and buttons; the dialogs borrow its OK and cancel.
+[[nodiscard]] std::vector<NamedPicture> EditorPictures();
