@@ -1,0 +1,6 @@
+#include "AppState.h"
+
+#include "TIdItem.h"
+
+AppState::AppState() = default;
+AppState::~AppState() = default;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Configuration.h"
+#include "DebugOutput.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class TIdItem;
+
+inline constexpr int MaxSelectedPhotos = 5;
+
+// The three screens of the main window.
+enum class Screen { SourceSelect, TemplateSelect, Preview };
+
+// What the main window's screens, its slots and the other windows share for the
+// whole run; one object, passed by reference to whoever needs it.
+struct AppState {
+    AppState();
+    ~AppState();
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
+
+    QString WorkDir;
+    Configuration Config;
+    DebugOutput Debug;
+
+    // The composed page (Part of composition) and the preview's scale.
+    QImage PageBmp;
+    int ResultWidth = 0;
+    int ResultHeight = 0;
+    double templateDispRatio = 1.0;
+
+    // The photo slots of the last built preview, in the order of the template's positions.
+    std::vector<std::unique_ptr<TIdItem>> IdItems;
+    TIdItem* curIdItem = nullptr; // the slot the editor works on; not owned
+    int LastBuiltTemplate = 0;    // 0: no preview built yet
+    bool FirstPhotoChanged = true;
+    bool Previewed = false;
+
+    // The strip of selected photos; entries past SelectedCount are unused.
+    std::array<QImage, MaxSelectedPhotos> SelectedBmps;
+    std::array<QString, MaxSelectedPhotos> SelectedNames;
+    int SelectedCount = 0;
+    int DraggedPhotoNo = 1;
+
+    // Source browsing.
+    QString CurrentFolder;
+    QStringList FolderFiles;
+    int SrcPage = 1;
+    int ClickedSrcCell = 1;
+
+    // Template browsing; CurrentTemplate 0 means none chosen yet.
+    int TemplPage = 1;
+    int ClickedTemplCell = 1;
+    int CurrentTemplate = 0;
+
+    Screen CurrentScreen = Screen::SourceSelect;
+
+    [[nodiscard]] int IdItemCount() const { return int(IdItems.size()); }
+    [[nodiscard]] int FolderFileCount() const { return int(FolderFiles.size()); }
+    [[nodiscard]] int TemplateCount() const { return Config.templateCount(); }
+    // Template `no` (from 1); an empty template for a number outside the list.
+    [[nodiscard]] TTemplate TemplateNo(int no) const { return NumberedItem(Config.Templates, no); }
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+// Paging of a grid of cells over a numbered list (items, pages and cells from 1).
+struct GridPaging {
+    int cellsPerPage;
+
+    // The item shown in `cell` of `page`; it may lie beyond the list.
+    [[nodiscard]] int itemAt(int page, int cell) const { return (page - 1) * cellsPerPage + cell; }
+    [[nodiscard]] static bool hasPageBefore(int page) { return page >= 2; }
+    [[nodiscard]] bool hasPageAfter(int page, int itemCount) const
+    {
+        return page * cellsPerPage < itemCount;
+    }
+};
+
+inline constexpr GridPaging SourcePaging{9};
+inline constexpr GridPaging TemplatePaging{12};

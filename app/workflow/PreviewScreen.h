@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+struct AppState;
+class PictureWidget;
+
+// The preview screen, PanelPreview: the chosen template's page scaled into the
+// panel, with one photo slot per photo position above it.
+class PreviewScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    PreviewScreen(AppState& state, QWidget* parent);
+
+    // Builds the page picture and the slots, unless the last ones can stay.
+    void BuildPreview();
+
+    PictureWidget* ImgPreview;
+
+private:
+    AppState& state_;
+};
+
+// Whether the slots of the last build must be made anew: another template, a
+// new first photo, or the custom template (which may have changed at any time).
+[[nodiscard]] bool PreviewNeedsBuild(const AppState& state);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+struct AppState;
+class PictureWidget;
+class QFileSystemModel;
+class QLabel;
+class QTreeView;
+
+// The source screen, PanelSrcImg: a folder tree and a three-by-three grid of
+// thumbnails of the folder's pictures, nine to a page.
+class SourceScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int CellCount = 9;
+
+    SourceScreen(AppState& state, QWidget* parent);
+
+    // The interface pictures of the page buttons and of the thumbnail frames.
+    void setPictures(const QImage& up, const QImage& down, const QImage& frame);
+    // The working folder opened in the tree (not chosen), so its photos are at hand.
+    void revealFolder(const QString& folder);
+
+    void ListFolder(const QString& folder);
+    void ShowSrcPage();
+    void ImgUpSrcClick();
+    void ImgDownSrcClick();
+
+    QTreeView* ShellTreeView1;
+    std::array<PictureWidget*, CellCount> ImgSrc;
+    std::array<PictureWidget*, CellCount> ImgSrcBg;
+    std::array<QLabel*, CellCount> LabelSrc;
+    PictureWidget* ImgUpSrc;
+    PictureWidget* ImgDownSrc;
+
+signals:
+    // A thumbnail was double-clicked: select the photo of ClickedSrcCell.
+    void photoChosen();
+
+private:
+    void ShellTreeView1Change();
+    void showCell(int cell, bool visible);
+
+    AppState& state_;
+    QFileSystemModel* folders_;
+};

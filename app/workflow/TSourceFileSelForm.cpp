@@ -1,0 +1,289 @@
+#include "TSourceFileSelForm.h"
+
+#include "AppState.h"
+#include "GridPaging.h"
+#include "HandlerEdge.h"
+#include "ImageControl.h"
+#include "Messages.h"
+#include "PictureFile.h"
+#include "PictureWidget.h"
+#include "Placeholders.h"
+#include "PreviewScreen.h"
+#include "SelectedPhotos.h"
+#include "SourceScreen.h"
+#include "TIdItem.h"
+#include "TemplateScreen.h"
+#include "WaitCursor.h"
+#include "WorkPath.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+
+namespace {
+
+const QRect ScreenArea(78, 71, 573, 379);
+// Photo n of the strip is shown at left StripLefts[n - 1]: the strip fills from the right.
+constexpr std::array<int, 5> StripLefts{551, 455, 359, 263, 166};
+
+// Connects a control's signal to a handler that reports its own errors.
+template <typename Signal, typename Handler>
+void OnSignal(PictureWidget* control, Signal signal, QObject* context, Handler handler)
+{
+    QObject::connect(control, signal, context, [handler] { RunHandler(handler); });
+}
+
+} // namespace
+
+TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
+    : QWidget(parent), state_(state)
+{
+    setObjectName(QStringLiteral("SourceFileSelForm"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFixedSize(800, 600);
+    ImgBg = new PictureWidget(this, QStringLiteral("ImgBg"));
+    ImgBg->place(0, 0, 800, 600);
+
+    state_.WorkDir = CurrentWorkDir();
+    state_.Config.loadMainSettings(state_.WorkDir);
+    state_.Debug = DebugOutput(state_.Config.DebugMode, state_.WorkDir);
+    state_.Debug.message(QStringLiteral("program runs under debug mode!"));
+    state_.Debug.prepareFolder();
+
+    state_.SelectedCount = 0;
+    state_.CurrentTemplate = 0;
+    state_.Previewed = false;
+    state_.PageBmp = QImage();
+    state_.SelectedBmps = {};
+    state_.Config.loadLists(state_.WorkDir);
+    state_.IdItems.clear();
+
+    createButtons();
+    state_.CurrentScreen = Screen::SourceSelect;
+    PanelSrcImg = new SourceScreen(state_, this);
+    PanelSrcImg->setGeometry(ScreenArea);
+    PanelTemplate = new TemplateScreen(state_, this);
+    PanelTemplate->setGeometry(ScreenArea);
+    PanelTemplate->hide();
+    PanelPreview = new PreviewScreen(state_, this);
+    PanelPreview->setGeometry(ScreenArea);
+    PanelPreview->hide();
+    createStrip();
+    loadInterfacePictures();
+    PanelSrcImg->revealFolder(state_.WorkDir);
+    connect(PanelSrcImg, &SourceScreen::photoChosen, this,
+            [this] { RunHandler([this] { PopMenuItemSelImgClick(); }); });
+    connect(PanelTemplate, &TemplateScreen::templateChosen, this,
+            [this] { RunHandler([this] { PopMenuItemSelTemplClick(); }); });
+
+    state_.TemplPage = 1;
+    PanelTemplate->ShowTemplPage();
+
+    InfoLabel = new QLabel(this);
+    InfoLabel->setObjectName(QStringLiteral("InfoLabel"));
+    InfoLabel->setGeometry(145, 45, 490, 24);
+    InfoLabel->setAlignment(Qt::AlignCenter);
+    QFont bold = InfoLabel->font();
+    bold.setPixelSize(16);
+    bold.setBold(true);
+    InfoLabel->setFont(bold);
+    InfoLabel->setAutoFillBackground(true);
+    QPalette white = InfoLabel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    InfoLabel->setPalette(white);
+    state_.FirstPhotoChanged = true;
+}
+
+void TSourceFileSelForm::createButtons()
+{
+    const auto button = [this](const char* name, int left, int top) {
+        auto* control = new PictureWidget(this, QString::fromLatin1(name));
+        control->place(left, top, 28, 28);
+        control->setCursor(Qt::PointingHandCursor);
+        return control;
+    };
+    ImgSource = button("ImgSource", 688, 80);
+    ImgTemplate = button("ImgTemplate", 688, 150);
+    ImgBtPreview = button("ImgBtPreview", 688, 220);
+    ImgPrint = button("ImgPrint", 688, 290);
+    ImgSave = button("ImgSave", 688, 360);
+    ImgMinimize = button("ImgMinimize", 716, 8);
+    ImgClose = button("ImgClose", 748, 8);
+
+    OnSignal(ImgSource, &PictureWidget::clicked, this, [this] { ImgSourceClick(); });
+    OnSignal(ImgTemplate, &PictureWidget::clicked, this, [this] { ImgTemplateClick(); });
+    OnSignal(ImgBtPreview, &PictureWidget::clicked, this, [this] { ImgBtPreviewClick(); });
+    OnSignal(ImgPrint, &PictureWidget::clicked, this, [this] { PrintPage(state_); });
+    OnSignal(ImgSave, &PictureWidget::clicked, this, [this] { SavePage(state_); });
+    OnSignal(ImgMinimize, &PictureWidget::clicked, this, [this] { showMinimized(); });
+    OnSignal(ImgClose, &PictureWidget::clicked, this, [] { QCoreApplication::quit(); });
+}
+
+void TSourceFileSelForm::createStrip()
+{
+    for (int n = 1; n <= MaxSelectedPhotos; ++n) {
+        auto* control = new PictureWidget(this, QStringLiteral("ImgSelectedSrc%1").arg(n), true);
+        control->place(StripLefts[n - 1], 481, 80, 56);
+        control->hide();
+        const auto press = [this, n] { state_.DraggedPhotoNo = n; };
+        connect(control, &PictureWidget::pressed, this, press);
+        connect(control, &PictureWidget::dragStarted, this, press);
+        OnSignal(control, &PictureWidget::doubleClicked, this,
+                 [this] { PopMenuItemRmvSeledImgClick(); });
+        ImgSelectedSrc[n - 1] = control;
+    }
+    ImgSelectedTemplate = new PictureWidget(this, QStringLiteral("ImgSelectedTemplate"), true);
+    ImgSelectedTemplate->place(47, 470, 80, 80);
+}
+
+// A missing or unreadable interface picture leaves its control blank; the
+// operator is told once which pictures could not be read.
+void TSourceFileSelForm::loadInterfacePictures()
+{
+    QStringList errors;
+    const auto picture = [&](const QString& name) {
+        QImage bitmap;
+        try {
+            LoadPictureFile(bitmap, WorkPath(state_.WorkDir, "\\image\\" + name));
+        } catch (const std::exception& error) {
+            errors << QString::fromUtf8(error.what());
+        }
+        return bitmap;
+    };
+    ImgBg->setPicture(picture(QStringLiteral("img_background.jpg")));
+    const std::pair<PictureWidget*, const char*> buttons[] = {
+        {ImgMinimize, "bt_minimize"}, {ImgClose, "bt_close"}, {ImgSource, "bt_source_file_sel"},
+        {ImgTemplate, "bt_template"}, {ImgBtPreview, "bt_preview"}, {ImgPrint, "bt_print"},
+        {ImgSave, "bt_save"},
+    };
+    for (const auto& [control, name] : buttons) {
+        control->setPicture(picture(QString::fromLatin1(name) + ".bmp"));
+        if (!control->picture().isNull())
+            control->fitToPicture();
+    }
+    const QImage up = picture(QStringLiteral("bt_up.bmp"));
+    const QImage down = picture(QStringLiteral("bt_down.bmp"));
+    PanelSrcImg->setPictures(up, down, picture(QStringLiteral("srcImgBg.bmp")));
+    PanelTemplate->setPictures(up, down);
+    if (!errors.isEmpty())
+        ShowMessage(QStringLiteral("无法读取界面图片：\n") + errors.join('\n'));
+}
+
+void TSourceFileSelForm::showScreen(QWidget* screen)
+{
+    for (QWidget* panel : {static_cast<QWidget*>(PanelSrcImg), static_cast<QWidget*>(PanelTemplate),
+                           static_cast<QWidget*>(PanelPreview)})
+        panel->setVisible(panel == screen);
+}
+
+void TSourceFileSelForm::ImgSourceClick()
+{
+    state_.CurrentScreen = Screen::SourceSelect;
+    SetStripDragMode();
+    showScreen(PanelSrcImg);
+    InfoLabel->clear();
+}
+
+void TSourceFileSelForm::ImgTemplateClick()
+{
+    state_.CurrentScreen = Screen::TemplateSelect;
+    SetStripDragMode();
+    showScreen(PanelTemplate);
+    InfoLabel->clear();
+}
+
+void TSourceFileSelForm::SetStripDragMode()
+{
+    for (PictureWidget* control : ImgSelectedSrc)
+        control->setDragEnabled(state_.CurrentScreen == Screen::Preview);
+}
+
+void TSourceFileSelForm::ImgBtPreviewClick()
+{
+    const WaitCursor wait;
+    if (state_.SelectedCount < 1) {
+        ShowMessage(QStringLiteral("请先选中至少一个源图像！"));
+        ImgSourceClick();
+        return;
+    }
+    if (state_.CurrentTemplate == 0) {
+        ShowMessage(QStringLiteral("请先选择模板！"));
+        ImgTemplateClick();
+        return;
+    }
+    InfoLabel->setText(state_.TemplateNo(state_.CurrentTemplate).Paper.Desc);
+    if (state_.CurrentScreen == Screen::Preview)
+        return;
+    state_.CurrentScreen = Screen::Preview;
+    SetStripDragMode();
+    showScreen(PanelPreview);
+    state_.Previewed = true;
+    PanelPreview->BuildPreview();
+}
+
+void TSourceFileSelForm::PopMenuItemSelImgClick()
+{
+    const int item = SourcePaging.itemAt(state_.SrcPage, state_.ClickedSrcCell);
+    if (item > state_.FolderFileCount())
+        return;
+    const QString name = QDir(state_.CurrentFolder).filePath(state_.FolderFiles[item - 1]);
+    if (IsAlreadySelected(state_, name)) {
+        ShowMessage(QStringLiteral("注意：本文件已经被选中！"));
+    } else {
+        const WaitCursor wait;
+        // Read first: a file that cannot be read changes nothing.
+        QImage photo;
+        LoadPictureFile(photo, name);
+        if (AddSelectedPhoto(state_, name, photo) == SelectOutcome::PushedOutFirst)
+            for (int k = 0; k + 1 < MaxSelectedPhotos; ++k)
+                ImgSelectedSrc[k]->setPicture(ImgSelectedSrc[k + 1]->picture());
+        showInStrip(state_.SelectedCount);
+    }
+    WriteSelectedPhotosDebug(state_);
+}
+
+void TSourceFileSelForm::showInStrip(int n)
+{
+    PictureWidget* control = ImgSelectedSrc[n - 1];
+    ShowBitmapInImage(control->control(), state_.SelectedBmps[n - 1]);
+    control->refresh();
+    control->show();
+}
+
+void TSourceFileSelForm::PopMenuItemRmvSeledImgClick()
+{
+    const int n = state_.DraggedPhotoNo;
+    const int count = state_.SelectedCount;
+    if (state_.CurrentScreen == Screen::SourceSelect && RemoveSelectedPhoto(state_, n)) {
+        for (int k = n; k < count; ++k)
+            ImgSelectedSrc[k - 1]->setPicture(ImgSelectedSrc[k]->picture());
+        ImgSelectedSrc[count - 1]->hide();
+    }
+    WriteSelectedPhotosDebug(state_);
+}
+
+void TSourceFileSelForm::PopMenuItemSelTemplClick()
+{
+    const int i = TemplatePaging.itemAt(state_.TemplPage, state_.ClickedTemplCell);
+    if (i == state_.TemplateCount()) {
+        ShowSelfDefineTemplForm(state_);
+        return;
+    }
+    if (i > state_.TemplateCount())
+        return;
+    state_.CurrentTemplate = i;
+    ImgSelectedTemplate->control().picture = QImage();
+    ImgSelectedTemplate->refresh();
+    LoadPictureIntoImage(ImgSelectedTemplate->control(),
+                         WorkPath(state_.WorkDir, state_.TemplateNo(i).IndexPic));
+    ImgSelectedTemplate->refresh();
+}
+
+void TSourceFileSelForm::closeEvent(QCloseEvent* event)
+{
+    state_.PageBmp = QImage();
+    state_.Config.MainIni = LiveIniFile();
+    state_.SelectedBmps = {};
+    event->accept();
+}

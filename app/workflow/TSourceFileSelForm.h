@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+struct AppState;
+class PictureWidget;
+class PreviewScreen;
+class QLabel;
+class SourceScreen;
+class TemplateScreen;
+
+// The main window: a borderless 800 x 600 picture-drawn window with the work
+// steps on the right, three screens in one area and the strip of selected photos.
+class TSourceFileSelForm : public QWidget {
+    Q_OBJECT
+
+public:
+    // Creates the window and its state: working folder, configuration, pictures.
+    explicit TSourceFileSelForm(AppState& state, QWidget* parent = nullptr);
+
+    void ImgSourceClick();
+    void ImgTemplateClick();
+    void ImgBtPreviewClick();
+    void PopMenuItemSelImgClick();
+    void PopMenuItemSelTemplClick();
+    void PopMenuItemRmvSeledImgClick();
+
+    PictureWidget* ImgBg;
+    PictureWidget* ImgSource;
+    PictureWidget* ImgTemplate;
+    PictureWidget* ImgBtPreview;
+    PictureWidget* ImgPrint;
+    PictureWidget* ImgSave;
+    PictureWidget* ImgMinimize;
+    PictureWidget* ImgClose;
+    QLabel* InfoLabel;
+    SourceScreen* PanelSrcImg;
+    TemplateScreen* PanelTemplate;
+    PreviewScreen* PanelPreview;
+    std::array<PictureWidget*, 5> ImgSelectedSrc;
+    PictureWidget* ImgSelectedTemplate;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createButtons();
+    void createStrip();
+    void loadInterfacePictures();
+    void showScreen(QWidget* screen);
+    void SetStripDragMode();
+    void showInStrip(int n);
+
+    AppState& state_;
+};

@@ -1,0 +1,33 @@
+// framewise: lays out identity photographs on a page and prints it.
+#include "AppState.h"
+#include "MessageBoxSink.h"
+#include "SingleInstanceGuard.h"
+#include "TSourceFileSelForm.h"
+
+#include <QApplication>
+#include <QScreen>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("framewise"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Framewise"));
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+    MessageBoxSink messageBox;
+    SetMessageSink(&messageBox);
+
+    const SingleInstanceGuard guard(SingleInstanceGuard::defaultPath());
+    if (!guard.acquired()) {
+        ShowMessage(QStringLiteral("本软件已经运行！"));
+        return 0;
+    }
+
+    // The working folder is the current directory: start the program from its data folder.
+    AppState state;
+    TSourceFileSelForm mainWindow(state);
+    mainWindow.move(mainWindow.screen()->availableGeometry().center() - mainWindow.rect().center());
+    mainWindow.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,173 @@
+#include "MainWindowTest.h"
+
+#include "PageComposition.h"
+#include "PageGeometry.h"
+#include "PictureWidget.h"
+#include "PreviewScreen.h"
+#include "SourceScreen.h"
+#include "TIdItem.h"
+#include "TemplateScreen.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+const QColor Red(255, 0, 0);
+const QColor Blue(0, 0, 255);
+const QColor Green(0, 160, 0);
+
+int RedPixelsInRow(const QImage& picture, int y)
+{
+    int count = 0;
+    for (int x = 0; x < picture.width(); ++x)
+        count += picture.pixelColor(x, y) == Red;
+    return count;
+}
+
+class MainWindowFlow : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        writeStandardConf(ThreeTemplates);
+        open();
+        // Listed bitmaps first: cells 1, 2, 3 show red, blue, green.
+        chooseFolder(photoFolder("photos", {Red, Green, Blue}));
+    }
+
+    // Two photos in the strip and template 1 chosen.
+    void selectTwoPhotosAndTemplate()
+    {
+        doubleClickThumbnail(1);
+        doubleClickThumbnail(2);
+        QTest::mouseClick(window->ImgTemplate, Qt::LeftButton);
+        doubleClickTemplate(1);
+    }
+
+    // The colour of a slot's place on the composed page.
+    QColor composedAt(double xMm, double yMm)
+    {
+        ComposePage(state);
+        return state.PageBmp.pixelColor(MmToPixels(xMm) + 200, MmToPixels(yMm) + 270);
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowFlow, PhotosTemplatePreviewDragAndUnlinkEndOnTheComposedPage)
+{
+    selectTwoPhotosAndTemplate();
+    EXPECT_EQ(state.SelectedCount, 2);
+    EXPECT_EQ(state.CurrentTemplate, 1);
+    EXPECT_FALSE(window->ImgSelectedTemplate->picture().isNull());
+
+    clickPreview();
+    ASSERT_EQ(state.IdItemCount(), 2);
+    EXPECT_TRUE(window->PanelPreview->isVisible());
+    EXPECT_EQ(window->InfoLabel->text(), QStringLiteral("6寸相纸"));
+    EXPECT_EQ(window->PanelPreview->ImgPreview->geometry(), QRect(4, 0, 565, 379));
+    EXPECT_EQ(slot(1).Image->geometry(), QRect(41, 19, 130, 167));
+    EXPECT_GT(RedPixelsInRow(window->PanelPreview->ImgPreview->picture(), 1), 100); // dotted outline
+    EXPECT_EQ(composedAt(10, 5), Red);
+    EXPECT_EQ(composedAt(60, 5), Red);
+
+    // Linked: photo 2 on slot 2 fills both.
+    dropOnSlot(2, 2);
+    EXPECT_EQ(composedAt(10, 5), Blue);
+    EXPECT_EQ(composedAt(60, 5), Blue);
+
+    // Unlinked: photo 1 on slot 1 fills it alone.
+    QTest::mouseClick(slot(1).Image, Qt::LeftButton);
+    dropOnSlot(1, 1);
+    EXPECT_EQ(composedAt(10, 5), Red);
+    EXPECT_EQ(composedAt(60, 5), Blue);
+    EXPECT_EQ(state.PageBmp.size(), QSize(1855, 1245));
+    EXPECT_EQ(CheckReadyToPrint(state), QString());
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('|').toStdString();
+}
+
+TEST_F(MainWindowFlow, PreviewRefusesWithoutPhotosThenWithoutTemplate)
+{
+    clickPreview();
+    EXPECT_EQ(messages.take(), QStringList{QStringLiteral("请先选中至少一个源图像！")});
+    EXPECT_EQ(state.CurrentScreen, Screen::SourceSelect);
+
+    doubleClickThumbnail(1);
+    clickPreview();
+    EXPECT_EQ(messages.take(), QStringList{QStringLiteral("请先选择模板！")});
+    EXPECT_EQ(state.CurrentScreen, Screen::TemplateSelect);
+    EXPECT_TRUE(window->PanelTemplate->isVisible());
+    EXPECT_EQ(CheckReadyToPrint(state), QStringLiteral("请先预览正确后再打印！"));
+}
+
+TEST_F(MainWindowFlow, SlotsStayUntilTheTemplateOrTheFirstPhotoChanges)
+{
+    selectTwoPhotosAndTemplate();
+    clickPreview();
+    TIdItem* const built = &slot(1);
+    QTest::mouseClick(built->Image, Qt::LeftButton); // an edit: slot 1 unlinked
+
+    // Pressing preview again only refreshes the information line.
+    window->InfoLabel->setText(QStringLiteral("x"));
+    clickPreview();
+    EXPECT_EQ(window->InfoLabel->text(), QStringLiteral("6寸相纸"));
+    EXPECT_EQ(&slot(1), built);
+
+    // Another photo in the strip, or another template chosen, keeps the slots.
+    clickSource();
+    doubleClickThumbnail(3);
+    QTest::mouseClick(window->ImgTemplate, Qt::LeftButton);
+    doubleClickTemplate(2);
+    doubleClickTemplate(1);
+    clickPreview();
+    EXPECT_EQ(&slot(1), built);
+    EXPECT_FALSE(slot(1).Linked);
+
+    // Removing the first photo rebuilds them with the former second photo.
+    clickSource();
+    doubleClickStrip(1);
+    clickPreview();
+    EXPECT_TRUE(slot(1).Linked);
+    EXPECT_EQ(MiddleOf(slot(1).CroppedBmp), Blue);
+
+    // Another template rebuilds.
+    QTest::mouseClick(window->ImgTemplate, Qt::LeftButton);
+    doubleClickTemplate(2);
+    clickPreview();
+    EXPECT_EQ(state.IdItemCount(), 1);
+    EXPECT_EQ(window->PanelPreview->ImgPreview->geometry(), QRect(160, 0, 254, 379));
+}
+
+TEST_F(MainWindowFlow, CustomTemplateIsRebuiltOnEveryPreview)
+{
+    doubleClickThumbnail(1);
+    // What the custom template dialog leaves behind when confirmed.
+    TTemplate& custom = state.Config.Templates.last();
+    custom = state.Config.Templates.first();
+    state.CurrentTemplate = state.TemplateCount();
+
+    clickPreview();
+    TIdItem* const built = &slot(1);
+    QTest::mouseClick(built->Image, Qt::LeftButton);
+    clickSource();
+    clickPreview();
+    EXPECT_TRUE(slot(1).Linked);
+}
+
+TEST_F(MainWindowFlow, ReadyToPrintNeedsAPreviewAndEveryPositionFilled)
+{
+    doubleClickThumbnail(1);
+    QTest::mouseClick(window->ImgTemplate, Qt::LeftButton);
+    doubleClickTemplate(3);
+    EXPECT_EQ(CheckReadyToPrint(state), QStringLiteral("请先预览正确后再打印！"));
+    clickPreview();
+    EXPECT_EQ(state.IdItemCount(), 0);
+    EXPECT_EQ(CheckReadyToPrint(state), QString()); // an empty page may be printed
+
+    QTest::mouseClick(window->ImgTemplate, Qt::LeftButton);
+    doubleClickTemplate(1);
+    clickPreview();
+    slot(2).Filled = false;
+    EXPECT_EQ(CheckReadyToPrint(state), QStringLiteral("请确保所有的照片位都已经填充图像！"));
+}

@@ -1,0 +1,201 @@
+#include "AppState.h"
+#include "Bitmap24.h"
+#include "Fill.h"
+#include "PageComposition.h"
+#include "PageGeometry.h"
+#include "PictureWidget.h"
+#include "TIdItem.h"
+#include "WorkflowFixture.h"
+
+#include <QTest>
+
+namespace {
+
+const QColor Red(255, 0, 0);
+const QColor Blue(0, 0, 255);
+const QColor White(255, 255, 255);
+
+TTemplateIDPic Position(int type, const char* align, double x, double y)
+{
+    TTemplateIDPic pic;
+    pic.PicNo = type;
+    pic.IdType.Desc = type == 1 ? QStringLiteral("二寸") : QStringLiteral("一寸");
+    pic.IdType.Width = type == 1 ? 35 : 25;
+    pic.IdType.Height = type == 1 ? 45 : 35;
+    pic.PicAlign = QString::fromLatin1(align);
+    pic.PicX = x;
+    pic.PicY = y;
+    return pic;
+}
+
+// Slots on a landscape 152 x 102 mm page, without the main window.
+class PhotoSlot : public ::testing::Test {
+protected:
+    PhotoSlot()
+    {
+        panel.resize(573, 379);
+        preview = new PictureWidget(&panel, QStringLiteral("ImgPreview"));
+        preview->place(4, 0, 565, 379);
+        ClearImage(preview->control());
+        state.templateDispRatio = 379.0 / 1245;
+        state.PageBmp = NewBitmap24(1855, 1245);
+    }
+
+    TIdItem& addSlot(const TTemplateIDPic& pic)
+    {
+        const int slotNo = state.IdItemCount() + 1;
+        state.IdItems.push_back(
+            std::make_unique<TIdItem>(state, pic, QPoint(4, 0), slotNo, &panel, preview));
+        return *state.IdItems.back();
+    }
+    void select(const QImage& photo) { state.SelectedBmps[state.SelectedCount++] = photo; }
+
+    // The colour in the middle of a slot's result.
+    static QColor Middle(const TIdItem& slot)
+    {
+        return slot.CroppedBmp.pixelColor(slot.CroppedBmp.width() / 2, slot.CroppedBmp.height() / 2);
+    }
+
+    MessageRecorder messages;
+    AppState state;
+    QWidget panel;
+    PictureWidget* preview;
+};
+
+} // namespace
+
+TEST_F(PhotoSlot, TurnsThePhotoToTheSlotAndFitsItWithoutEnlarging)
+{
+    struct Case {
+        QSize photo;
+        const char* align;
+        QSize source;    // after turning
+        QSize frame;
+        double zoom;
+        QPoint offset;
+    };
+    const Case cases[] = {
+        {{3000, 2000}, "portrait", {2000, 3000}, {427, 549}, 366.0 / 2000, {30, 0}},
+        {{1000, 500}, "portrait", {500, 1000}, {427, 549}, 0.548, {76, 0}},
+        {{600, 600}, "portrait", {600, 600}, {427, 549}, 427.0 / 600, {0, 61}},
+        {{100, 80}, "portrait", {80, 100}, {427, 549}, 1.0, {174, 224}},
+        {{500, 1000}, "Landscape", {1000, 500}, {549, 427}, 0.549, {0, 76}},
+        {{500, 1000}, "upright", {500, 1000}, {549, 427}, 0.428, {168, 0}},
+    };
+    for (const Case& c : cases) {
+        state.IdItems.clear();
+        state.SelectedCount = 0;
+        select(SolidPhoto(c.photo.width(), c.photo.height(), Red));
+        TIdItem& slot = addSlot(Position(1, c.align, 10, 5));
+        slot.fillSrcPic(1);
+        SCOPED_TRACE(c.photo.width());
+        SCOPED_TRACE(c.align);
+        EXPECT_TRUE(slot.Filled);
+        EXPECT_EQ(slot.SourceBmp.size(), c.source);
+        EXPECT_EQ(slot.CroppedBmp.size(), c.frame);
+        EXPECT_DOUBLE_EQ(slot.PhotoZoom, c.zoom);
+        EXPECT_EQ(slot.PhotoOffset, c.offset);
+        EXPECT_EQ(slot.CroppedBmp.pixelColor(0, 0), c.offset.isNull() ? Red : White);
+        EXPECT_EQ(Middle(slot), Red);
+        EXPECT_EQ(state.curIdItem, &slot);
+    }
+}
+
+TEST_F(PhotoSlot, FillingALinkedSlotFillsTheLinkedSlotsOfItsKindOnly)
+{
+    TIdItem& first = addSlot(Position(1, "portrait", 10, 5));
+    TIdItem& second = addSlot(Position(1, "portrait", 50, 5));
+    TIdItem& unlinked = addSlot(Position(1, "portrait", 90, 5));
+    TIdItem& fourth = addSlot(Position(1, "portrait", 10, 55));
+    TIdItem& capitalised = addSlot(Position(1, "Portrait", 50, 55));
+    TIdItem& otherType = addSlot(Position(2, "portrait", 90, 55));
+    select(SolidPhoto(400, 500, Red));
+    select(SolidPhoto(400, 500, Blue));
+
+    first.fillSrcPic(1);
+    for (const TIdItem* slot : {&first, &second, &unlinked, &fourth})
+        EXPECT_EQ(Middle(*slot), Red) << slot->SlotNo;
+    EXPECT_FALSE(capitalised.Filled);
+    EXPECT_FALSE(otherType.Filled);
+
+    unlinked.ImageClick();
+    second.fillSrcPic(2);
+    for (const TIdItem* slot : {&first, &second, &fourth})
+        EXPECT_EQ(Middle(*slot), Blue) << slot->SlotNo;
+    EXPECT_EQ(Middle(unlinked), Red);
+    // Linked copies share one picture until one of them is written.
+    EXPECT_EQ(first.CroppedBmp.constBits(), fourth.CroppedBmp.constBits());
+    EXPECT_EQ(first.SourceBmp.constBits(), second.SourceBmp.constBits());
+
+    // An unlinked slot fills alone; a cancelled editor changes nothing.
+    unlinked.fillSrcPic(2);
+    unlinked.CroppedBmp = SolidPhoto(10, 10, White);
+    second.ApplyResult(false);
+    EXPECT_EQ(Middle(unlinked), White);
+    EXPECT_EQ(Middle(first), Blue);
+}
+
+TEST_F(PhotoSlot, ClickTogglesTheBlueOutlineAndDoubleClickOpensTheEditor)
+{
+    select(SolidPhoto(854, 1098, Red)); // fills the frame
+    TIdItem& slot = addSlot(Position(1, "portrait", 10, 5));
+    slot.fillSrcPic(1);
+    const auto corner = [&] { return slot.Image->picture().pixelColor(1, 1); };
+    EXPECT_TRUE(slot.Linked);
+    EXPECT_EQ(corner(), Blue);
+
+    QTest::mouseClick(slot.Image, Qt::LeftButton);
+    EXPECT_FALSE(slot.Linked);
+    EXPECT_EQ(corner(), Red);
+
+    // An operator's double click: a click, then the double click.
+    state.curIdItem = nullptr;
+    QTest::mouseClick(slot.Image, Qt::LeftButton);
+    QTest::mouseDClick(slot.Image, Qt::LeftButton);
+    EXPECT_FALSE(slot.Linked);
+    EXPECT_EQ(corner(), Red);
+    EXPECT_EQ(state.curIdItem, &slot);
+    EXPECT_EQ(messages.shown.size(), 1); // the editor's entry point
+}
+
+TEST_F(PhotoSlot, ComposedPageHoldsResultsAndCaptionsAtTheirPlaces)
+{
+    select(SolidPhoto(854, 1098, Red)); // fills the 427 x 549 frame exactly
+    TIdItem& across = addSlot(Position(1, "portrait", 10, 5));
+    TIdItem& upright = addSlot(Position(2, "Landscape", 80, 20));
+    for (TIdItem* slot : {&across, &upright})
+        slot->fillSrcPic(1);
+    across.Pic.TextAlign = QStringLiteral("LANDSCAPE");
+    across.Pic.TextPos = 60;
+    upright.Pic.TextAlign = QStringLiteral("portrait");
+    upright.Pic.TextPos = 120;
+    for (TIdItem* slot : {&across, &upright}) {
+        slot->TextBmp = SolidPhoto(100, 20, Qt::black);
+        slot->HasTextBmp = true;
+    }
+
+    ComposePage(state);
+    const QImage first = state.PageBmp.copy();
+    ComposePage(state);
+    EXPECT_EQ(state.PageBmp, first);
+
+    const QImage& page = state.PageBmp;
+    EXPECT_EQ(page.pixelColor(MmToPixels(10), MmToPixels(5)), Red);
+    EXPECT_EQ(page.pixelColor(MmToPixels(10) - 1, MmToPixels(5)), White);
+    EXPECT_EQ(page.pixelColor(MmToPixels(80) + 213, MmToPixels(20) + 152), Red);
+    // Horizontal caption: centred under the type's configured width, TextPos from the top.
+    const int captionLeft = MmToPixels(10) + 164; // (427.16 - 100) / 2 rounds to 164
+    EXPECT_EQ(page.pixelColor(captionLeft, MmToPixels(60)), QColor(Qt::black));
+    EXPECT_EQ(page.pixelColor(captionLeft - 1, MmToPixels(60)), White);
+    // Vertical caption: turned, TextPos from the left, centred on the type's height.
+    const int captionTop = MmToPixels(20) + 164; // (427.16 - 100) / 2 with the type's 35 mm height
+    EXPECT_EQ(page.pixelColor(MmToPixels(120) + 19, captionTop), QColor(Qt::black));
+    EXPECT_EQ(page.pixelColor(MmToPixels(120) + 20, captionTop), White);
+
+    // The preview shows the captions at preview scale.
+    across.Redraw();
+    const double ratio = state.templateDispRatio;
+    EXPECT_EQ(preview->picture().pixelColor(across.Image->x() - 4 + 65 - 15,
+                                            qRound(60 * PixelsPerMm * ratio) + 2),
+              QColor(Qt::black));
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Collects the operator messages shown while it exists.
+class MessageRecorder final : public MessageSink {
+public:
+    MessageRecorder() : previous_(SetMessageSink(this)) {}
+    ~MessageRecorder() override { SetMessageSink(previous_); }
+    void show(const QString& text) override { shown << text; }
+    QStringList take() { return std::exchange(shown, {}); }
+
+    QStringList shown;
+
+private:
+    MessageSink* previous_;
+};
+
+// Each test runs in a working folder of its own (the current directory), with
+// the interface pictures in image/ and the configuration it writes in conf/.
+class WorkflowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    [[nodiscard]] QString workDir() const { return dir_.path(); }
+    [[nodiscard]] QString path(const QString& relative) const { return dir_.filePath(relative); }
+
+    // Writes conf/<name> as UTF-8 (marked with a byte-order mark).
+    void writeConf(const QString& name, const QString& text) const;
+    // The configuration most tests use: ID type 1 (35 x 45 mm), paper 1
+    // (152 x 102 mm) and the templates given.
+    void writeStandardConf(const QString& templates) const;
+
+    MessageRecorder messages;
+
+private:
+    QTemporaryDir dir_;
+    QString previousDir_;
+};
+
+// A Template.cf with `count` templates of one landscape photo each.
+[[nodiscard]] QString ManyTemplates(int count);
+
+// A photo in one colour; `file` is written as BMP or JPEG by its extension.
+[[nodiscard]] QImage SolidPhoto(int width, int height, const QColor& colour);
+void WritePhoto(const QString& file, int width, int height, const QColor& colour);
+
+// Whether two colours are within the tolerance of a JPEG round trip.
+[[nodiscard]] bool CloseTo(QColor actual, QColor expected, int tolerance = 24);
