@@ -41,14 +41,21 @@ QList<double> ReadGuideLines(const IniFile& ini, const QString& section, const Q
     return lines;
 }
 
+// ID types and papers both start with these four keys.
+template <typename Record>
+void ReadNameAndSize(const IniFile& ini, const QString& section, Record& record)
+{
+    record.Desc = ini.readText(section, QStringLiteral("DESC"), {});
+    record.NotShow = ini.readText(section, QStringLiteral("NOTSHOW"), {});
+    record.Width = ini.readInteger(section, QStringLiteral("WIDTH"), 0);
+    record.Height = ini.readInteger(section, QStringLiteral("HEIGHT"), 0);
+}
+
 TIDType ReadIdType(const IniFile& ini, int32_t no)
 {
     const QString section = Numbered(QStringLiteral("ID_TYPE_"), no);
     TIDType type;
-    type.Desc = ini.readText(section, QStringLiteral("DESC"), {});
-    type.NotShow = ini.readText(section, QStringLiteral("NOTSHOW"), {});
-    type.Width = ini.readInteger(section, QStringLiteral("WIDTH"), 0);
-    type.Height = ini.readInteger(section, QStringLiteral("HEIGHT"), 0);
+    ReadNameAndSize(ini, section, type);
     type.HorizontalLimitLineCount = ReadCount(ini, section, QStringLiteral("HORIZONTAL_LIMIT_LINE_COUNT"));
     type.VerticalLimitLineCount = ReadCount(ini, section, QStringLiteral("VERTICAL_LIMIT_LINE_COUNT"));
     type.HorizontalLimitLines = ReadGuideLines(ini, section, type.Desc, QStringLiteral("HORIZONTAL_LIMIT_LINE"),
@@ -62,10 +69,7 @@ TPaperType ReadPaperType(const IniFile& ini, int32_t no)
 {
     const QString section = Numbered(QStringLiteral("PRINT_PAPER_"), no);
     TPaperType paper;
-    paper.Desc = ini.readText(section, QStringLiteral("DESC"), {});
-    paper.NotShow = ini.readText(section, QStringLiteral("NOTSHOW"), {});
-    paper.Width = ini.readInteger(section, QStringLiteral("WIDTH"), 0);
-    paper.Height = ini.readInteger(section, QStringLiteral("HEIGHT"), 0);
+    ReadNameAndSize(ini, section, paper);
     return paper;
 }
 

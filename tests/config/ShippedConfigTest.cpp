@@ -8,6 +8,8 @@
 
 #include <QRectF>
 
+#include <algorithm>
+
 namespace {
 
 class ShippedConfig : public testing::Test {
