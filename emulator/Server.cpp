@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <poll.h>
@@ -103,6 +104,8 @@ Server::Server(EmulatorOptions options)
       }()),
       faults_(options_.faults)
 {
+    if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+        wakePipe_[0] = wakePipe_[1] = -1;
 }
 
 Server::~Server()
@@ -120,6 +123,10 @@ Server::~Server()
     if (listenFd_ >= 0) {
         close(listenFd_);
         unlink(socketPath_.c_str());
+    }
+    for (const int fd : wakePipe_) {
+        if (fd >= 0)
+            close(fd);
     }
 }
 
@@ -164,12 +171,16 @@ void Server::run(int stopFd)
                 timeout = static_cast<int>(std::max<long>(left.count(), 0));
             }
         }
-        pollfd watched[2] = {{stopFd, POLLIN, 0}, {listenFd_, POLLIN, 0}};
-        const int ready = poll(watched, 2, timeout);
+        pollfd watched[3] = {{stopFd, POLLIN, 0}, {listenFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+        const int ready = poll(watched, 3, timeout);
         if (ready < 0 && errno != EINTR)
             return;
         if (watched[0].revents)
             return;
+        if (watched[2].revents) {
+            char drained[64];
+            [[maybe_unused]] const auto got = read(wakePipe_[0], drained, sizeof drained);
+        }
         if (ready > 0 && (watched[1].revents & POLLIN)) {
             const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd >= 0) {
@@ -238,6 +249,7 @@ void Server::serve(Connection& connection)
         {
             std::lock_guard lock(mutex_);
             const auto now = Clock::now();
+            const auto printEnd = printer_.printEnd();
             switch (frame.type) {
             case FrameType::Info:
                 answerType = FrameType::InfoReply;
@@ -285,6 +297,10 @@ void Server::serve(Connection& connection)
             default:
                 keep = false;
                 break;
+            }
+            if (printer_.printEnd() != printEnd) {
+                const char byte = 1;
+                [[maybe_unused]] const auto written = write(wakePipe_[1], &byte, 1);
             }
         }
         if (answerType) {

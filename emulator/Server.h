@@ -47,6 +47,7 @@ private:
     Faults faults_;
     std::list<Connection> connections_;
     std::atomic<bool> stopping_{false};
+    int wakePipe_[2] = {-1, -1};  // tells run() that a print has started
 };
 
 }  // namespace mv820emu

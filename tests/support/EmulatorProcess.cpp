@@ -1,7 +1,5 @@
 #include "EmulatorProcess.h"
 
-#include "Wire.h"
-
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -59,9 +57,9 @@ std::filesystem::path EmulatorProcess::program()
 
 void EmulatorProcess::start(std::vector<std::string> arguments)
 {
-    std::vector<std::string> words = {program().string(), "--socket-dir", folder_.string(),
-                                      "--name",           name_,          "--output",
-                                      outputFolder().string()};
+    std::vector<std::string> words = {program().string(), "--verbose",   "--socket-dir",
+                                      folder_.string(),   "--name",      name_,
+                                      "--output",         outputFolder().string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -80,21 +78,20 @@ void EmulatorProcess::start(std::vector<std::string> arguments)
         throw std::runtime_error("cannot start " + program().string());
     }
 
+    // Ready once it says so: a socket that answers may still be another
+    // emulator's, which this one then refuses to replace.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < giveUp) {
-        if (const int fd = hxwire::connectTo(socketPath().string(), hxwire::Deadline::afterMs(100));
-            fd >= 0) {
-            close(fd);
+        if (log().find("listening on") != std::string::npos)
             return;
-        }
         if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
             pid_ = -1;
             throw std::runtime_error("mv820-emulator did not start: " + log());
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     kill();
-    throw std::runtime_error("mv820-emulator did not answer on " + socketPath().string());
+    throw std::runtime_error("mv820-emulator did not start listening on " + socketPath().string());
 }
 
 int EmulatorProcess::wait()
@@ -106,11 +103,11 @@ int EmulatorProcess::wait()
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int EmulatorProcess::stop()
+int EmulatorProcess::stop(int signal)
 {
     if (pid_ <= 0)
         return -1;
-    ::kill(pid_, SIGTERM);
+    ::kill(pid_, signal);
     return wait();
 }
 

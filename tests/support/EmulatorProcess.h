@@ -5,7 +5,7 @@
 //   printer.useAsDeviceFolder();          // hxlink now finds this emulator (and only its folder)
 //   ... enumerate, open, send, print ...
 //   printer.outputFolder() / "page-0001.bmp"   // the printed page, with page-0001.json
-//   printer.log()                              // its stderr, e.g. with --verbose
+//   printer.log()                              // its stderr: one line per command
 //
 // Two devices share a folder:
 //   framewise::test::TempFolder folder;
@@ -15,6 +15,7 @@
 // The constructor returns once the emulator answers on its socket and throws
 // std::runtime_error when it does not start. The destructor stops it with
 // SIGTERM; kill() makes it vanish without clean-up, as an unplugged printer.
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,15 +42,16 @@ public:
     // An emulator named "mv820" alone in a folder of its own.
     explicit EmulatorProcess(std::vector<std::string> arguments = {});
     // An emulator with the socket folder/name; arguments come after the
-    // fixture's own --socket-dir, --name and --output, so they may override --output.
+    // fixture's own --verbose, --socket-dir, --name and --output, so they may
+    // override --output.
     EmulatorProcess(const std::filesystem::path& folder, std::string name,
                     std::vector<std::string> arguments);
     ~EmulatorProcess();
     EmulatorProcess(const EmulatorProcess&) = delete;
     EmulatorProcess& operator=(const EmulatorProcess&) = delete;
 
-    // Sends SIGTERM and waits; returns the exit status (or -1 when killed by a signal).
-    int stop();
+    // Sends the signal and waits; returns the exit status (-1 when the signal killed it).
+    int stop(int signal = SIGTERM);
     // Sends SIGKILL and waits: the socket file stays, nobody answers on it.
     void kill();
     // Points HXLINK_DEVICE_DIR at this emulator's folder.
