@@ -116,10 +116,12 @@ Server::~Server()
         for (Connection& connection : connections_)
             shutdown(connection.fd, SHUT_RDWR);
     }
-    for (Connection& connection : connections_) {
+    // Closed only after every thread has ended: a reset in one thread may
+    // still shut the others' descriptors down.
+    for (Connection& connection : connections_)
         connection.thread.join();
+    for (Connection& connection : connections_)
         close(connection.fd);
-    }
     if (listenFd_ >= 0) {
         close(listenFd_);
         unlink(socketPath_.c_str());

@@ -3,6 +3,7 @@
 #include "Backend.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <memory>
@@ -55,7 +56,10 @@ Failure connect(const std::string& address, SessionPtr& session, const Deadline&
     if (!session)
         return Failure::Resources;
     session->fd = hxwire::connectTo(address, deadline);
-    return session->fd >= 0 ? Failure::None : Failure::Transport;
+    if (session->fd >= 0)
+        return Failure::None;
+    const bool exhausted = errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM;
+    return exhausted ? Failure::Resources : Failure::Transport;
 }
 
 // Sends a request and waits for its answer; answers to earlier requests that

@@ -5,6 +5,7 @@
 #include "Utf16.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -18,7 +19,7 @@ struct Session {
     uint32_t device = 0;
     BackendSession* backend = nullptr;
     std::mutex io;  // one call at a time on the session
-    Failure lastError = Failure::None;
+    std::atomic<Failure> lastError{Failure::None};
 };
 
 struct State {
@@ -319,10 +320,7 @@ int32_t HXL_GetLastError(uint32_t session)
     if (session == 0)
         return static_cast<int32_t>(threadLastError);
     const std::shared_ptr<Session> entry = sessionOf(session);
-    if (!entry)
-        return static_cast<int32_t>(Failure::Parameter);
-    std::lock_guard io(entry->io);
-    return static_cast<int32_t>(entry->lastError);
+    return static_cast<int32_t>(entry ? entry->lastError.load() : Failure::Parameter);
 }
 
 }  // extern "C"

@@ -168,24 +168,29 @@ IoResult FrameReader::next(int fd, Frame& frame, Deadline deadline)
 int connectTo(const std::string& path, Deadline deadline)
 {
     sockaddr_un address{};
-    if (path.size() >= sizeof address.sun_path)
+    if (path.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
         return -1;
+    }
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
 
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
+    int error = 0;
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
         return fd;
-    if (errno == EAGAIN || errno == EINPROGRESS) {
-        int error = 0;
+    error = errno;
+    if (error == EAGAIN || error == EINPROGRESS) {
         socklen_t size = sizeof error;
+        error = ETIMEDOUT;
         if (waitFor(fd, POLLOUT, deadline) == IoResult::Ok &&
             getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0)
             return fd;
     }
     close(fd);
+    errno = error;
     return -1;
 }
 

@@ -104,7 +104,8 @@ private:
     std::vector<uint8_t> buffer_;
 };
 
-// Connects to the Unix socket at path; returns a non-blocking descriptor or -1.
+// Connects to the Unix socket at path; returns a non-blocking descriptor, or
+// -1 with errno set.
 [[nodiscard]] int connectTo(const std::string& path, Deadline deadline);
 
 void putU32(std::vector<uint8_t>& out, uint32_t value);
