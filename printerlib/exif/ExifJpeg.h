@@ -10,8 +10,8 @@
 namespace exif {
 
 struct App2Segment {
-    std::uint32_t position = 0;  // of the payload, just after the length field
-    std::uint16_t length = 0;    // of the payload
+    std::uint32_t position;  // of the payload, just after the length field
+    std::uint16_t length;    // of the payload
 };
 
 // A baseline JPEG stream read up to its start of scan: the frame header, the
@@ -42,7 +42,7 @@ private:
     std::unique_ptr<WindowStream> app1Window_;
     std::unique_ptr<TiffReader> app1Reader_;
     std::uint16_t app2Count_ = 0;
-    std::array<App2Segment, kMaxApp2Segments> app2_{};
+    std::array<App2Segment, kMaxApp2Segments> app2_;  // the first app2Count_ are set
 };
 
 }  // namespace exif

@@ -54,20 +54,26 @@ Status Ifd::ReadEntries(std::uint16_t stored)
     if (!entries_)
         return status::outOfMemory;
     count_ = 0;
-    for (std::uint16_t i = 0; i < stored; ++i) {
+    constexpr std::uint16_t kBatch = 64;
+    for (std::uint16_t done = 0; done < stored;) {
+        const std::uint16_t n = std::min<std::uint16_t>(kBatch, stored - done);
         // Zeroed each time: what a short read at the end does not fill stays 0.
-        unsigned char raw[12] = {};
-        if (Status s = reader_.ReadBytes(sizeof raw, raw))
+        unsigned char raw[kBatch][12] = {};
+        if (Status s = reader_.ReadBytes(12u * n, raw))
             return s;
-        if (DecodeEntry(reader_, raw, entries_[count_]))
-            ++count_;
+        for (std::uint16_t i = 0; i < n; ++i) {
+            if (DecodeEntry(reader_, raw[i], entries_[count_]))
+                ++count_;
+        }
+        done += n;
     }
     unsigned char next[4] = {};
     if (Status s = reader_.ReadBytes(sizeof next, next))
         return s;
     nextOffset_ = reader_.Decode32(next);
-    std::stable_sort(entries_.get(), entries_.get() + count_,
-                     [](const IfdEntry& a, const IfdEntry& b) { return a.tag < b.tag; });
+    auto byTag = [](const IfdEntry& a, const IfdEntry& b) { return a.tag < b.tag; };
+    if (!std::is_sorted(entries_.get(), entries_.get() + count_, byTag))
+        std::stable_sort(entries_.get(), entries_.get() + count_, byTag);
     return status::ok;
 }
 
