@@ -16,7 +16,7 @@ Status JpegHeader::Dispatch(std::uint16_t code)
     case marker::Sof0:
         return ReadFrame();
     case marker::Dht:
-        return ReadHuffmanTables();
+        return ReadTableSegment(&JpegHeader::ReadHuffmanTable);
     case marker::Soi:
     case marker::Eoi:
         return status::badSegment;
@@ -24,7 +24,7 @@ Status JpegHeader::Dispatch(std::uint16_t code)
         scanPosition_ = stream_.Tell();
         return status::ok;
     case marker::Dqt:
-        return ReadQuantTables();
+        return ReadTableSegment(&JpegHeader::ReadQuantTable);
     case marker::Dri:
         return ReadRestartInterval();
     default:
@@ -95,75 +95,80 @@ Status JpegHeader::ReadFrame()
     return SeekSegmentEnd(stream_, start, length);
 }
 
-Status JpegHeader::BeginTables(std::uint64_t* end)
+// DQT and DHT: tables one after another up to the segment's end, which must
+// lie in the stream and be reached exactly.
+Status JpegHeader::ReadTableSegment(Status (JpegHeader::*readTable)(std::uint64_t end))
 {
     const std::uint32_t start = stream_.Tell();
     std::uint16_t length = 0;
     if (Status s = ReadWord(stream_, &length))
         return s;
-    *end = std::uint64_t{start} + length;
-    return *end <= stream_.Size() ? status::ok : status::badSegment;
-}
-
-Status JpegHeader::ReadQuantTables()
-{
-    std::uint64_t end = 0;
-    if (Status s = BeginTables(&end))
-        return s;
+    const std::uint64_t end = std::uint64_t{start} + length;
+    if (end > stream_.Size())
+        return status::badSegment;
     while (stream_.Tell() < end) {
-        if (end - stream_.Tell() < 1 + kQuantEntries)
-            return status::badSegment;
-        std::uint8_t selector = 0;
-        unsigned char values[kQuantEntries] = {};
-        if (Status s = ReadByte(stream_, &selector))
+        if (Status s = (this->*readTable)(end))
             return s;
-        const unsigned precision = selector >> 4;
-        const unsigned id = selector & 0x0F;
-        if (precision != 0 || id >= kTableSlots)
-            return status::badSegment;
-        quantTables_[id].reset(new (std::nothrow) std::uint16_t[kQuantEntries]);
-        if (!quantTables_[id])
-            return status::outOfMemory;
-        if (Status s = stream_.Read(sizeof values, values))
-            return s;
-        std::copy(values, values + kQuantEntries, quantTables_[id].get());
     }
     return stream_.Tell() == end ? status::ok : status::badSegment;
 }
 
-Status JpegHeader::ReadHuffmanTables()
+// A table's selector byte, split into its two halves, when at least `needed`
+// bytes of the segment remain for the table.
+Status JpegHeader::ReadSelector(std::uint64_t end, std::uint32_t needed, unsigned* high,
+                                unsigned* low)
 {
-    std::uint64_t end = 0;
-    if (Status s = BeginTables(&end))
+    if (end - stream_.Tell() < needed)
+        return status::badSegment;
+    std::uint8_t selector = 0;
+    if (Status s = ReadByte(stream_, &selector))
         return s;
-    while (stream_.Tell() < end) {
-        constexpr unsigned kCounts = 16;
-        if (end - stream_.Tell() < 1 + kCounts)
-            return status::badSegment;
-        std::uint8_t selector = 0;
-        unsigned char counts[kCounts] = {};
-        if (Status s = ReadByte(stream_, &selector))
-            return s;
-        const unsigned tableClass = selector >> 4;
-        const unsigned id = selector & 0x0F;
-        if (tableClass > 1 || id > 1)
-            return status::badSegment;
-        if (Status s = stream_.Read(kCounts, counts))
-            return s;
-        unsigned symbols = 0;
-        for (unsigned char count : counts)
-            symbols += count;
-        if (end - stream_.Tell() < symbols)
-            return status::badSegment;
-        auto& table = huffmanTables_[id * 2 + tableClass];
-        table.reset(new (std::nothrow) std::uint8_t[kCounts + symbols]);
-        if (!table)
-            return status::outOfMemory;
-        std::memcpy(table.get(), counts, kCounts);
-        if (Status s = stream_.Read(symbols, table.get() + kCounts))
-            return s;
-    }
-    return stream_.Tell() == end ? status::ok : status::badSegment;
+    *high = selector >> 4;
+    *low = selector & 0x0F;
+    return status::ok;
+}
+
+Status JpegHeader::ReadQuantTable(std::uint64_t end)
+{
+    unsigned precision = 0;
+    unsigned id = 0;
+    if (Status s = ReadSelector(end, 1 + kQuantEntries, &precision, &id))
+        return s;
+    if (precision != 0 || id >= kTableSlots)
+        return status::badSegment;
+    quantTables_[id].reset(new (std::nothrow) std::uint16_t[kQuantEntries]);
+    if (!quantTables_[id])
+        return status::outOfMemory;
+    unsigned char values[kQuantEntries] = {};
+    if (Status s = stream_.Read(sizeof values, values))
+        return s;
+    std::copy(values, values + kQuantEntries, quantTables_[id].get());
+    return status::ok;
+}
+
+Status JpegHeader::ReadHuffmanTable(std::uint64_t end)
+{
+    constexpr unsigned kCounts = 16;
+    unsigned tableClass = 0;
+    unsigned id = 0;
+    if (Status s = ReadSelector(end, 1 + kCounts, &tableClass, &id))
+        return s;
+    if (tableClass > 1 || id > 1)
+        return status::badSegment;
+    unsigned char counts[kCounts] = {};
+    if (Status s = stream_.Read(kCounts, counts))
+        return s;
+    unsigned symbols = 0;
+    for (unsigned char count : counts)
+        symbols += count;
+    if (end - stream_.Tell() < symbols)
+        return status::badSegment;
+    auto& table = huffmanTables_[id * 2 + tableClass];
+    table.reset(new (std::nothrow) std::uint8_t[kCounts + symbols]);
+    if (!table)
+        return status::outOfMemory;
+    std::memcpy(table.get(), counts, kCounts);
+    return stream_.Read(symbols, table.get() + kCounts);
 }
 
 Status JpegHeader::ReadRestartInterval()

@@ -57,12 +57,12 @@ public:
 
 private:
     Status ReadFrame();
-    Status ReadQuantTables();
-    Status ReadHuffmanTables();
+    Status ReadTableSegment(Status (JpegHeader::*readTable)(std::uint64_t end));
+    Status ReadSelector(std::uint64_t end, std::uint32_t needed, unsigned* high, unsigned* low);
+    Status ReadQuantTable(std::uint64_t end);
+    Status ReadHuffmanTable(std::uint64_t end);
     Status ReadRestartInterval();
     Status SkipSegment();
-    // Reads a table segment's length; its end must lie within the stream.
-    Status BeginTables(std::uint64_t* end);
 
     ByteStream& stream_;
     std::array<FrameComponent, 3> components_{};

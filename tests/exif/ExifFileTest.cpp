@@ -1,6 +1,6 @@
 #include "ExifFile.h"
 #include "ExifFixtures.h"
-#include "MemoryStream.h"
+#include "InMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,9 @@ using fixture::TiffBuilder;
 
 namespace {
 
-struct Identified {
-    explicit Identified(Bytes data) : bytes(std::move(data)), stream(bytes.data(), bytes.size()),
-                                      file(stream), result(file.Identify()) {}
-    Bytes bytes;
-    MemoryStream stream;
-    ExifFile file;
+struct Identified : InMemory<ExifFile> {
+    explicit Identified(Bytes data) : InMemory(std::move(data)), result(reader.Identify()) {}
+    ExifFile& file = reader;
     Status result;
 };
 

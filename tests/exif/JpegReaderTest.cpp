@@ -1,6 +1,6 @@
 #include "ExifFixtures.h"
 #include "ExifJpeg.h"
-#include "MemoryStream.h"
+#include "InMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,9 @@ using fixture::Order;
 
 namespace {
 
-// A JPEG stream in memory with its reader.
-struct ParsedJpeg {
-    explicit ParsedJpeg(Bytes data) : bytes(std::move(data)), stream(bytes.data(), bytes.size()),
-                                      jpeg(stream), result(jpeg.Parse()) {}
-    Bytes bytes;
-    MemoryStream stream;
-    ExifJpeg jpeg;
+struct ParsedJpeg : InMemory<ExifJpeg> {
+    explicit ParsedJpeg(Bytes data) : InMemory(std::move(data)), result(reader.Parse()) {}
+    const ExifJpeg& jpeg = reader;
     Status result;
 };
 

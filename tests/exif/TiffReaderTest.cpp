@@ -1,5 +1,6 @@
 #include "ExifFixtures.h"
-#include "ParsedTiff.h"
+#include "ExifTree.h"
+#include "InMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,13 @@ using fixture::Order;
 using fixture::TiffBuilder;
 
 namespace {
+
+// A TIFF structure with a tree read through its reader.
+struct ParsedTiff : InMemory<TiffReader> {
+    explicit ParsedTiff(fixture::Bytes data) : InMemory(std::move(data)), tree(stream) {}
+    Status ReadTree() { return tree.ReadTree(reader); }
+    ExifTree tree;
+};
 
 // One directory read at the header's first offset.
 struct ParsedIfd : ParsedTiff {
