@@ -85,14 +85,15 @@ bool IsExif22(ByteStream& stream, bool* jpeg)
     return true;
 }
 
-template <typename Reader>
-std::uint32_t ReadRecord(Reader& reader, Status read, ExifParam& local, ExifParam* record)
+// The record from the second reading; a failed one leaves the record alone.
+std::uint32_t RecordFrom(const ExifTree& tree, Status read, ExifParam* record)
 {
     if (read == status::outOfMemory)
         return param_status::outOfMemory;
     if (read != status::ok)
         return param_status::unusable;
-    Fill(*reader.ExifIfd(), local);
+    ExifParam local = DefaultExifParam();
+    Fill(*tree.ExifIfd(), local);
     *record = local;
     return param_status::ok;
 }
@@ -108,19 +109,20 @@ ExifParam DefaultExifParam()
 
 std::uint32_t ReadExifParam(ByteStream& stream, ExifParam* record)
 {
-    ExifParam local = DefaultExifParam();
     bool jpeg = false;
     if (!IsExif22(stream, &jpeg)) {
-        *record = local;
+        *record = DefaultExifParam();
         return param_status::unusable;
     }
     // A fresh reader of the identified kind reads the file again from its start.
     if (jpeg) {
         ExifJpeg reader(stream);
-        return ReadRecord(reader, reader.Parse(), local, record);
+        const Status read = reader.Parse();
+        return RecordFrom(reader, read, record);
     }
     ExifTiff reader(stream);
-    return ReadRecord(reader, reader.Read(), local, record);
+    const Status read = reader.Read();
+    return RecordFrom(reader, read, record);
 }
 
 std::uint32_t ReadExifParam(const char* path, ExifParam* record)
