@@ -75,7 +75,7 @@ TEST(Enumeration, BuildsTheFilterAndKeepsNoMoreThanTheCapacity)
     EXPECT_EQ(filter[0], 0xC0000003u);
     EXPECT_EQ(filter[1], 0x4D56u);
     EXPECT_EQ(filter[2], 0x0820u);
-    EXPECT_EQ(call.count, 2u);
+    EXPECT_EQ(call.argument, 2u);
     EXPECT_EQ(call.timeoutMs, 1000u);
 
     PrinterInfo info{};
@@ -108,7 +108,7 @@ TEST(Enumeration, RetriesTransportFailuresFourTimesButOtherKindsOnce)
     EXPECT_EQ(enumerate(handles, count), TASCSI_ERROR_TRANSPORT);
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(1500));
     EXPECT_EQ(fake.callsTo("HXL_EnumDevice").size(), 4u);
-    EXPECT_EQ(fake.callsTo("HXL_GetLastError").at(0).count, 0u);
+    EXPECT_EQ(fake.callsTo("HXL_GetLastError").at(0).argument, 0u);
 
     fake.clearCalls();
     fake.fail("HXL_EnumDevice", 2, 1);
@@ -164,7 +164,7 @@ TEST(Session, OpenCloseAndTheirRefusals)
 
     ASSERT_EQ(TASCSI_ClosePrinter(device), TASCSI_SUCCESS);
     ASSERT_EQ(fake.callsTo("HXL_CloseSession").size(), 1u);
-    EXPECT_EQ(fake.callsTo("HXL_CloseSession")[0].count, device + 1000);
+    EXPECT_EQ(fake.callsTo("HXL_CloseSession")[0].argument, device + 1000);
     EXPECT_EQ(TASCSI_ClosePrinter(device), TASCSI_ERROR_NOT_OPEN);
 }
 
@@ -192,7 +192,7 @@ TEST(Session, PingTranslatesEveryFailureKindWithTheSession)
     EXPECT_EQ(TASCSI_Ping(device, 0), TASCSI_ERROR_INVALID_ARGUMENT);
     EXPECT_TRUE(fake.callsTo("HXL_Ping").empty());
     EXPECT_EQ(TASCSI_Ping(device, 42), TASCSI_SUCCESS);
-    EXPECT_EQ(fake.callsTo("HXL_Ping").at(0).count, device + 1000);
+    EXPECT_EQ(fake.callsTo("HXL_Ping").at(0).argument, device + 1000);
 
     const std::pair<int32_t, uint32_t> kinds[] = {
         {1, TASCSI_ERROR_NO_RESOURCES},    {2, TASCSI_ERROR_INVALID_ARGUMENT},
@@ -205,7 +205,7 @@ TEST(Session, PingTranslatesEveryFailureKindWithTheSession)
         fake.fail("HXL_Ping", kind);
         EXPECT_EQ(TASCSI_Ping(device, 1), code);
     }
-    EXPECT_EQ(fake.callsTo("HXL_GetLastError").back().count, device + 1000);
+    EXPECT_EQ(fake.callsTo("HXL_GetLastError").back().argument, device + 1000);
     fake.pingResult = 1;
     EXPECT_EQ(TASCSI_Ping(device, 1), TASCSI_ERROR_NO_ANSWER);
     TASCSI_ClosePrinter(device);
