@@ -10,9 +10,18 @@ namespace {
 // Square tiles keep the rows read and the rows written in the cache together.
 constexpr int Tile = 64;
 
+// Copies one pixel with a four-byte move; the fourth byte lands on the next
+// pixel of the row, which is written right after.
+void copyPixelWide(uchar* out, const uchar* in)
+{
+    quint32 pixel;
+    std::memcpy(&pixel, in, 4);
+    std::memcpy(out, &pixel, 4);
+}
+
 // Fills the target so that its pixel (x, y) is the source pixel at
-// origin + x * stepX + y * stepY (byte offsets).
-void copyTurned(const uchar* origin, qptrdiff stepX, qptrdiff stepY, QImage& target)
+// origin + x * stepX + y * stepY (byte offsets); sourceEnd bounds the reads.
+void copyTurned(const uchar* origin, qptrdiff stepX, qptrdiff stepY, const uchar* sourceEnd, QImage& target)
 {
     const int width = target.width();
     const int height = target.height();
@@ -25,7 +34,12 @@ void copyTurned(const uchar* origin, qptrdiff stepX, qptrdiff stepY, QImage& tar
             for (int y = top; y < bottom; ++y) {
                 uchar* out = rows + y * targetStride + 3 * left;
                 const uchar* in = origin + left * stepX + y * stepY;
-                for (int x = left; x < right; ++x, out += 3, in += stepX)
+                int x = left;
+                // Four-byte reads must stay inside the source.
+                if (std::max(in, in + (right - 1 - left) * stepX) + 4 <= sourceEnd)
+                    for (; x < right - 1; ++x, out += 3, in += stepX)
+                        copyPixelWide(out, in);
+                for (; x < right; ++x, out += 3, in += stepX)
                     std::memcpy(out, in, 3);
             }
         }
@@ -41,10 +55,11 @@ void rotateQuarter(QImage& bitmap, Turn turn)
     const QImage source = Bitmap24Copy(bitmap);
     QImage target = NewBitmap24(source.height(), source.width());
     const qptrdiff stride = source.bytesPerLine();
+    const uchar* const end = source.constBits() + source.sizeInBytes();
     if (turn == Turn::Clockwise)
-        copyTurned(source.constScanLine(source.height() - 1), -stride, 3, target);
+        copyTurned(source.constScanLine(source.height() - 1), -stride, 3, end, target);
     else
-        copyTurned(source.constScanLine(0) + 3 * (source.width() - 1), stride, -3, target);
+        copyTurned(source.constScanLine(0) + 3 * (source.width() - 1), stride, -3, end, target);
     bitmap = std::move(target);
 }
 
