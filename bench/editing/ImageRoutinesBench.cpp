@@ -16,7 +16,6 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,21 +23,31 @@
 #include <limits>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 constexpr int Width = 6000;
 constexpr int Height = 4000;
-constexpr int Runs = 5;
+constexpr int Runs = 7;
+
+// Processor time of the process (user and system, so page faults count): on a
+// machine shared with other jobs it moves far less than the wall clock.
+double processorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 template <typename Work>
 double bestSeconds(Work work)
 {
     double best = std::numeric_limits<double>::max();
     for (int run = 0; run < Runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = processorSeconds();
         work();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
+        best = std::min(best, processorSeconds() - start);
     }
     return best;
 }
@@ -138,7 +147,8 @@ int main()
     const QImage picture = photograph();
     writeJpeg(picture, path);
     const double bytes = double(picture.sizeInBytes());
-    std::printf("picture %d x %d, %.1f MB of pixels; JPEG quality 92, 4:2:0, %.1f MB; best of %d runs\n", Width,
+    std::printf("picture %d x %d, %.1f MB of pixels; JPEG quality 92, 4:2:0, %.1f MB;\n"
+                "single thread, processor time, best of %d runs\n", Width,
                 Height, bytes / 1e6, QFile(path).size() / 1e6, Runs);
 
     // The peers for the pixel passes: memcpy into a new picture (the routines that
