@@ -41,16 +41,16 @@ void onMessage(j_common_ptr info, int level)
         jumpBack(info);
 }
 
-// Ink values with the Adobe marker are stored inverted (0 is full ink), which is
-// what YCCK files decode to as well.
-void cmykRowToBgr(const JSAMPLE* cmyk, uchar* bgr, int width, bool inverted)
+// Light is what ink leaves: 255 - ink. With the Adobe marker the file stores
+// the light itself, and YCCK files decode to it as well.
+void cmykRowToBgr(const JSAMPLE* cmyk, uchar* bgr, int width, bool storesLight)
 {
+    const int toLight = storesLight ? 0 : 0xFF;
     for (int x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
-        const int flip = inverted ? 0 : 255;
-        const int k = cmyk[3] ^ flip;
-        bgr[0] = static_cast<uchar>(((cmyk[2] ^ flip) * k + 127) / 255);
-        bgr[1] = static_cast<uchar>(((cmyk[1] ^ flip) * k + 127) / 255);
-        bgr[2] = static_cast<uchar>(((cmyk[0] ^ flip) * k + 127) / 255);
+        const int black = cmyk[3] ^ toLight;
+        bgr[0] = static_cast<uchar>(((cmyk[2] ^ toLight) * black + 127) / 255);
+        bgr[1] = static_cast<uchar>(((cmyk[1] ^ toLight) * black + 127) / 255);
+        bgr[2] = static_cast<uchar>(((cmyk[0] ^ toLight) * black + 127) / 255);
     }
 }
 
@@ -163,13 +163,13 @@ void Decoder::readRows(QImage& bitmap)
 {
     if (info_.out_color_space == JCS_CMYK) {
         std::vector<JSAMPLE> ink(std::size_t(info_.output_width) * 4);
-        const bool inverted = info_.saw_Adobe_marker;
+        const bool storesLight = info_.saw_Adobe_marker;
         guarded([&] {
             while (info_.output_scanline < info_.output_height) {
                 JSAMPROW row = ink.data();
                 const int y = int(info_.output_scanline);
                 jpeg_read_scanlines(&info_, &row, 1);
-                cmykRowToBgr(ink.data(), bitmap.scanLine(y), bitmap.width(), inverted);
+                cmykRowToBgr(ink.data(), bitmap.scanLine(y), bitmap.width(), storesLight);
             }
         });
         return;
