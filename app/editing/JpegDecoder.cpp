@@ -1,6 +1,7 @@
 #include "JpegDecoder.h"
 
 #include "Bitmap24.h"
+#include "JpegFileSource.h"
 #include "PictureFile.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -82,6 +84,7 @@ private:
     QString fileName_;
     QSize minimumSize_;
     std::FILE* file_ = nullptr;
+    std::unique_ptr<JpegFileSource> source_;
     jpeg_decompress_struct info_{};
     ErrorManager errors_{};
 };
@@ -91,13 +94,13 @@ void Decoder::open()
     file_ = std::fopen(QFile::encodeName(fileName_).constData(), "rb");
     if (!file_)
         fail(QString::fromLocal8Bit(std::strerror(errno)));
-    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    source_ = std::make_unique<JpegFileSource>(file_);
     info_.err = jpeg_std_error(&errors_.base);
     errors_.base.error_exit = jumpBack;
     errors_.base.emit_message = onMessage;
     guarded([this] {
         jpeg_create_decompress(&info_);
-        jpeg_stdio_src(&info_, file_);
+        source_->attach(&info_);
     });
 }
 
