@@ -46,7 +46,10 @@ public:
                                  Clock::time_point now);
 
     // A sense the printer reports instead of its own, or none.
-    void injectSense(std::optional<Sense> sense) { injected_ = sense; }
+    void injectSense(std::optional<Sense> sense)
+    {
+        injected_ = sense == Sense{} ? std::nullopt : sense;
+    }
 
     // Ends a print whose time is up and saves its page.
     void finishDuePrint(Clock::time_point now);
