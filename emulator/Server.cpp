@@ -269,7 +269,7 @@ void Server::serve(Connection& connection)
 }
 
 Server::Response Server::respond(Connection& connection, std::unique_ptr<Link>& link,
-                                 const Frame& frame)
+                                 Frame& frame)
 {
     const auto now = Clock::now();
     std::ostream* log = options_.verbose ? &std::cerr : nullptr;
@@ -301,7 +301,7 @@ Server::Response Server::respond(Connection& connection, std::unique_ptr<Link>& 
     case FrameType::Command:
         return {std::nullopt, {}, link->command(frame.payload, now)};
     case FrameType::Data:
-        link->data(frame.payload, now);
+        link->data(std::move(frame.payload), now);
         return {};
     case FrameType::ReadReply:
         if (const Bytes* reply = link->reply())
