@@ -32,11 +32,6 @@ int Deadline::pollTimeout() const
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-bool Deadline::passed() const
-{
-    return limited_ && Clock::now() >= at_;
-}
-
 namespace {
 
 // Waits until fd is ready for events; Ok, TimedOut or Failed.

@@ -73,7 +73,6 @@ public:
     static Deadline never() { return Deadline{}; }
     // Milliseconds left for poll(): -1 without a limit, 0 once passed.
     [[nodiscard]] int pollTimeout() const;
-    [[nodiscard]] bool passed() const;
 
 private:
     bool limited_ = false;
