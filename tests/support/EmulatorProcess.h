@@ -39,7 +39,8 @@ private:
 
 class EmulatorProcess {
 public:
-    // An emulator named "mv820" alone in a folder of its own.
+    // An emulator alone in a folder of its own, with a name (and so a serial)
+    // that no other test's emulator has.
     explicit EmulatorProcess(std::vector<std::string> arguments = {});
     // An emulator with the socket folder/name; arguments come after the
     // fixture's own --verbose, --socket-dir, --name and --output, so they may
