@@ -2,7 +2,7 @@
 # Starts the program from its data folder, on the user's display or under Xvfb.
 set -eu
 build=$(cd "${1:-build}" && pwd)
-program="$build/app/config/framewise-config"
+program="$build/app/workflow/framewise"
 
 cd "$build/data"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

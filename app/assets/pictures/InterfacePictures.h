@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConfigRecords.h"
+
 #include <QImage>
 #include <QString>
 
@@ -16,3 +18,7 @@ struct NamedPicture {
 
 // The editor's background and buttons; the dialogs borrow its OK and cancel.
 [[nodiscard]] std::vector<NamedPicture> EditorPictures();
+
+// A thumbnail per template that shows its layout: the paper, its photo
+// positions and caption places, named as the template's INDEX_PIC says.
+[[nodiscard]] std::vector<NamedPicture> TemplateThumbnails(const QList<TTemplate>& templates);

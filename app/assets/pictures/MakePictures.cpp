@@ -1,4 +1,6 @@
-// Paints the interface pictures into the image folder given on the command line.
+// Paints the interface pictures, and a thumbnail per template of the working
+// folder's conf/Template.cf, into the image folder given on the command line.
+#include "Configuration.h"
 #include "InterfacePictures.h"
 
 #include <QDir>
@@ -9,8 +11,8 @@
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: framewise-pictures <image folder>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: framewise-pictures <image folder> <working folder>\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -20,6 +22,10 @@ int main(int argc, char* argv[])
     }
     std::vector<NamedPicture> pictures = MainWindowPictures();
     for (NamedPicture& picture : EditorPictures())
+        pictures.push_back(std::move(picture));
+    Configuration config;
+    config.loadLists(QString::fromLocal8Bit(argv[2]));
+    for (NamedPicture& picture : TemplateThumbnails(config.Templates))
         pictures.push_back(std::move(picture));
     for (const NamedPicture& picture : pictures) {
         const QString path = folder.filePath(picture.file);

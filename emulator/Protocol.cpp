@@ -1,0 +1,94 @@
+#include "Protocol.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace mv820emu {
+
+namespace {
+
+constexpr std::array<CommandInfo, 9> kCommands{{
+    {Command::TestUnitReady, "TEST UNIT READY", 0, 13},
+    {Command::InitialDevice, "INITIAL DEVICE", 0, 9},
+    {Command::Write, "WRITE", 0, 14},
+    {Command::Print, "PRINT", 0, 9},
+    {Command::Inquiry, "INQUIRY", 0, 62},
+    {Command::ModeSelect, "MODE SELECT", kModePageBytes, 11},
+    {Command::ModeSense, "MODE SENSE", 0, 49},
+    {Command::PrintCancel, "PRINT CANCEL", 0, 9},
+    {Command::Control, "PRINTER CONTROL", 0, 0},
+}};
+
+}  // namespace
+
+const CommandInfo* findCommand(uint8_t commandClass, uint8_t code)
+{
+    const auto wanted = static_cast<Command>(commandClass << 8 | code);
+    for (const CommandInfo& info : kCommands) {
+        if (info.command == wanted)
+            return &info;
+    }
+    return nullptr;
+}
+
+bool hasDataPhase(Command command)
+{
+    return command == Command::Write || command == Command::Control;
+}
+
+// Data phases are 128 KiB, so the bytes are added eight at a time: each word
+// adds its even and odd bytes into four 16-bit lanes, which are emptied before
+// they can overflow (128 words add at most 65280 to a lane).
+uint8_t sum(std::span<const uint8_t> bytes)
+{
+    constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+    constexpr size_t kWordsPerRun = 128;
+    const uint8_t* data = bytes.data();
+    size_t left = bytes.size();
+    uint64_t total = 0;
+    while (left >= 8) {
+        const size_t words = std::min(left / 8, kWordsPerRun);
+        uint64_t lanes = 0;
+        for (size_t i = 0; i < words; ++i, data += 8) {
+            uint64_t word;
+            std::memcpy(&word, data, 8);
+            lanes += (word & kLowBytes) + (word >> 8 & kLowBytes);
+        }
+        total += (lanes & 0xFFFF) + (lanes >> 16 & 0xFFFF) + (lanes >> 32 & 0xFFFF) + (lanes >> 48);
+        left -= words * 8;
+    }
+    for (; left > 0; --left)
+        total += *data++;
+    return static_cast<uint8_t>(total);
+}
+
+uint8_t checkByte(std::span<const uint8_t> bytes, uint8_t sumSoFar)
+{
+    return static_cast<uint8_t>(-(sumSoFar + sum(bytes)));
+}
+
+uint32_t readBig32(std::span<const uint8_t> bytes, size_t offset)
+{
+    return static_cast<uint32_t>(bytes[offset]) << 24 | static_cast<uint32_t>(bytes[offset + 1]) << 16 |
+           static_cast<uint32_t>(bytes[offset + 2]) << 8 | bytes[offset + 3];
+}
+
+uint16_t readBig16(std::span<const uint8_t> bytes, size_t offset)
+{
+    return static_cast<uint16_t>(bytes[offset] << 8 | bytes[offset + 1]);
+}
+
+void writeBig32(std::span<uint8_t> bytes, size_t offset, uint32_t value)
+{
+    writeBig16(bytes, offset, static_cast<uint16_t>(value >> 16));
+    writeBig16(bytes, offset + 2, static_cast<uint16_t>(value));
+}
+
+void writeBig16(std::span<uint8_t> bytes, size_t offset, uint16_t value)
+{
+    bytes[offset] = static_cast<uint8_t>(value >> 8);
+    bytes[offset + 1] = static_cast<uint8_t>(value);
+}
+
+}  // namespace mv820emu

@@ -1,0 +1,51 @@
+#include "Bitmap24.h"
+#include "FitPicture.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FitPictureIntoFrame, ShrinksToFitAndCentresWithTiesToEven)
+{
+    const struct {
+        QSize source;
+        QSize frame;
+        QSize drawn;
+        double scale;
+        QPoint offset;
+    } cases[] = {
+        {{100, 100}, {300, 400}, {100, 100}, 1.0, {100, 150}},
+        {{1000, 500}, {400, 400}, {400, 200}, 0.4, {0, 100}},
+        {{500, 1000}, {400, 400}, {200, 400}, 0.4, {100, 0}},
+        {{301, 10}, {400, 400}, {301, 10}, 1.0, {50, 195}},
+        {{299, 10}, {400, 400}, {299, 10}, 1.0, {50, 195}},
+        {{800, 600}, {400, 300}, {400, 300}, 0.5, {0, 0}},
+        {{400, 401}, {400, 400}, {399, 400}, 399.0 / 400.0, {0, 0}},
+    };
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb white = qRgb(255, 255, 255);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.source.width() << "x" << c.source.height());
+        const QImage source = Filled(c.source.width(), c.source.height(), red);
+        const FittedPicture fitted = FitPictureIntoFrame(source, c.frame.width(), c.frame.height());
+        ASSERT_EQ(fitted.bitmap.size(), c.frame);
+        EXPECT_EQ(fitted.bitmap.format(), Bitmap24Format);
+        EXPECT_EQ(fitted.scale, c.scale);
+        EXPECT_EQ(fitted.offset, c.offset);
+        const QRect drawn(c.offset, c.drawn);
+        EXPECT_EQ(fitted.bitmap.pixel(drawn.topLeft()), red);
+        EXPECT_EQ(fitted.bitmap.pixel(drawn.bottomRight()), red);
+        // Just outside the picture the frame stays white.
+        const QRect frame(QPoint(0, 0), c.frame);
+        for (const QPoint outside : {drawn.topLeft() - QPoint(1, 0), drawn.bottomRight() + QPoint(1, 0),
+                                     drawn.topLeft() - QPoint(0, 1), drawn.bottomRight() + QPoint(0, 1)}) {
+            if (frame.contains(outside)) {
+                EXPECT_EQ(fitted.bitmap.pixel(outside), white) << outside.x() << "," << outside.y();
+            }
+        }
+        EXPECT_EQ(source.size(), c.source);
+    }
+}
+
+} // namespace
