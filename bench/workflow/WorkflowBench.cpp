@@ -1,0 +1,184 @@
+// Times the main window's heavy steps on 20-megapixel photographs, each beside
+// its peer from the same run: a source page of nine thumbnails (reduced-scale
+// decoding in parallel beside full-size decoding one after the other), the
+// preview of an eight-slot template, ComposePage, and the peak resident memory.
+
+#include "AppState.h"
+#include "Bitmap24.h"
+#include "ImageControl.h"
+#include "PageComposition.h"
+#include "PictureFile.h"
+#include "PictureLoading.h"
+#include "PreviewScreen.h"
+#include "SamplePortrait.h"
+#include "TIdItem.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr QSize PhotoSize(5472, 3648); // 20 megapixels, landscape
+constexpr QSize Cell(101, 78);
+constexpr int Runs = 5;
+
+template <typename Work>
+double bestSeconds(Work work, int runs = Runs)
+{
+    double best = std::numeric_limits<double>::max();
+    for (int run = 0; run < runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+QStringList writePhotos(const QString& folder)
+{
+    const PortraitLook looks[] = {
+        {{67, 142, 219}, {226, 188, 160}, {30, 26, 24}, {40, 48, 66}},
+        {{236, 236, 232}, {176, 128, 96}, {22, 20, 20}, {120, 30, 40}, true},
+        {{196, 40, 42}, {226, 188, 160}, {60, 40, 28}, {235, 235, 230}, true},
+    };
+    QStringList paths;
+    for (int i = 0; i < 9; ++i) {
+        const QString path = QStringLiteral("%1/photo%2.jpg").arg(folder).arg(i + 1);
+        if (i < 3)
+            RenderPortrait(PhotoSize, looks[i]).save(path, nullptr, 90);
+        else
+            QFile::copy(paths[i % 3], path);
+        paths << path;
+    }
+    return paths;
+}
+
+// Mean difference per channel between two thumbnails of the same size.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width() * 3; ++x)
+            sum += std::abs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x]));
+    return sum / (a.width() * 3.0 * a.height());
+}
+
+void benchThumbnailPage(const QStringList& paths)
+{
+    std::vector<ImageControl> reduced(paths.size()), full(paths.size());
+    for (auto* cells : {&reduced, &full})
+        for (ImageControl& cell : *cells) {
+            cell.width = Cell.width();
+            cell.height = Cell.height();
+        }
+    const double parallel = bestSeconds([&] {
+        const std::vector<LoadedPicture> pictures = LoadPicturesInParallel(paths, Cell);
+        for (size_t k = 0; k < pictures.size(); ++k)
+            ShowBitmapInImage(reduced[k], pictures[k].bitmap);
+    });
+    const double sequential = bestSeconds([&] {
+        for (int k = 0; k < paths.size(); ++k) {
+            QImage photo;
+            LoadPictureFile(photo, paths[k]);
+            ShowBitmapInImage(full[k], photo);
+        }
+    }, 2);
+    std::printf("source page of 9 x 20 MP JPEG: %7.3f s reduced-scale, parallel (target < 0.5 s)"
+                "   |   %7.3f s full size, one after the other\n", parallel, sequential);
+    std::printf("  thumbnail %dx%d beside %dx%d, mean difference %.1f of 255 per channel\n",
+                reduced[0].picture.width(), reduced[0].picture.height(), full[0].picture.width(),
+                full[0].picture.height(), meanDifference(reduced[0].picture, full[0].picture));
+}
+
+// Eight 35 x 45 mm portrait slots on a landscape 152 x 102 mm page.
+TTemplate EightSlots()
+{
+    TTemplate page;
+    page.Desc = QStringLiteral("二寸8张");
+    page.Paper = {QStringLiteral("6寸"), {}, 152, 102};
+    page.PaperAlign = QStringLiteral("Landscape");
+    for (int i = 0; i < 8; ++i) {
+        TTemplateIDPic pic;
+        pic.PicNo = 1;
+        pic.IdType = {QStringLiteral("二寸"), {}, 35, 45, 0, 0, {}, {}};
+        pic.PicAlign = QStringLiteral("Portrait");
+        pic.PicX = 2 + (i % 4) * 37.5;
+        pic.PicY = 3 + (i / 4) * 48;
+        page.Pics << pic;
+    }
+    page.PicCount = int(page.Pics.size());
+    return page;
+}
+
+long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Runs in a process of its own (the bench starts itself again), so its peak
+// memory is the program's.
+int benchPreview(int argc, char* argv[], const QString& photoPath)
+{
+    QApplication app(argc, argv);
+    AppState state;
+    state.Config.Templates = {EightSlots(), TTemplate{}};
+    state.CurrentTemplate = 1;
+    QImage photo;
+    const double decode = bestSeconds([&] { LoadPictureFile(photo, photoPath); }, 1);
+    state.SelectedBmps[0] = photo;
+    state.SelectedCount = 1;
+    PreviewScreen preview(state, nullptr);
+    preview.resize(573, 379);
+
+    const double build = bestSeconds([&] {
+        state.FirstPhotoChanged = true;
+        preview.BuildPreview();
+    });
+    const long peak = peakResidentKiB();
+    const double compose = bestSeconds([&] { ComposePage(state); }, 20);
+    const QImage copy = Bitmap24Copy(state.PageBmp);
+    const double copyPage = bestSeconds([&] {
+        QImage page = NewBitmap24(state.ResultWidth, state.ResultHeight);
+        std::memcpy(page.bits(), copy.constBits(), size_t(copy.sizeInBytes()));
+    }, 20);
+
+    std::printf("preview of 8 slots from one 20 MP photo: %7.3f s (target < 1 s)"
+                "   |   %7.3f s decoding that photo\n", build, decode);
+    std::printf("ComposePage %dx%d:                     %7.2f ms (target < 50 ms)"
+                "   |   %7.2f ms copying a page of that size\n",
+                state.ResultWidth, state.ResultHeight, compose * 1e3, copyPage * 1e3);
+    std::printf("peak resident memory after the preview: %5ld MB (target < 500 MB)"
+                "   |   %5ld MB for the photo's pixels\n",
+                peak / 1024, long(photo.sizeInBytes() / (1024 * 1024)));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && std::strcmp(argv[1], "--preview") == 0)
+        return benchPreview(argc, argv, QString::fromLocal8Bit(argv[2]));
+
+    QGuiApplication app(argc, argv);
+    QTemporaryDir folder;
+    const QStringList paths = writePhotos(folder.path());
+    std::fflush(stdout);
+    const int previewResult = QProcess::execute(QCoreApplication::applicationFilePath(),
+                                                {QStringLiteral("--preview"), paths[0]});
+    benchThumbnailPage(paths);
+    return previewResult;
+}
