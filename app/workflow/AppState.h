@@ -30,7 +30,7 @@ struct AppState {
     Configuration Config;
     DebugOutput Debug;
 
-    // The composed page (Part of composition) and the preview's scale.
+    // The composed page and the preview's scale.
     QImage PageBmp;
     int ResultWidth = 0;
     int ResultHeight = 0;

@@ -3,8 +3,8 @@
 #include "AppState.h"
 #include "Bitmap24.h"
 #include "Fill.h"
-#include "HandlerEdge.h"
 #include "FitPicture.h"
+#include "HandlerEdge.h"
 #include "Outline.h"
 #include "PageGeometry.h"
 #include "PictureWidget.h"
@@ -38,9 +38,11 @@ TIdItem::TIdItem(AppState& state, const TTemplateIDPic& pic, QPoint origin, int 
     Image = new PictureWidget(panel, QStringLiteral("IdItem%1").arg(slotNo));
     Image->setCursor(Qt::PointingHandCursor);
     Image->setAcceptsDrops(true);
-    QObject::connect(Image, &PictureWidget::clicked, [this] { ImageClick(); });
-    QObject::connect(Image, &PictureWidget::doubleClicked, [this] { ImageDblClick(); });
-    QObject::connect(Image, &PictureWidget::dropped, [this] { RunHandler([this] { ImageDragDrop(); }); });
+    QObject::connect(Image, &PictureWidget::clicked, [this] { RunHandler([this] { ImageClick(); }); });
+    QObject::connect(Image, &PictureWidget::doubleClicked,
+                     [this] { RunHandler([this] { ImageDblClick(); }); });
+    QObject::connect(Image, &PictureWidget::dropped,
+                     [this] { RunHandler([this] { ImageDragDrop(); }); });
     SetupFrame(pic);
     Image->show();
 }
