@@ -42,9 +42,20 @@ std::vector<uint32_t> enumerate(const std::filesystem::path& folder)
     return {handles, handles + count};
 }
 
+// The device name of this test process's emulators: the lock that keeps a
+// device to one process goes by that name, and tests run side by side.
+std::string ownDeviceName() { return "e2e-" + std::to_string(getpid()); }
+
+std::vector<std::string> withOwnDeviceName(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), {"--serial", ownDeviceName()});
+    return arguments;
+}
+
 class OneEmulator {
 public:
-    explicit OneEmulator(std::vector<std::string> arguments = {}) : emulator(std::move(arguments))
+    explicit OneEmulator(std::vector<std::string> arguments = {})
+        : emulator(withOwnDeviceName(std::move(arguments)))
     {
         const auto handles = enumerate(emulator.socketFolder());
         device = handles.empty() ? 0 : handles[0];
@@ -111,6 +122,7 @@ TEST(Emulator, TwoDevicesAreFoundWithTheirStrings)
     TempFolder folder;
     EmulatorProcess left(folder.path(), "left", {});
     EmulatorProcess right(folder.path(), "right", {"--serial", "R2"});
+    // Only enumerated and read here, never opened: their names may be shared.
     const auto handles = enumerate(folder.path());
     ASSERT_EQ(handles.size(), 2u);
 
@@ -138,8 +150,8 @@ TEST(Emulator, TwoDevicesAreFoundWithTheirStrings)
 
 TEST(Emulator, ASecondProcessCannotOpenAnOpenDevice)
 {
-    OneEmulator printer({"--serial", "shared-" + std::to_string(getpid())});
-    const std::string name = "shared-" + std::to_string(getpid());
+    OneEmulator printer;
+    const std::string name = ownDeviceName();
     ASSERT_EQ(TASCSI_OpenPrinter(printer.device, 0), TASCSI_SUCCESS);
     EXPECT_EQ(openInAnotherProcess(name), 3);
     ASSERT_EQ(TASCSI_ClosePrinter(printer.device), TASCSI_SUCCESS);
@@ -204,6 +216,9 @@ struct FaultCase {
     std::vector<std::string> arguments;
     uint32_t result; // of the first TEST UNIT READY after opening
 };
+
+// Names the case in test listings, which must not change from run to run.
+void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.name; }
 
 class EmulatorFault : public ::testing::TestWithParam<FaultCase> {};
 
