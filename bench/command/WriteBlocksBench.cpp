@@ -1,6 +1,6 @@
 // The 37 WRITE blocks of a 1842 x 1268 page through TASCSI_WriteCmd to an
 // emulator, beside a plain write of the same bytes over a Unix socket.
-#include "PrinterBlocks.h"
+#include "PageTransfer.h"
 #include "TASCSI.h"
 
 #include <benchmark/benchmark.h>
@@ -32,8 +32,7 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint32_t pageWidth = 1842;
 constexpr uint32_t pageHeight = 1268;
 constexpr size_t rowBytes = 3684;
-constexpr size_t rowsPerBlock = 35;
-constexpr size_t blockBytes = rowBytes * rowsPerBlock;
+constexpr size_t blockBytes = rowBytes * page_transfer::rowsPerBlock;
 
 const Bytes& pageData()
 {
@@ -104,42 +103,17 @@ uint32_t openEmulator()
 
 uint32_t emulatorDevice = 0;
 
-bool sendSettings(uint32_t device)
-{
-    emulator_test::PageFields fields;
-    fields.width = pageWidth;
-    fields.height = pageHeight;
-    const Bytes block = emulator_test::modeSelectBlock(fields);
-    const Bytes page(block.begin() + 7, block.begin() + 83);
-    CommandRecord record{};
-    record.timeoutMs = 1000;
-    record.data = page.data();
-    record.dataLength = static_cast<uint32_t>(page.size());
-    return TASCSI_ModeSelectCmd(device, &record) == TASCSI_SUCCESS;
-}
-
 void BM_WriteCmdToEmulator(benchmark::State& state)
 {
-    const uint32_t device = emulatorDevice;
     const Bytes& data = pageData();
-    CommandRecord record{};
-    record.timeoutMs = 10000;
     for (auto _ : state) {
         state.PauseTiming();
-        const bool accepted = sendSettings(device); // each page's blocks count from 1
+        // Each page's blocks count from 1 again after its settings.
+        const uint32_t settings = page_transfer::sendSettings(emulatorDevice, pageWidth, pageHeight);
         state.ResumeTiming();
-        if (!accepted) {
-            state.SkipWithError("MODE SELECT refused");
+        if (settings != TASCSI_SUCCESS || page_transfer::sendBlocks(emulatorDevice, data, rowBytes)) {
+            state.SkipWithError("the emulator refused the page");
             break;
-        }
-        uint32_t number = 1;
-        for (size_t offset = 0; offset < data.size(); offset += blockBytes, ++number) {
-            record.data = data.data() + offset;
-            record.dataLength = static_cast<uint32_t>(std::min(blockBytes, data.size() - offset));
-            if (TASCSI_WriteCmd(device, &record, number)) {
-                state.SkipWithError("WRITE failed");
-                break;
-            }
         }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));

@@ -1,7 +1,7 @@
 // The exported command layer of libMV820API.so against real emulator
 // processes, through the real libhxlink.so.
 #include "EmulatorProcess.h"
-#include "PrinterBlocks.h"
+#include "PageTransfer.h"
 #include "TASCSI.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,6 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint32_t pageWidth = 1842;
 constexpr uint32_t pageHeight = 1268;
 constexpr uint32_t rowBytes = 3684;
-constexpr uint32_t rowsPerBlock = 35;
 
 std::u16string deviceString(const PrinterInfo& info, int index)
 {
@@ -75,33 +74,6 @@ CommandRecord recordWithTimeout(uint32_t timeoutMs)
     CommandRecord record{};
     record.timeoutMs = timeoutMs;
     return record;
-}
-
-uint32_t sendPageSettings(uint32_t device)
-{
-    emulator_test::PageFields fields;
-    fields.width = pageWidth;
-    fields.height = pageHeight;
-    const Bytes block = emulator_test::modeSelectBlock(fields);
-    const Bytes page(block.begin() + 7, block.begin() + 83);
-    CommandRecord record = recordWithTimeout(1000);
-    record.data = page.data();
-    record.dataLength = static_cast<uint32_t>(page.size());
-    return TASCSI_ModeSelectCmd(device, &record);
-}
-
-uint32_t sendPageData(uint32_t device, const Bytes& data)
-{
-    CommandRecord record = recordWithTimeout(10000);
-    const size_t blockBytes = size_t{rowBytes} * rowsPerBlock;
-    uint32_t number = 1;
-    for (size_t offset = 0; offset < data.size(); offset += blockBytes, ++number) {
-        record.data = data.data() + offset;
-        record.dataLength = static_cast<uint32_t>(std::min(blockBytes, data.size() - offset));
-        if (uint32_t code = TASCSI_WriteCmd(device, &record, number))
-            return code;
-    }
-    return TASCSI_SUCCESS;
 }
 
 // Runs the OpenDeviceProcess helper; its exit status.
@@ -163,8 +135,8 @@ TEST(Emulator, IdleTimerSparesASlowExchangeAndClosesAnIdleDevice)
 {
     OneEmulator printer({"--slow", "100000"});
     ASSERT_EQ(TASCSI_OpenPrinter(printer.device, 1), TASCSI_SUCCESS);
-    ASSERT_EQ(sendPageSettings(printer.device), TASCSI_SUCCESS);
-    const Bytes block(size_t{rowBytes} * rowsPerBlock, 0x80); // 1.3 s over this link
+    ASSERT_EQ(page_transfer::sendSettings(printer.device, pageWidth, pageHeight), TASCSI_SUCCESS);
+    const Bytes block(size_t{rowBytes} * page_transfer::rowsPerBlock, 0x80); // 1.3 s over this link
     CommandRecord record = recordWithTimeout(10000);
     record.data = block.data();
     record.dataLength = static_cast<uint32_t>(block.size());
@@ -199,8 +171,8 @@ TEST(Emulator, SettingsBlocksAndPrintMakeAPage)
     ASSERT_EQ(TASCSI_InitialDeviceCmd(printer.device, &record), TASCSI_SUCCESS);
     ASSERT_EQ(TASCSI_InquiryCmd(printer.device, &record), TASCSI_SUCCESS);
     ASSERT_EQ(TASCSI_ModeSenseCmd(printer.device, &record), TASCSI_SUCCESS);
-    ASSERT_EQ(sendPageSettings(printer.device), TASCSI_SUCCESS);
-    ASSERT_EQ(sendPageData(printer.device, Bytes(size_t{rowBytes} * pageHeight, 0x80)), TASCSI_SUCCESS);
+    ASSERT_EQ(page_transfer::sendSettings(printer.device, pageWidth, pageHeight), TASCSI_SUCCESS);
+    ASSERT_EQ(page_transfer::sendBlocks(printer.device, Bytes(size_t{rowBytes} * pageHeight, 0x80), rowBytes), TASCSI_SUCCESS);
     ASSERT_EQ(TASCSI_PrintCmd(printer.device, &record), TASCSI_SUCCESS);
 
     EXPECT_EQ(TASCSI_TestUnitReadyCmd(printer.device, &record), TASCSI_ERROR_SENSE_CONDITION);
