@@ -1,9 +1,9 @@
 // Quarter turn counter-clockwise of a 24-bit DIB.
 
-#include "ErrorCodes.h"
 #include "ImageBlocks.h"
+#include "LockedBlock.h"
 #include "MV820API.h"
-#include "RecordError.h"
+#include "PrinterPrologue.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -21,8 +21,6 @@ uint32_t absoluteHeight(const BITMAPINFOHEADER& header)
 {
     return uint32_t(std::llabs(int64_t(header.biHeight)));
 }
-
-uint32_t recordLibraryError(uint32_t code) { return RecordError(nullptr, ErrorSource::Library, code); }
 
 // Destination row i, counted from the bottom, is source column i read from
 // the top down, so the source's right edge becomes the top row.
@@ -53,9 +51,9 @@ extern "C" MV820_EXPORT uint32_t TA_RotateImageEX(const BITMAPINFOHEADER* srcHea
                                                   BITMAPINFOHEADER* dstHeader, void* dstBits)
 {
     if (!srcHeader || !srcBits || !dstHeader || !dstBits)
-        return recordLibraryError(code::BadArgument);
+        return Fail(nullptr, code::BadArgument);
     if (!isRotatable(*srcHeader))
-        return recordLibraryError(code::BadImageFormat);
+        return Fail(nullptr, code::BadImageFormat);
     const BITMAPINFOHEADER source = *srcHeader;
     BITMAPINFOHEADER dest = source;
     dest.biWidth = int32_t(absoluteHeight(source));
@@ -72,39 +70,33 @@ namespace {
 
 // Both blocks hold what the rotation reads and writes. The platform knows a
 // block's size, so a short block is refused rather than overrun.
-uint32_t checkRotationBlocks(HGLOBAL source, const BITMAPINFOHEADER& header, HGLOBAL dest)
+uint32_t checkRotationBlocks(const LockedBlock& source, const LockedBlock& dest)
 {
-    if (!isRotatable(header))
+    const BITMAPINFOHEADER* header = source.header();
+    if (!header)
+        return code::BadArgument;
+    if (!isRotatable(*header))
         return code::BadImageFormat;
-    const uint32_t width = uint32_t(header.biWidth);
-    const uint32_t height = absoluteHeight(header);
+    const auto width = uint32_t(header->biWidth);
+    const uint32_t height = absoluteHeight(*header);
     const size_t sourceBytes = sizeof(BITMAPINFOHEADER) + StoredRowBytes(width) * height;
     const size_t destBytes = sizeof(BITMAPINFOHEADER) + StoredRowBytes(height) * width;
-    if (GlobalSize(source) < sourceBytes || GlobalSize(dest) < destBytes)
-        return code::BadArgument;
-    return 0;
+    return source.size() < sourceBytes || dest.size() < destBytes ? code::BadArgument : 0;
 }
 
 } // namespace
 
 extern "C" MV820_EXPORT uint32_t TA_RotateImage(HGLOBAL source, HGLOBAL dest)
 {
-    auto* sourceHeader = static_cast<BITMAPINFOHEADER*>(GlobalLock(source));
-    if (!sourceHeader)
-        return recordLibraryError(code::BadArgument);
-    auto* destHeader = static_cast<BITMAPINFOHEADER*>(GlobalLock(dest));
-    if (!destHeader) {
-        GlobalUnlock(source);
-        return recordLibraryError(code::BadArgument);
-    }
-    uint32_t result = GlobalSize(source) < sizeof(BITMAPINFOHEADER)
-        ? code::BadArgument
-        : checkRotationBlocks(source, *sourceHeader, dest);
-    if (result != 0)
-        result = recordLibraryError(result);
-    else
-        result = TA_RotateImageEX(sourceHeader, sourceHeader + 1, destHeader, destHeader + 1);
-    GlobalUnlock(dest);
-    GlobalUnlock(source);
-    return result;
+    const LockedBlock sourceBlock(source);
+    if (!sourceBlock)
+        return Fail(nullptr, code::BadArgument);
+    const LockedBlock destBlock(dest);
+    if (!destBlock)
+        return Fail(nullptr, code::BadArgument);
+    if (uint32_t refused = checkRotationBlocks(sourceBlock, destBlock))
+        return Fail(nullptr, refused);
+    BITMAPINFOHEADER* sourceHeader = sourceBlock.header();
+    BITMAPINFOHEADER* destHeader = destBlock.header();
+    return TA_RotateImageEX(sourceHeader, sourceHeader + 1, destHeader, destHeader + 1);
 }
