@@ -1,0 +1,182 @@
+#include "Configuration.h"
+
+#include "Messages.h"
+#include "WorkPath.h"
+
+#include <algorithm>
+
+namespace {
+
+// A count beyond any real file is cut here, so a broken number cannot exhaust memory.
+constexpr int32_t kMaxCount = 1000;
+
+const QString kGeneral = QStringLiteral("GENERAL");
+
+QString Numbered(const QString& prefix, int32_t no)
+{
+    return prefix + QString::number(no);
+}
+
+bool IsTrue(const QString& text)
+{
+    return text.toLower() == u"true";
+}
+
+int32_t ReadCount(const IniFile& ini, const QString& section, const QString& key)
+{
+    return std::clamp(ini.readInteger(section, key, 0), 0, kMaxCount);
+}
+
+// `kind` is HORIZONTAL_LIMIT_LINE or VERTICAL_LIMIT_LINE.
+QList<double> ReadGuideLines(const IniFile& ini, const QString& section, const QString& desc,
+                             const QString& kind, int32_t count)
+{
+    QList<double> lines;
+    for (int32_t k = 1; k <= count; ++k) {
+        lines << ini.readDecimal(section, Numbered(kind + u'_', k), 0);
+        if (lines.back() == 0)
+            ShowMessage(QStringLiteral("错误：照片类型\"%1\"的第%2条%3配置有误！")
+                            .arg(desc, QString::number(k), kind));
+    }
+    return lines;
+}
+
+// ID types and papers both start with these four keys.
+template <typename Record>
+void ReadNameAndSize(const IniFile& ini, const QString& section, Record& record)
+{
+    record.Desc = ini.readText(section, QStringLiteral("DESC"), {});
+    record.NotShow = ini.readText(section, QStringLiteral("NOTSHOW"), {});
+    record.Width = ini.readInteger(section, QStringLiteral("WIDTH"), 0);
+    record.Height = ini.readInteger(section, QStringLiteral("HEIGHT"), 0);
+}
+
+TIDType ReadIdType(const IniFile& ini, int32_t no)
+{
+    const QString section = Numbered(QStringLiteral("ID_TYPE_"), no);
+    TIDType type;
+    ReadNameAndSize(ini, section, type);
+    type.HorizontalLimitLineCount = ReadCount(ini, section, QStringLiteral("HORIZONTAL_LIMIT_LINE_COUNT"));
+    type.VerticalLimitLineCount = ReadCount(ini, section, QStringLiteral("VERTICAL_LIMIT_LINE_COUNT"));
+    type.HorizontalLimitLines = ReadGuideLines(ini, section, type.Desc, QStringLiteral("HORIZONTAL_LIMIT_LINE"),
+                                               type.HorizontalLimitLineCount);
+    type.VerticalLimitLines = ReadGuideLines(ini, section, type.Desc, QStringLiteral("VERTICAL_LIMIT_LINE"),
+                                             type.VerticalLimitLineCount);
+    return type;
+}
+
+TPaperType ReadPaperType(const IniFile& ini, int32_t no)
+{
+    const QString section = Numbered(QStringLiteral("PRINT_PAPER_"), no);
+    TPaperType paper;
+    ReadNameAndSize(ini, section, paper);
+    return paper;
+}
+
+TTemplateIDPic ReadTemplatePic(const IniFile& ini, const QString& section, int32_t k,
+                               const QList<TIDType>& idTypes)
+{
+    const auto key = [k](const char* prefix) { return Numbered(QLatin1String(prefix), k); };
+    TTemplateIDPic pic;
+    pic.PicNo = ini.readInteger(section, key("PIC_NO_"), 0);
+    pic.PicAlign = ini.readText(section, key("PIC_ALIGN_"), {});
+    pic.PicX = ini.readDecimal(section, key("PIC_X_"), 0);
+    pic.PicY = ini.readDecimal(section, key("PIC_Y_"), 0);
+    pic.TextPos = ini.readDecimal(section, key("TEXT_POS_"), 0);
+    pic.TextAlign = ini.readText(section, key("TEXT_ALIGIN_"), {});
+    const QString hasText = ini.readText(section, key("HAS_TEXT_"), {}).toLower();
+    pic.HasText = hasText == u"true" || hasText == u"1";
+    pic.IdType = NumberedItem(idTypes, pic.PicNo);
+    return pic;
+}
+
+TTemplate ReadTemplate(const IniFile& ini, int32_t no, const QList<TPaperType>& paperTypes,
+                       const QList<TIDType>& idTypes)
+{
+    const QString section = Numbered(QStringLiteral("TEMPLATE_"), no);
+    TTemplate templ;
+    templ.Desc = ini.readText(section, QStringLiteral("DESC"), {});
+    templ.IndexPic = ini.readText(section, QStringLiteral("INDEX_PIC"), {});
+    templ.PaperNo = ini.readInteger(section, QStringLiteral("PAPER_NO"), 0);
+    templ.PaperAlign = ini.readText(section, QStringLiteral("PAPER_ALIGN"), {});
+    templ.Paper = NumberedItem(paperTypes, templ.PaperNo);
+    templ.PicCount = ReadCount(ini, section, QStringLiteral("PIC_COUNT"));
+    for (int32_t k = 1; k <= templ.PicCount; ++k)
+        templ.Pics << ReadTemplatePic(ini, section, k, idTypes);
+    return templ;
+}
+
+// Entries 1 to the count of `countKey` in GENERAL.
+template <typename Record, typename ReadEntry>
+QList<Record> ReadList(const IniFile& ini, const QString& countKey, ReadEntry readEntry)
+{
+    QList<Record> list;
+    const int32_t count = ReadCount(ini, kGeneral, countKey);
+    for (int32_t n = 1; n <= count; ++n)
+        list << readEntry(n);
+    return list;
+}
+
+QString ConfPath(const QString& workDir, const QString& name)
+{
+    return WorkPath(workDir, QStringLiteral("\\conf\\") + name);
+}
+
+TTemplate CustomTemplateEntry()
+{
+    TTemplate custom;
+    custom.Desc = QStringLiteral("自定义模板");
+    custom.IndexPic = QStringLiteral("\\image\\selfDefineTempl.bmp");
+    return custom;
+}
+
+} // namespace
+
+void Configuration::loadMainSettings(const QString& workDir)
+{
+    MainIni = LiveIniFile(ConfPath(workDir, QStringLiteral("Main.cf")));
+    const IniFile ini = MainIni.now();
+    DebugMode = IsTrue(ini.readText(kGeneral, QStringLiteral("DebugMode"), QStringLiteral("false")));
+    RuleWidth = ini.readDecimal(QStringLiteral("Rule"), QStringLiteral("Width"), 1.0);
+    RuleGroup = ini.readInteger(QStringLiteral("Rule"), QStringLiteral("Group"), 10);
+    RuleGroupDesc = ini.readText(QStringLiteral("Rule"), QStringLiteral("GroupDesc"), QStringLiteral("CM"));
+    PrintUsingSdk = IsTrue(ini.readText(QStringLiteral("PRINT_ADJUST"), QStringLiteral("PrintUsingSdk"),
+                                        QStringLiteral("true")));
+}
+
+void Configuration::loadLists(const QString& workDir)
+{
+    const IniFile idIni = IniFile::load(ConfPath(workDir, QStringLiteral("IDType.cf")));
+    IdTypes = ReadList<TIDType>(idIni, QStringLiteral("ID_TYPE_COUNT"),
+                                [&](int32_t n) { return ReadIdType(idIni, n); });
+
+    const IniFile paperIni = IniFile::load(ConfPath(workDir, QStringLiteral("PaperType.cf")));
+    PaperTypes = ReadList<TPaperType>(paperIni, QStringLiteral("PRINT_PAPER_COUNT"),
+                                      [&](int32_t n) { return ReadPaperType(paperIni, n); });
+
+    const IniFile templateIni = IniFile::load(ConfPath(workDir, QStringLiteral("Template.cf")));
+    Templates = ReadList<TTemplate>(templateIni, QStringLiteral("TEMPLATE_COUNT"), [&](int32_t n) {
+        return ReadTemplate(templateIni, n, PaperTypes, IdTypes);
+    });
+    Templates << CustomTemplateEntry();
+}
+
+QPoint Configuration::printOffset(const TTemplate& chosen) const
+{
+    QString align = chosen.PaperAlign.toUpper();
+    if (align == u"LANDSCAPE" && chosen.Paper.Width <= 100)
+        align = QStringLiteral("PORTRAIT");
+    const IniFile ini = MainIni.now();
+    const QString section = QStringLiteral("PRINT_ADJUST");
+    return {ini.readInteger(section, align + QStringLiteral("_X"), 0),
+            ini.readInteger(section, align + QStringLiteral("_Y"), 0)};
+}
+
+SliderLimits Configuration::sliderLimits(const QString& configName) const
+{
+    const IniFile ini = MainIni.now();
+    const SliderLimits defaults;
+    return {ini.readInteger(QStringLiteral("Max"), configName, defaults.Max),
+            ini.readInteger(QStringLiteral("Min"), configName, defaults.Min),
+            ini.readInteger(QStringLiteral("Increment"), configName, defaults.Increment)};
+}

@@ -1,0 +1,155 @@
+#include "IniFile.h"
+
+#include "IniEncoding.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+// Values are limited like the fixed buffers the files were written for.
+constexpr qsizetype kMaxTextLength = 2047;
+
+QString CutText(QString text)
+{
+    if (text.size() <= kMaxTextLength)
+        return text;
+    text.truncate(kMaxTextLength);
+    if (text.back().isHighSurrogate())
+        text.chop(1);
+    return text;
+}
+
+QString Unquoted(const QString& value)
+{
+    const bool quoted = value.size() >= 2 && value.front() == value.back()
+                        && (value.front() == u'"' || value.front() == u'\'');
+    return quoted ? value.mid(1, value.size() - 2) : value;
+}
+
+int DigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+std::optional<int32_t> ParseInteger(QStringView text)
+{
+    bool negative = false;
+    if (text.startsWith(u'+') || text.startsWith(u'-')) {
+        negative = text.front() == u'-';
+        text = text.mid(1);
+    }
+    int base = 10;
+    if (text.startsWith(u"0x", Qt::CaseInsensitive)) {
+        base = 16;
+        text = text.mid(2);
+    } else if (text.startsWith(u'$')) {
+        base = 16;
+        text = text.mid(1);
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+
+    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    int64_t magnitude = 0;
+    for (QChar c : text) {
+        const int digit = DigitValue(c);
+        if (digit < 0 || digit >= base)
+            return std::nullopt;
+        magnitude = magnitude * base + digit;
+        if (magnitude > kLimit)
+            return std::nullopt;
+    }
+    const int64_t value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
+std::optional<double> ParseDecimal(const QString& text)
+{
+    static const QRegularExpression kNumber(
+        QStringLiteral(R"(\A[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\z)"));
+    if (!kNumber.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.toDouble(&ok); // QString::toDouble is locale-independent
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+} // namespace
+
+IniFile IniFile::load(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return parse(file.readAll());
+}
+
+IniFile IniFile::parse(const QByteArray& bytes)
+{
+    IniFile ini;
+    // Keys before the first section, or after a broken section line, belong nowhere.
+    QHash<QString, QString>* section = nullptr;
+    const QString text = DecodeIniText(bytes);
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[')) {
+            const qsizetype end = line.indexOf(u']');
+            section = end < 0 ? nullptr
+                              : &ini.sections_[line.mid(1, end - 1).trimmed().toString().toLower()];
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!section || equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed().toString().toLower();
+        if (key.isEmpty() || section->contains(key))
+            continue; // the first of repeated keys counts
+        section->insert(key, CutText(Unquoted(line.mid(equals + 1).trimmed().toString())));
+    }
+    return ini;
+}
+
+const QString* IniFile::find(const QString& section, const QString& key) const
+{
+    const auto s = sections_.constFind(section.toLower());
+    if (s == sections_.cend())
+        return nullptr;
+    const auto k = s->constFind(key.toLower());
+    return k == s->cend() ? nullptr : &*k;
+}
+
+QString IniFile::readText(const QString& section, const QString& key,
+                          const QString& defaultValue) const
+{
+    const QString* value = find(section, key);
+    return value ? *value : defaultValue;
+}
+
+int32_t IniFile::readInteger(const QString& section, const QString& key,
+                             int32_t defaultValue) const
+{
+    const QString* value = find(section, key);
+    return value ? ParseInteger(*value).value_or(defaultValue) : defaultValue;
+}
+
+double IniFile::readDecimal(const QString& section, const QString& key,
+                            double defaultValue) const
+{
+    const QString* value = find(section, key);
+    return value ? ParseDecimal(*value).value_or(defaultValue) : defaultValue;
+}

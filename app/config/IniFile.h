@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <utility>
+
+// A parsed INI file. Section and key names match without regard to letter case;
+// a missing file, section or key, or a value that does not parse, gives the
+// caller's default.
+class IniFile {
+public:
+    // A file that is missing or cannot be read gives an empty IniFile.
+    [[nodiscard]] static IniFile load(const QString& path);
+    [[nodiscard]] static IniFile parse(const QByteArray& bytes);
+
+    [[nodiscard]] QString readText(const QString& section, const QString& key,
+                                   const QString& defaultValue) const;
+    // Decimal, or hexadecimal after "0x" or "$"; must fit 32 bits.
+    [[nodiscard]] int32_t readInteger(const QString& section, const QString& key,
+                                      int32_t defaultValue) const;
+    // Decimal separator '.', optional exponent.
+    [[nodiscard]] double readDecimal(const QString& section, const QString& key,
+                                     double defaultValue) const;
+
+private:
+    [[nodiscard]] const QString* find(const QString& section, const QString& key) const;
+
+    // Lower-cased section name -> lower-cased key -> value.
+    QHash<QString, QHash<QString, QString>> sections_;
+};
+
+// An INI file read afresh at every request, so each read sees the file as it is now.
+class LiveIniFile {
+public:
+    LiveIniFile() = default;
+    explicit LiveIniFile(QString path) : path_(std::move(path)) {}
+
+    [[nodiscard]] const QString& path() const { return path_; }
+    [[nodiscard]] IniFile now() const { return IniFile::load(path_); }
+
+    [[nodiscard]] QString readText(const QString& section, const QString& key,
+                                   const QString& defaultValue) const
+    {
+        return now().readText(section, key, defaultValue);
+    }
+    [[nodiscard]] int32_t readInteger(const QString& section, const QString& key,
+                                      int32_t defaultValue) const
+    {
+        return now().readInteger(section, key, defaultValue);
+    }
+    [[nodiscard]] double readDecimal(const QString& section, const QString& key,
+                                     double defaultValue) const
+    {
+        return now().readDecimal(section, key, defaultValue);
+    }
+
+private:
+    QString path_;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+
+struct FittedPicture {
+    QImage bitmap;  // the frame's size, white, with the picture drawn into it
+    double scale;   // new picture width / old picture width; 1.0 when not shrunk
+    QPoint offset;  // where the picture's top-left corner lies in the frame
+};
+
+// Draws the source into a white frame, shrunk to fit if it is larger (never
+// enlarged) and centred. The source is not changed.
+[[nodiscard]] FittedPicture FitPictureIntoFrame(const QImage& source, int frameWidth, int frameHeight);

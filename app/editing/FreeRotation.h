@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+
+// Returns a new 24-bit bitmap holding the source turned about its centre by the
+// angle in degrees (positive: counter-clockwise on the screen), large enough
+// for the turned picture, on the background colour. Every target pixel takes
+// the nearest source pixel; there is no interpolation. The source is switched
+// to 24 bits and otherwise unchanged. Throws std::invalid_argument for an
+// angle that is not a finite number.
+[[nodiscard]] QImage RotateBitmap(QImage& source, const QColor& background, double degrees);

@@ -1,0 +1,194 @@
+#include "JpegDecoder.h"
+
+#include "Bitmap24.h"
+#include "PictureFile.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace {
+
+// libjpeg reports a fatal error through error_exit, which must not return: it
+// jumps back into the step that called the library.
+struct ErrorManager {
+    jpeg_error_mgr base; // first member: the library hands back its address
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void jumpBack(j_common_ptr info)
+{
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    info->err->format_message(info, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+// The library fills a file that ends early with grey and warns; a damaged
+// photograph must not pass for a good one. Other warnings (stray bytes before a
+// marker) are common in camera files that decode well, and are ignored.
+void onMessage(j_common_ptr info, int level)
+{
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        jumpBack(info);
+}
+
+// Ink values with the Adobe marker are stored inverted (0 is full ink), which is
+// what YCCK files decode to as well.
+void cmykRowToBgr(const JSAMPLE* cmyk, uchar* bgr, int width, bool inverted)
+{
+    for (int x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        const int flip = inverted ? 0 : 255;
+        const int k = cmyk[3] ^ flip;
+        bgr[0] = static_cast<uchar>(((cmyk[2] ^ flip) * k + 127) / 255);
+        bgr[1] = static_cast<uchar>(((cmyk[1] ^ flip) * k + 127) / 255);
+        bgr[2] = static_cast<uchar>(((cmyk[0] ^ flip) * k + 127) / 255);
+    }
+}
+
+class Decoder {
+public:
+    Decoder(const QString& fileName, QSize minimumSize)
+        : fileName_(fileName)
+        , minimumSize_(minimumSize)
+    {
+    }
+    ~Decoder();
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    [[nodiscard]] QImage decode();
+
+private:
+    void open();
+    void readHeader();
+    void chooseScale();
+    void readRows(QImage& bitmap);
+    [[noreturn]] void fail(const QString& reason) const;
+
+    // Runs a step that calls into libjpeg; on a library error the step is left
+    // by longjmp, so it must own nothing that needs destroying.
+    template <typename Step>
+    void guarded(Step step);
+
+    QString fileName_;
+    QSize minimumSize_;
+    std::FILE* file_ = nullptr;
+    jpeg_decompress_struct info_{};
+    ErrorManager errors_{};
+};
+
+void Decoder::open()
+{
+    file_ = std::fopen(QFile::encodeName(fileName_).constData(), "rb");
+    if (!file_)
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
+    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    info_.err = jpeg_std_error(&errors_.base);
+    errors_.base.error_exit = jumpBack;
+    errors_.base.emit_message = onMessage;
+    guarded([this] {
+        jpeg_create_decompress(&info_);
+        jpeg_stdio_src(&info_, file_);
+    });
+}
+
+Decoder::~Decoder()
+{
+    jpeg_destroy_decompress(&info_);
+    if (file_)
+        std::fclose(file_);
+}
+
+template <typename Step>
+void Decoder::guarded(Step step)
+{
+    if (setjmp(errors_.jump) != 0)
+        fail(QString::fromLocal8Bit(errors_.message));
+    step();
+}
+
+void Decoder::fail(const QString& reason) const
+{
+    throw PictureFileError(fileName_, reason);
+}
+
+QImage Decoder::decode()
+{
+    open();
+    readHeader();
+    QImage bitmap = NewBitmap24(static_cast<int>(info_.output_width),
+                                static_cast<int>(info_.output_height));
+    readRows(bitmap);
+    // The rows are complete; what follows them (up to the end marker) is not read.
+    return bitmap;
+}
+
+void Decoder::readHeader()
+{
+    guarded([this] { jpeg_read_header(&info_, TRUE); });
+    CheckPictureSize(fileName_, info_.image_width, info_.image_height);
+    const bool ink = info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK;
+    info_.out_color_space = ink ? JCS_CMYK : JCS_EXT_BGR;
+    info_.dct_method = JDCT_ISLOW;
+    info_.do_fancy_upsampling = TRUE;
+    chooseScale();
+    guarded([this] { jpeg_start_decompress(&info_); });
+}
+
+// The smallest k/8 scale that still covers the box; full size by default.
+void Decoder::chooseScale()
+{
+    if (minimumSize_.isEmpty())
+        return;
+    info_.scale_denom = 8;
+    for (unsigned int eighths = 1; eighths <= 8; ++eighths) {
+        info_.scale_num = eighths;
+        guarded([this] { jpeg_calc_output_dimensions(&info_); });
+        if (info_.output_width >= unsigned(minimumSize_.width())
+            && info_.output_height >= unsigned(minimumSize_.height()))
+            return;
+    }
+}
+
+void Decoder::readRows(QImage& bitmap)
+{
+    if (info_.out_color_space == JCS_CMYK) {
+        std::vector<JSAMPLE> ink(std::size_t(info_.output_width) * 4);
+        const bool inverted = info_.saw_Adobe_marker;
+        guarded([&] {
+            while (info_.output_scanline < info_.output_height) {
+                JSAMPROW row = ink.data();
+                const int y = int(info_.output_scanline);
+                jpeg_read_scanlines(&info_, &row, 1);
+                cmykRowToBgr(ink.data(), bitmap.scanLine(y), bitmap.width(), inverted);
+            }
+        });
+        return;
+    }
+    guarded([&] {
+        JSAMPROW rows[16];
+        while (info_.output_scanline < info_.output_height) {
+            const int first = int(info_.output_scanline);
+            const int count = std::min(16, bitmap.height() - first);
+            for (int i = 0; i < count; ++i)
+                rows[i] = bitmap.scanLine(first + i);
+            jpeg_read_scanlines(&info_, rows, JDIMENSION(count));
+        }
+    });
+}
+
+} // namespace
+
+QImage DecodeJpegFile(const QString& fileName, QSize minimumSize)
+{
+    return Decoder(fileName, minimumSize).decode();
+}

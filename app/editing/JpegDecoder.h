@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// Decodes a JPEG file into a 24-bit bitmap; greyscale, CMYK and YCCK files come
+// out as colour. See LoadPictureFile for minimumSize. Throws PictureFileError.
+[[nodiscard]] QImage DecodeJpegFile(const QString& fileName, QSize minimumSize);

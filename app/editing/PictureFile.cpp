@@ -1,0 +1,30 @@
+#include "PictureFile.h"
+
+#include "JpegDecoder.h"
+#include "WindowsBitmap.h"
+
+#include <new>
+
+PictureFileError::PictureFileError(const QString& fileName, const QString& reason)
+    : std::runtime_error(QStringLiteral("Cannot read the picture \"%1\": %2").arg(fileName, reason).toStdString())
+{
+}
+
+void CheckPictureSize(const QString& fileName, qint64 width, qint64 height)
+{
+    if (width * height > MaxPicturePixels)
+        throw PictureFileError(fileName, QStringLiteral("the picture is %1 x %2 pixels, more than %3 megapixels")
+                                             .arg(width)
+                                             .arg(height)
+                                             .arg(MaxPicturePixels / 1'000'000));
+}
+
+void LoadPictureFile(QImage& bitmap, const QString& fileName, QSize minimumSize)
+{
+    const bool windowsBitmap = fileName.toLower().contains(QLatin1String(".bmp"));
+    try {
+        bitmap = windowsBitmap ? ReadWindowsBitmap(fileName) : DecodeJpegFile(fileName, minimumSize);
+    } catch (const std::bad_alloc&) {
+        throw PictureFileError(fileName, QStringLiteral("not enough memory"));
+    }
+}

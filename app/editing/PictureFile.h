@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <stdexcept>
+
+// A picture file that cannot be read: the text names the file and the reason.
+class PictureFileError : public std::runtime_error {
+public:
+    PictureFileError(const QString& fileName, const QString& reason);
+};
+
+// Larger pictures are refused before any pixel memory is taken.
+inline constexpr qint64 MaxPicturePixels = 100'000'000;
+
+// Throws PictureFileError for a picture of more than MaxPicturePixels.
+void CheckPictureSize(const QString& fileName, qint64 width, qint64 height);
+
+// Reads the file into the bitmap, which ends up 24-bit (Bitmap24Format). A name
+// holding ".bmp" in any letter case is read as a Windows bitmap, every other
+// file as JPEG. A non-empty minimumSize lets a JPEG decode at a reduced scale
+// (k/8) that is still at least that wide and that high; bitmaps always come at
+// full size. Throws PictureFileError; the bitmap is unchanged then.
+void LoadPictureFile(QImage& bitmap, const QString& fileName, QSize minimumSize = {});

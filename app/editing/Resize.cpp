@@ -1,0 +1,54 @@
+#include "Resize.h"
+
+#include "Bitmap24.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The source index under the centre of target index i: (i + 1/2) * from / to.
+int sampleIndex(int i, int from, int to)
+{
+    return int((2 * qint64(i) + 1) * from / (2 * qint64(to)));
+}
+
+void stretchNearest(const QImage& source, QImage& target)
+{
+    const int width = target.width();
+    std::vector<int> columnOffsets(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columnOffsets[std::size_t(x)] = 3 * sampleIndex(x, source.width(), width);
+
+    int previousRow = -1;
+    for (int y = 0; y < target.height(); ++y) {
+        uchar* out = target.scanLine(y);
+        const int row = sampleIndex(y, source.height(), target.height());
+        if (row == previousRow) {
+            std::memcpy(out, target.constScanLine(y - 1), std::size_t(width) * 3);
+            continue;
+        }
+        previousRow = row;
+        const uchar* in = source.constScanLine(row);
+        for (const int offset : columnOffsets) {
+            std::memcpy(out, in + offset, 3);
+            out += 3;
+        }
+    }
+}
+
+} // namespace
+
+void ResizeBitmap(QImage& bitmap, int width, int height)
+{
+    if (bitmap.width() == width && bitmap.height() == height)
+        return;
+    if (bitmap.isNull()) {
+        bitmap = NewBitmap24(width, height, Qt::white);
+        return;
+    }
+    QImage target = NewBitmap24(width, height);
+    if (!target.isNull())
+        stretchNearest(Bitmap24Copy(bitmap), target);
+    bitmap = std::move(target);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QImage>
+
+// Stretches the bitmap in place to the new size, nearest neighbour: every target
+// pixel takes the source pixel under its centre, so rows and columns are dropped
+// or repeated and never averaged. The result is 24-bit. Nothing happens when
+// the bitmap already has that size.
+void ResizeBitmap(QImage& bitmap, int width, int height);

@@ -1,0 +1,75 @@
+#include "WindowsBitmap.h"
+
+#include "Bitmap24.h"
+#include "PictureFile.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QtEndian>
+
+#include <cstdlib>
+
+namespace {
+
+// Qt reads a bitmap into four bytes per pixel before we convert it.
+constexpr int ReadLimitMiB = int(MaxPicturePixels * 4 / (1024 * 1024)) + 1;
+
+constexpr int FileHeaderSize = 14;
+constexpr int CoreHeaderSize = 12;
+constexpr int InfoHeaderSize = 40;
+constexpr quint32 Uncompressed = 0;
+constexpr quint32 BitFields = 3;
+
+// True when an uncompressed bitmap's rows reach past the end of the file. The
+// reader would hand such a picture back with its missing rows uninitialised.
+// Anything else is left to the reader to judge.
+bool endsBeforeItsRows(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(FileHeaderSize + InfoHeaderSize);
+    if (head.size() < FileHeaderSize + CoreHeaderSize || !head.startsWith("BM"))
+        return false;
+    const auto* bytes = reinterpret_cast<const uchar*>(head.constData());
+    const qint64 rowsOffset = qFromLittleEndian<quint32>(bytes + 10);
+    const quint32 infoSize = qFromLittleEndian<quint32>(bytes + 14);
+    qint64 width = 0;
+    qint64 height = 0;
+    int bitsPerPixel = 0;
+    if (infoSize == CoreHeaderSize) {
+        width = qFromLittleEndian<quint16>(bytes + 18);
+        height = qFromLittleEndian<quint16>(bytes + 20);
+        bitsPerPixel = qFromLittleEndian<quint16>(bytes + 24);
+    } else if (infoSize >= InfoHeaderSize && head.size() == FileHeaderSize + InfoHeaderSize) {
+        const quint32 compression = qFromLittleEndian<quint32>(bytes + 30);
+        if (compression != Uncompressed && compression != BitFields)
+            return false;
+        width = qFromLittleEndian<qint32>(bytes + 18);
+        height = std::abs(qint64(qFromLittleEndian<qint32>(bytes + 22)));
+        bitsPerPixel = qFromLittleEndian<quint16>(bytes + 28);
+    }
+    if (width <= 0 || height <= 0 || bitsPerPixel <= 0 || bitsPerPixel > 32)
+        return false;
+    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    const qint64 available = file.size() - rowsOffset;
+    return available < 0 || rowBytes > available / height;
+}
+
+} // namespace
+
+QImage ReadWindowsBitmap(const QString& fileName)
+{
+    QImageReader reader(fileName, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    reader.setAllocationLimit(ReadLimitMiB);
+    const QSize size = reader.size();
+    CheckPictureSize(fileName, size.width(), size.height());
+    if (endsBeforeItsRows(fileName))
+        throw PictureFileError(fileName, QStringLiteral("the file is shorter than its header says"));
+    QImage bitmap = reader.read();
+    if (bitmap.isNull())
+        throw PictureFileError(fileName, reader.errorString());
+    MakeBitmap24(bitmap);
+    return bitmap;
+}

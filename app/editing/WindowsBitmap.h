@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// Reads a Windows bitmap file of any depth into a 24-bit bitmap. Throws
+// PictureFileError.
+[[nodiscard]] QImage ReadWindowsBitmap(const QString& fileName);

@@ -1,0 +1,92 @@
+#pragma once
+// The printer: its media, settings, received image data and print state, and
+// its answer to every command block.
+#include "Faults.h"
+#include "ModePage.h"
+#include "PageFiles.h"
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <iosfwd>
+
+namespace mv820emu {
+
+struct PrinterSetup {
+    Media media;  // code 0: no media loaded
+    std::chrono::milliseconds printTime{3000};
+    std::filesystem::path outputFolder = "mv820-pages";
+    std::string vendorName = "Framewise";
+    std::string productName = "MV-820 emulator";
+    std::string revision = "1.00";
+    std::string serial = "mv820";
+    std::ostream* log = nullptr;  // one line per printed page, when set
+};
+
+// Sense bytes the printer reports for its own troubles.
+constexpr Sense kPrinting{0xA0, 0x00};
+constexpr Sense kNoMedia{0xB0, 0x10};
+constexpr Sense kRefused{0xB0, 0x80};  // bad settings, incomplete image data, page not saved
+
+class Printer {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Answer {
+        Bytes reply;      // the reply block
+        Bytes replyData;  // the control command's reply data, fetched separately
+        std::string note; // what happened, for the log
+    };
+
+    explicit Printer(PrinterSetup setup);
+
+    // Runs one command block; WRITE and the control command bring their data
+    // phase, check byte included.
+    [[nodiscard]] Answer execute(std::span<const uint8_t> block, std::span<const uint8_t> dataPhase,
+                                 Clock::time_point now);
+
+    // A sense the printer reports instead of its own, or none.
+    void injectSense(std::optional<Sense> sense) { injected_ = sense; }
+
+    // Ends a print whose time is up and saves its page.
+    void finishDuePrint(Clock::time_point now);
+    [[nodiscard]] std::optional<Clock::time_point> printEnd() const;
+
+    // Back to a ready printer with no settings and no data.
+    void reset();
+
+private:
+    struct Job {
+        ModePage page;
+        Bytes data;
+        Clock::time_point start;
+        Clock::time_point end;
+    };
+
+    [[nodiscard]] Sense reportedSense() const;
+    void putSense(Bytes& reply, Sense sense, Clock::time_point now) const;
+    [[nodiscard]] Answer malformed(std::span<const uint8_t> block, std::string why) const;
+
+    Answer testUnitReady(std::span<const uint8_t> block, Clock::time_point now);
+    Answer initialDevice(std::span<const uint8_t> block, Clock::time_point now);
+    Answer inquiry(std::span<const uint8_t> block) const;
+    Answer modeSelect(std::span<const uint8_t> block, Clock::time_point now);
+    Answer modeSense(std::span<const uint8_t> block) const;
+    Answer write(std::span<const uint8_t> block, std::span<const uint8_t> data);
+    Answer print(std::span<const uint8_t> block, Clock::time_point now);
+    Answer printCancel(std::span<const uint8_t> block, Clock::time_point now);
+    Answer control(std::span<const uint8_t> block, std::span<const uint8_t> data) const;
+
+    void discardData();
+
+    PrinterSetup setup_;
+    std::optional<ModePage> settings_;
+    Bytes data_;                // image data received since block 1
+    uint32_t blocks_ = 0;       // number of the last block received
+    size_t lastBlockStart_ = 0; // where that block begins in data_
+    std::optional<Job> job_;
+    std::optional<Sense> pendingError_;  // reported once, then cleared
+    std::optional<Sense> injected_;
+};
+
+}  // namespace mv820emu

@@ -1,0 +1,271 @@
+// The socket backend: every mv820-emulator listening in the device folder is a
+// device, and a session is one connection to it.
+#include "Backend.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using hxwire::Frame;
+using hxwire::FrameReader;
+using hxwire::FrameType;
+using hxwire::IoResult;
+
+namespace hxlink {
+
+struct BackendSession {
+    int fd = -1;
+    uint32_t sequence = 0;
+    FrameReader reader;
+};
+
+namespace {
+
+Failure failureOf(IoResult result)
+{
+    switch (result) {
+    case IoResult::Ok: return Failure::None;
+    case IoResult::TimedOut: return Failure::NoAnswer;
+    case IoResult::Malformed: return Failure::Protocol;
+    case IoResult::Closed:
+    case IoResult::Failed: break;
+    }
+    return Failure::Transport;
+}
+
+void closeSession(BackendSession* session)
+{
+    if (session->fd >= 0)
+        close(session->fd);
+    delete session;
+}
+
+struct SessionCloser {
+    void operator()(BackendSession* session) const { closeSession(session); }
+};
+using SessionPtr = std::unique_ptr<BackendSession, SessionCloser>;
+
+Failure connect(const std::string& address, SessionPtr& session, const Deadline& deadline)
+{
+    session.reset(new (std::nothrow) BackendSession);
+    if (!session)
+        return Failure::Resources;
+    session->fd = hxwire::connectTo(address, deadline);
+    if (session->fd >= 0)
+        return Failure::None;
+    const bool exhausted = errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM;
+    return exhausted ? Failure::Resources : Failure::Transport;
+}
+
+// Sends a request and waits for its answer; answers to earlier requests that
+// timed out are passed over.
+Failure request(BackendSession& session, FrameType type, std::span<const uint8_t> payload,
+                FrameType answerType, Frame& answer, const Deadline& deadline)
+{
+    if (session.fd < 0)
+        return Failure::Transport;
+    const uint32_t sequence = ++session.sequence;
+    if (const IoResult sent = hxwire::sendFrame(session.fd, type, sequence, payload, deadline);
+        sent != IoResult::Ok)
+        return failureOf(sent);
+    for (;;) {
+        if (const IoResult got = session.reader.next(session.fd, answer, deadline);
+            got != IoResult::Ok)
+            return failureOf(got);
+        if (answer.sequence != sequence)
+            continue;
+        return answer.type == answerType ? Failure::None : Failure::Protocol;
+    }
+}
+
+Failure requestWithValue(BackendSession& session, FrameType type, uint32_t value,
+                         FrameType answerType, Frame& answer, const Deadline& deadline)
+{
+    std::vector<uint8_t> payload;
+    hxwire::putU32(payload, value);
+    return request(session, type, payload, answerType, answer, deadline);
+}
+
+// A failed session stays failed: its stream may have lost its place.
+Failure onSession(BackendSession* session, Failure failure)
+{
+    if (failure == Failure::Transport || failure == Failure::Protocol) {
+        if (session->fd >= 0)
+            close(session->fd);
+        session->fd = -1;
+    }
+    return failure;
+}
+
+bool parseDescription(const std::vector<uint8_t>& payload, DeviceDescription& device)
+{
+    if (payload.size() < 8)
+        return false;
+    device.vendor = static_cast<uint16_t>(payload[0] | payload[1] << 8);
+    device.product = static_cast<uint16_t>(payload[2] | payload[3] << 8);
+    device.selectorMask = hxwire::getU32(payload, 4);
+    auto text = payload.begin() + 8;
+    for (std::string& string : device.strings) {
+        const auto end = std::find(text, payload.end(), uint8_t{0});
+        if (end == payload.end())
+            return false;
+        string.assign(text, end);
+        text = end + 1;
+    }
+    return true;
+}
+
+Failure describe(const std::string& address, DeviceDescription& device, Deadline deadline)
+{
+    SessionPtr connection;
+    Frame answer;
+    Failure failure = connect(address, connection, deadline);
+    if (failure == Failure::None)
+        failure = request(*connection, FrameType::Info, {}, FrameType::InfoReply, answer, deadline);
+    if (failure != Failure::None)
+        return failure;
+    if (!parseDescription(answer.payload, device))
+        return Failure::Protocol;
+    device.address = address;
+    return Failure::None;
+}
+
+bool isSocket(const std::string& path)
+{
+    struct stat info{};
+    return lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+Failure enumerate(std::vector<DeviceDescription>& devices, Deadline deadline)
+{
+    const hxwire::DeviceDirectory directory = hxwire::deviceDirectory();
+    if (!hxwire::isUsable(directory))
+        return Failure::None;
+    DIR* folder = opendir(directory.path.c_str());
+    if (!folder)
+        return Failure::None;
+    std::vector<std::string> sockets;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string path = directory.path + "/" + entry->d_name;
+        if (isSocket(path))
+            sockets.push_back(path);
+    }
+    closedir(folder);
+    std::sort(sockets.begin(), sockets.end());
+
+    // A socket nobody listens on, or a device that does not answer in time, is
+    // not a device.
+    for (const std::string& path : sockets) {
+        DeviceDescription device;
+        if (describe(path, device, deadline) == Failure::None)
+            devices.push_back(std::move(device));
+    }
+    return Failure::None;
+}
+
+Failure open(const std::string& address, BackendSession** session, uint32_t* word,
+             Deadline deadline)
+{
+    SessionPtr connection;
+    Frame answer;
+    Failure failure = connect(address, connection, deadline);
+    if (failure == Failure::None)
+        failure = request(*connection, FrameType::Open, {}, FrameType::Opened, answer, deadline);
+    if (failure != Failure::None)
+        return failure;
+    *word = hxwire::getU32(answer.payload, 0);
+    *session = connection.release();
+    return Failure::None;
+}
+
+Failure ping(BackendSession* session, uint32_t value, Deadline deadline)
+{
+    Frame answer;
+    Failure failure =
+        requestWithValue(*session, FrameType::Ping, value, FrameType::Pong, answer, deadline);
+    if (failure == Failure::None && hxwire::getU32(answer.payload, 0) != value)
+        failure = Failure::Protocol;
+    return onSession(session, failure);
+}
+
+Failure reset(const std::string& address, uint32_t value, Deadline deadline)
+{
+    SessionPtr connection;
+    Frame answer;
+    Failure failure = connect(address, connection, deadline);
+    if (failure == Failure::None)
+        failure = requestWithValue(*connection, FrameType::Reset, value, FrameType::ResetDone,
+                                   answer, deadline);
+    return failure;
+}
+
+Failure send(BackendSession* session, FrameType type, const uint8_t* bytes, uint32_t count,
+             Deadline deadline)
+{
+    if (session->fd < 0)
+        return Failure::Transport;
+    const IoResult sent = hxwire::sendFrame(session->fd, type, ++session->sequence,
+                                            std::span<const uint8_t>(bytes, count), deadline);
+    return onSession(session, failureOf(sent));
+}
+
+Failure writeCommand(BackendSession* session, const uint8_t* bytes, uint32_t count,
+                     Deadline deadline)
+{
+    return send(session, FrameType::Command, bytes, count, deadline);
+}
+
+Failure writeData(BackendSession* session, const uint8_t* bytes, uint32_t count,
+                  Deadline deadline)
+{
+    return send(session, FrameType::Data, bytes, count, deadline);
+}
+
+Failure readReply(BackendSession* session, uint8_t* buffer, uint32_t capacity, uint32_t* count,
+                  Deadline deadline)
+{
+    Frame answer;
+    Failure failure = requestWithValue(*session, FrameType::ReadReply, capacity,
+                                       FrameType::Reply, answer, deadline);
+    if (failure == Failure::None) {
+        if (answer.payload.size() > capacity) {
+            failure = Failure::Overflow;
+        } else {
+            std::memcpy(buffer, answer.payload.data(), answer.payload.size());
+            *count = static_cast<uint32_t>(answer.payload.size());
+        }
+    }
+    return onSession(session, failure);
+}
+
+Failure readData(BackendSession* session, uint8_t* buffer, uint32_t count, Deadline deadline)
+{
+    uint32_t done = 0;
+    while (done < count) {
+        Frame answer;
+        const uint32_t wanted = count - done;
+        Failure failure = requestWithValue(*session, FrameType::ReadData, wanted,
+                                           FrameType::DataReply, answer, deadline);
+        if (failure == Failure::None && (answer.payload.empty() || answer.payload.size() > wanted))
+            failure = Failure::Protocol;
+        if (failure != Failure::None)
+            return onSession(session, failure);
+        std::memcpy(buffer + done, answer.payload.data(), answer.payload.size());
+        done += static_cast<uint32_t>(answer.payload.size());
+    }
+    return Failure::None;
+}
+
+}  // namespace
+
+const Backend socketBackend = {
+    "socket", enumerate,  describe,  open,     closeSession, ping,
+    reset,    writeCommand, readReply, writeData, readData,
+};
+
+}  // namespace hxlink

@@ -1,0 +1,326 @@
+// hxlink's C functions: handles, sessions and last errors over a backend.
+#include "hxlink.h"
+
+#include "Backend.h"
+#include "Utf16.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace hxlink {
+namespace {
+
+struct Session {
+    uint32_t device = 0;
+    BackendSession* backend = nullptr;
+    std::mutex io;  // one call at a time on the session
+    std::atomic<Failure> lastError{Failure::None};
+};
+
+struct State {
+    std::mutex mutex;
+    bool started = false;
+    const Backend* backend = &socketBackend;
+    std::vector<std::string> devices;  // device handle n is devices[n - 1]
+    std::map<uint32_t, std::shared_ptr<Session>> sessions;
+    uint32_t lastSession = 0;
+};
+
+State& state()
+{
+    static State instance;
+    return instance;
+}
+
+thread_local Failure threadLastError = Failure::None;
+
+int32_t failed(Failure failure)
+{
+    threadLastError = failure;
+    return -1;
+}
+
+std::optional<std::string> addressOf(uint32_t device)
+{
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!s.started || device == 0 || device > s.devices.size())
+        return std::nullopt;
+    return s.devices[device - 1];
+}
+
+uint32_t handleFor(State& s, const std::string& address)
+{
+    const auto known = std::find(s.devices.begin(), s.devices.end(), address);
+    if (known != s.devices.end())
+        return static_cast<uint32_t>(known - s.devices.begin()) + 1;
+    s.devices.push_back(address);
+    return static_cast<uint32_t>(s.devices.size());
+}
+
+std::shared_ptr<Session> sessionOf(uint32_t handle)
+{
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    const auto found = s.sessions.find(handle);
+    return found == s.sessions.end() ? nullptr : found->second;
+}
+
+// Takes the sessions chosen by pick out of the table and closes them.
+template <typename Pick>
+void closeSessions(Pick pick)
+{
+    State& s = state();
+    std::vector<std::shared_ptr<Session>> closing;
+    {
+        std::lock_guard lock(s.mutex);
+        for (auto it = s.sessions.begin(); it != s.sessions.end();) {
+            if (pick(*it->second)) {
+                closing.push_back(it->second);
+                it = s.sessions.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const auto& session : closing) {
+        std::lock_guard io(session->io);
+        s.backend->close(session->backend);
+        session->backend = nullptr;
+    }
+}
+
+// Runs op on the session under its lock and records a failure there.
+template <typename Op>
+Failure onSession(uint32_t handle, Op op)
+{
+    const std::shared_ptr<Session> session = sessionOf(handle);
+    if (!session) {
+        threadLastError = Failure::Parameter;
+        return Failure::Parameter;
+    }
+    std::lock_guard io(session->io);
+    const Failure failure = session->backend ? op(session->backend) : Failure::Parameter;
+    if (failure != Failure::None)
+        session->lastError = failure;
+    return failure;
+}
+
+bool passes(const DeviceDescription& device, const uint32_t* filter)
+{
+    if (!filter)
+        return true;
+    const uint32_t flags = filter[0];
+    if ((flags & HXL_FILTER_VENDOR) && device.vendor != filter[1])
+        return false;
+    if ((flags & HXL_FILTER_PRODUCT) && device.product != filter[2])
+        return false;
+    const uint32_t selector = flags & HXL_FILTER_SELECTOR_MASK;
+    return selector == 0 || (selector < 32 && (device.selectorMask >> selector & 1));
+}
+
+void writeDeviceRecord(const DeviceDescription& device, uint8_t* record)
+{
+    std::memset(record, 0, HXL_DEVICE_RECORD_BYTES);
+    const uint16_t ids[2] = {device.vendor, device.product};
+    std::memcpy(record, ids, sizeof ids);
+    for (size_t i = 0; i < device.strings.size(); ++i) {
+        uint16_t units[HXL_DEVICE_STRING_UNITS];
+        toUtf16(device.strings[i], units, HXL_DEVICE_STRING_UNITS);
+        std::memcpy(record + 8 + 256 * i, units, sizeof units);
+    }
+}
+
+}  // namespace
+}  // namespace hxlink
+
+using namespace hxlink;
+
+extern "C" {
+
+int32_t HXL_Init(uint32_t flags)
+{
+    if (flags != 0)
+        return failed(Failure::Parameter);
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.started = true;
+    return 0;
+}
+
+void HXL_Exit(void)
+{
+    closeSessions([](const Session&) { return true; });
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.started = false;
+}
+
+int32_t HXL_Query(HXL_QueryRecord* record)
+{
+    if (!record)
+        return failed(Failure::Parameter);
+    std::memset(record, 0, sizeof *record);
+    record->word = 0x4B4C5848;
+    record->version = HXL_VERSION;
+    toUtf16(std::string("hxlink ") + state().backend->name + " transport", record->text,
+            std::size(record->text));
+    return 0;
+}
+
+int32_t HXL_EnumDevice(const uint32_t* filter, uint32_t filterBytes, uint32_t* handles,
+                       uint32_t capacity, uint32_t timeoutMs)
+{
+    const bool filterValid = filter ? filterBytes == 12 : filterBytes == 0;
+    if (!filterValid || (!handles && capacity > 0))
+        return failed(Failure::Parameter);
+    State& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.started)
+            return failed(Failure::Parameter);
+    }
+    std::vector<DeviceDescription> devices;
+    if (const Failure failure = s.backend->enumerate(devices, Deadline::afterMs(timeoutMs));
+        failure != Failure::None)
+        return failed(failure);
+
+    std::lock_guard lock(s.mutex);
+    uint32_t count = 0;
+    for (const DeviceDescription& device : devices) {
+        if (count < capacity && passes(device, filter))
+            handles[count++] = handleFor(s, device.address);
+    }
+    return static_cast<int32_t>(count);
+}
+
+int32_t HXL_GetDeviceInfo(uint32_t device, void* record4096, uint32_t timeoutMs)
+{
+    const std::optional<std::string> address = addressOf(device);
+    if (!address || !record4096)
+        return failed(Failure::Parameter);
+    DeviceDescription description;
+    if (const Failure failure =
+            state().backend->describe(*address, description, Deadline::afterMs(timeoutMs));
+        failure != Failure::None)
+        return failed(failure);
+    writeDeviceRecord(description, static_cast<uint8_t*>(record4096));
+    return 0;
+}
+
+uint32_t HXL_OpenSession(uint32_t device, uint32_t* word, uint32_t timeoutMs)
+{
+    const std::optional<std::string> address = addressOf(device);
+    if (!address) {
+        failed(Failure::Parameter);
+        return 0;
+    }
+    auto session = std::make_shared<Session>();
+    session->device = device;
+    uint32_t deviceWord = 0;
+    State& s = state();
+    if (const Failure failure =
+            s.backend->open(*address, &session->backend, &deviceWord, Deadline::afterMs(timeoutMs));
+        failure != Failure::None) {
+        failed(failure);
+        return 0;
+    }
+    if (word)
+        *word = deviceWord;
+    std::lock_guard lock(s.mutex);
+    do {
+        ++s.lastSession;
+    } while (s.lastSession == 0 || s.sessions.count(s.lastSession));
+    s.sessions.emplace(s.lastSession, std::move(session));
+    return s.lastSession;
+}
+
+void HXL_CloseSession(uint32_t session)
+{
+    closeSessions([target = sessionOf(session).get()](const Session& candidate) {
+        return &candidate == target;
+    });
+}
+
+int32_t HXL_Ping(uint32_t session, uint32_t value)
+{
+    constexpr uint32_t kPingTimeoutMs = 1000;
+    const Failure failure = onSession(session, [&](BackendSession* backend) {
+        return state().backend->ping(backend, value, Deadline::afterMs(kPingTimeoutMs));
+    });
+    if (failure == Failure::NoAnswer)
+        return 1;
+    return failure == Failure::None ? 0 : -1;
+}
+
+int32_t HXL_ResetDevice(uint32_t device, uint32_t zero, uint32_t value)
+{
+    constexpr uint32_t kResetTimeoutMs = 2000;
+    const std::optional<std::string> address = addressOf(device);
+    if (!address || zero != 0)
+        return failed(Failure::Parameter);
+    if (const Failure failure =
+            state().backend->reset(*address, value, Deadline::afterMs(kResetTimeoutMs));
+        failure != Failure::None)
+        return failed(failure);
+    // The reset ended the device's sessions; nobody closes them after it.
+    closeSessions([device](const Session& session) { return session.device == device; });
+    return 0;
+}
+
+int32_t HXL_WriteCmd(uint32_t session, const uint8_t* bytes, uint32_t count, uint32_t timeoutMs)
+{
+    const Failure failure = onSession(session, [&](BackendSession* backend) {
+        if (!bytes || count == 0 || count > 128)
+            return Failure::Parameter;
+        return state().backend->writeCommand(backend, bytes, count, Deadline::afterMs(timeoutMs));
+    });
+    return failure == Failure::None ? 0 : -1;
+}
+
+int32_t HXL_ReadCmd(uint32_t session, uint8_t* buffer, uint32_t count, uint32_t timeoutMs)
+{
+    uint32_t got = 0;
+    const Failure failure = onSession(session, [&](BackendSession* backend) {
+        if (!buffer || count == 0)
+            return Failure::Parameter;
+        return state().backend->readReply(backend, buffer, count, &got,
+                                          Deadline::afterMs(timeoutMs));
+    });
+    return failure == Failure::None ? static_cast<int32_t>(got) : -1;
+}
+
+int32_t HXL_WriteData(uint32_t session, const uint8_t* bytes, uint32_t count, uint32_t timeoutMs)
+{
+    const Failure failure = onSession(session, [&](BackendSession* backend) {
+        if (!bytes || count > hxwire::kMaxPayload)
+            return Failure::Parameter;
+        return state().backend->writeData(backend, bytes, count, Deadline::afterMs(timeoutMs));
+    });
+    return failure == Failure::None ? 0 : -1;
+}
+
+int32_t HXL_ReadData(uint32_t session, uint8_t* buffer, uint32_t count, uint32_t timeoutMs)
+{
+    const Failure failure = onSession(session, [&](BackendSession* backend) {
+        if (!buffer && count > 0)
+            return Failure::Parameter;
+        return state().backend->readData(backend, buffer, count, Deadline::afterMs(timeoutMs));
+    });
+    return failure == Failure::None ? 0 : -1;
+}
+
+int32_t HXL_GetLastError(uint32_t session)
+{
+    if (session == 0)
+        return static_cast<int32_t>(threadLastError);
+    const std::shared_ptr<Session> entry = sessionOf(session);
+    return static_cast<int32_t>(entry ? entry->lastError.load() : Failure::Parameter);
+}
+
+}  // extern "C"

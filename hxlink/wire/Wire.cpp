@@ -1,0 +1,217 @@
+#include "Wire.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace hxwire {
+
+Deadline Deadline::afterMs(uint32_t ms)
+{
+    Deadline deadline;
+    if (ms != 0) {
+        deadline.limited_ = true;
+        deadline.at_ = Clock::now() + std::chrono::milliseconds(ms);
+    }
+    return deadline;
+}
+
+int Deadline::pollTimeout() const
+{
+    if (!limited_)
+        return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(at_ - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+bool Deadline::passed() const
+{
+    return limited_ && Clock::now() >= at_;
+}
+
+namespace {
+
+// Waits until fd is ready for events; Ok, TimedOut or Failed.
+IoResult waitFor(int fd, short events, const Deadline& deadline)
+{
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        const int ready = poll(&entry, 1, deadline.pollTimeout());
+        if (ready > 0)
+            return IoResult::Ok;  // errors and hang-ups surface in the next call
+        if (ready == 0)
+            return IoResult::TimedOut;
+        if (errno != EINTR)
+            return IoResult::Failed;
+    }
+}
+
+IoResult failureOf(int error)
+{
+    return (error == EPIPE || error == ECONNRESET || error == ENOTCONN) ? IoResult::Closed
+                                                                         : IoResult::Failed;
+}
+
+IoResult sendAll(int fd, iovec* parts, int count, const Deadline& deadline)
+{
+    bool started = false;
+    while (count > 0) {
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = static_cast<size_t>(count);
+        const ssize_t sent = sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                return failureOf(errno);
+            if (const IoResult waited = waitFor(fd, POLLOUT, deadline); waited != IoResult::Ok)
+                return (started && waited == IoResult::TimedOut) ? IoResult::Failed : waited;
+            continue;
+        }
+        started = true;
+        auto left = static_cast<size_t>(sent);
+        while (count > 0 && left >= parts->iov_len) {
+            left -= parts->iov_len;
+            ++parts;
+            --count;
+        }
+        if (count > 0) {
+            parts->iov_base = static_cast<uint8_t*>(parts->iov_base) + left;
+            parts->iov_len -= left;
+        }
+    }
+    return IoResult::Ok;
+}
+
+}  // namespace
+
+void putU32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+uint32_t getU32(std::span<const uint8_t> bytes, size_t offset)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4 && offset + i < bytes.size(); ++i)
+        value |= static_cast<uint32_t>(bytes[offset + i]) << (8 * i);
+    return value;
+}
+
+IoResult sendFrame(int fd, FrameType type, uint32_t sequence, std::span<const uint8_t> payload,
+                   Deadline deadline)
+{
+    std::vector<uint8_t> header{static_cast<uint8_t>(type), 0, 0, 0};
+    putU32(header, sequence);
+    putU32(header, static_cast<uint32_t>(payload.size()));
+    iovec parts[2] = {{header.data(), header.size()},
+                      {const_cast<uint8_t*>(payload.data()), payload.size()}};
+    return sendAll(fd, parts, payload.empty() ? 1 : 2, deadline);
+}
+
+bool FrameReader::takeFrame(Frame& frame)
+{
+    if (buffer_.size() < kHeaderBytes)
+        return false;
+    const uint32_t length = getU32(buffer_, 8);
+    if (buffer_.size() - kHeaderBytes < length)
+        return false;
+    frame.type = static_cast<FrameType>(buffer_[0]);
+    frame.sequence = getU32(buffer_, 4);
+    const auto payload = buffer_.begin() + kHeaderBytes;
+    frame.payload.assign(payload, payload + length);
+    buffer_.erase(buffer_.begin(), payload + length);
+    return true;
+}
+
+IoResult FrameReader::next(int fd, Frame& frame, Deadline deadline)
+{
+    while (!takeFrame(frame)) {
+        // Read what the current frame still needs, or at least a header's worth.
+        size_t wanted = kHeaderBytes;
+        if (buffer_.size() >= kHeaderBytes) {
+            const uint32_t length = getU32(buffer_, 8);
+            if (length > kMaxPayload)
+                return IoResult::Malformed;
+            wanted += length;
+        }
+        const size_t used = buffer_.size();
+        const size_t room = std::max<size_t>(wanted - std::min(wanted, used), 4096);
+        buffer_.resize(used + room);
+        const ssize_t got = recv(fd, buffer_.data() + used, room, MSG_DONTWAIT);
+        const int error = errno;
+        buffer_.resize(used + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+        if (got > 0)
+            continue;
+        if (got == 0)
+            return IoResult::Closed;
+        if (error == EINTR)
+            continue;
+        if (error != EAGAIN && error != EWOULDBLOCK)
+            return failureOf(error);
+        if (const IoResult waited = waitFor(fd, POLLIN, deadline); waited != IoResult::Ok)
+            return waited;
+    }
+    return IoResult::Ok;
+}
+
+int connectTo(const std::string& path, Deadline deadline)
+{
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    int error = 0;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return fd;
+    error = errno;
+    if (error == EAGAIN || error == EINPROGRESS) {
+        socklen_t size = sizeof error;
+        error = ETIMEDOUT;
+        if (waitFor(fd, POLLOUT, deadline) == IoResult::Ok &&
+            getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0)
+            return fd;
+    }
+    close(fd);
+    errno = error;
+    return -1;
+}
+
+DeviceDirectory deviceDirectory()
+{
+    if (const char* configured = std::getenv("HXLINK_DEVICE_DIR"); configured && *configured)
+        return {configured, false};
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+        return {std::string(runtime) + "/mv820", false};
+    return {"/tmp/mv820-" + std::to_string(getuid()), true};
+}
+
+bool isUsable(const DeviceDirectory& directory)
+{
+    struct stat info{};
+    if (stat(directory.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    if (!directory.mustBePrivate)
+        return true;
+    return lstat(directory.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+}  // namespace hxwire

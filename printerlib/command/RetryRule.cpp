@@ -1,0 +1,28 @@
+#include "RetryRule.h"
+
+#include "TASCSI.h"
+
+#include <chrono>
+#include <thread>
+
+uint32_t translateFailure(const Transport& transport, uint32_t session)
+{
+    switch (transport.getLastError(session)) {
+    case 1: return TASCSI_ERROR_NO_RESOURCES;
+    case 2: return TASCSI_ERROR_INVALID_ARGUMENT;
+    case 4: return TASCSI_ERROR_NO_ANSWER;
+    case 5: return TASCSI_ERROR_TRANSPORT_KIND5;
+    case 6: return TASCSI_ERROR_TRANSPORT_KIND6;
+    default: return TASCSI_ERROR_TRANSPORT;
+    }
+}
+
+bool mayRetry(uint32_t code, int& attemptsLeft)
+{
+    if (attemptsLeft == 0)
+        return false;
+    --attemptsLeft;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return code == TASCSI_ERROR_TRANSPORT || code == TASCSI_ERROR_REPLY_MISMATCH
+        || code == TASCSI_ERROR_NO_ANSWER;
+}
