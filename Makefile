@@ -1,6 +1,7 @@
 # Thin wrapper around CMake: `make run` and `make test` do all the set-up.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
 .PHONY: all deps build test run bench fuzz clean
 
@@ -27,5 +28,19 @@ bench:
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	@scripts/bench.sh $(BUILD)-bench
 
+# Fuzzes the Exif reader for FUZZ_SECONDS; the corpus grows in $(BUILD)-fuzz/corpus,
+# crashing inputs land in $(BUILD)-fuzz/crashes.
+FUZZ_DIR = $(BUILD)-fuzz
+fuzz:
+	@scripts/install-deps.sh --fuzz
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRAMEWISE_FUZZ=ON \
+	  -DFRAMEWISE_BUILD_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_read_exif_param write_exif_seeds
+	$(FUZZ_DIR)/printerlib/exif/fuzz/write_exif_seeds $(FUZZ_DIR)/seeds
+	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/crashes
+	$(FUZZ_DIR)/printerlib/exif/fuzz/fuzz_read_exif_param -max_total_time=$(FUZZ_SECONDS) \
+	  -max_len=65536 -dict=printerlib/exif/fuzz/exif.dict -artifact_prefix=$(FUZZ_DIR)/crashes/ \
+	  $(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz

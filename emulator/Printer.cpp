@@ -91,7 +91,7 @@ const CommandInfo* wellFormed(std::span<const uint8_t> block, std::span<const ui
 
 Printer::Printer(PrinterSetup setup) : setup_(std::move(setup)) {}
 
-Printer::Answer Printer::execute(std::span<const uint8_t> block, std::span<const uint8_t> dataPhase,
+Printer::Answer Printer::execute(std::span<const uint8_t> block, Bytes dataPhase,
                                  Clock::time_point now)
 {
     finishDuePrint(now);
@@ -99,18 +99,19 @@ Printer::Answer Printer::execute(std::span<const uint8_t> block, std::span<const
     const CommandInfo* info = wellFormed(block, dataPhase, why);
     if (!info)
         return malformed(block, why);
-    const auto data = dataPhase.empty() ? dataPhase : dataPhase.first(dataPhase.size() - 1);
     Answer answer;
     switch (info->command) {
     case Command::TestUnitReady: answer = testUnitReady(block, now); break;
     case Command::InitialDevice: answer = initialDevice(block, now); break;
-    case Command::Write: answer = write(block, data); break;
+    case Command::Write: answer = write(block, std::move(dataPhase)); break;
     case Command::Print: answer = print(block, now); break;
     case Command::Inquiry: answer = inquiry(block); break;
     case Command::ModeSelect: answer = modeSelect(block, now); break;
     case Command::ModeSense: answer = modeSense(block); break;
     case Command::PrintCancel: answer = printCancel(block, now); break;
-    case Command::Control: answer = control(block, data); break;
+    case Command::Control:
+        answer = control(block, std::span(dataPhase).first(dataPhase.size() - 1));
+        break;
     }
     answer.note = std::string(info->name) + ": " + answer.note;
     return answer;
@@ -210,29 +211,28 @@ Printer::Answer Printer::modeSense(std::span<const uint8_t> block) const
 
 // Blocks come numbered from 1; a block sent again (its reply was lost)
 // replaces the copy received before.
-Printer::Answer Printer::write(std::span<const uint8_t> block, std::span<const uint8_t> data)
+Printer::Answer Printer::write(std::span<const uint8_t> block, Bytes dataPhase)
 {
     const uint32_t number = readBig32(block, 7);
+    const size_t dataBytes = dataPhase.size() - 1;
     Bytes reply = newReply(block, 14, kAccepted);
     writeBig32(reply, 8, number);
-    std::string note = "block " + std::to_string(number) + ", " + std::to_string(data.size()) + " bytes";
-    size_t start = 0;
-    if (number == blocks_ + 1 || number == 1) {
-        start = number == 1 ? 0 : data_.size();
-    } else if (number != 0 && number == blocks_) {
-        start = lastBlockStart_;
-    } else {
+    const std::string note = "block " + std::to_string(number) + ", " +
+                             std::to_string(dataBytes) + " bytes";
+    if (number == 1)
+        discardData();
+    else if (number != 0 && number == blocks_.size())
+        dropLastBlock();
+    if (number != blocks_.size() + 1) {
         reply[7] = kRejected;
-        return {seal(reply), {}, note + ": out of order after block " + std::to_string(blocks_)};
+        return {seal(reply), {}, note + ": out of order after block " + std::to_string(blocks_.size())};
     }
-    if (start + data.size() > kMaxPageBytes) {
+    if (dataBytes_ + dataBytes > kMaxPageBytes) {
         reply[7] = kRejected;
         return {seal(reply), {}, note + ": more data than any page holds"};
     }
-    data_.resize(start);
-    data_.insert(data_.end(), data.begin(), data.end());
-    lastBlockStart_ = start;
-    blocks_ = number;
+    dataBytes_ += dataBytes;
+    blocks_.push_back(std::move(dataPhase));
     return {seal(reply), {}, note};
 }
 
@@ -247,12 +247,12 @@ Printer::Answer Printer::print(std::span<const uint8_t> block, Clock::time_point
     } else if (setup_.media.code == 0) {
         pendingError_ = kNoMedia;
         note = "no media";
-    } else if (!settings_ || data_.size() != settings_->imageDataSize) {
+    } else if (!settings_ || dataBytes_ != settings_->imageDataSize) {
         pendingError_ = kRefused;
-        note = "image data incomplete: " + std::to_string(data_.size()) + " of " +
+        note = "image data incomplete: " + std::to_string(dataBytes_) + " of " +
                std::to_string(settings_ ? settings_->imageDataSize : 0) + " bytes";
     } else {
-        job_ = Job{*settings_, std::move(data_), now, now + setup_.printTime};
+        job_ = Job{*settings_, joinedData(), now, now + setup_.printTime};
         discardData();
         note = "printing";
         finishDuePrint(now);
@@ -315,9 +315,23 @@ void Printer::reset()
 
 void Printer::discardData()
 {
-    data_.clear();
-    blocks_ = 0;
-    lastBlockStart_ = 0;
+    blocks_.clear();
+    dataBytes_ = 0;
+}
+
+void Printer::dropLastBlock()
+{
+    dataBytes_ -= blocks_.back().size() - 1;
+    blocks_.pop_back();
+}
+
+Bytes Printer::joinedData() const
+{
+    Bytes data;
+    data.reserve(dataBytes_);
+    for (const Bytes& block : blocks_)
+        data.insert(data.end(), block.begin(), block.end() - 1);
+    return data;
 }
 
 }  // namespace mv820emu

@@ -41,12 +41,15 @@ public:
     explicit Printer(PrinterSetup setup);
 
     // Runs one command block; WRITE and the control command bring their data
-    // phase, check byte included.
-    [[nodiscard]] Answer execute(std::span<const uint8_t> block, std::span<const uint8_t> dataPhase,
+    // phase, check byte included, which a WRITE keeps without copying it.
+    [[nodiscard]] Answer execute(std::span<const uint8_t> block, Bytes dataPhase,
                                  Clock::time_point now);
 
     // A sense the printer reports instead of its own, or none.
-    void injectSense(std::optional<Sense> sense) { injected_ = sense; }
+    void injectSense(std::optional<Sense> sense)
+    {
+        injected_ = sense == Sense{} ? std::nullopt : sense;
+    }
 
     // Ends a print whose time is up and saves its page.
     void finishDuePrint(Clock::time_point now);
@@ -72,18 +75,19 @@ private:
     Answer inquiry(std::span<const uint8_t> block) const;
     Answer modeSelect(std::span<const uint8_t> block, Clock::time_point now);
     Answer modeSense(std::span<const uint8_t> block) const;
-    Answer write(std::span<const uint8_t> block, std::span<const uint8_t> data);
+    Answer write(std::span<const uint8_t> block, Bytes dataPhase);
     Answer print(std::span<const uint8_t> block, Clock::time_point now);
     Answer printCancel(std::span<const uint8_t> block, Clock::time_point now);
     Answer control(std::span<const uint8_t> block, std::span<const uint8_t> data) const;
 
     void discardData();
+    void dropLastBlock();
+    [[nodiscard]] Bytes joinedData() const;
 
     PrinterSetup setup_;
     std::optional<ModePage> settings_;
-    Bytes data_;                // image data received since block 1
-    uint32_t blocks_ = 0;       // number of the last block received
-    size_t lastBlockStart_ = 0; // where that block begins in data_
+    std::vector<Bytes> blocks_;  // data phases of WRITE blocks 1, 2, ..., check bytes included
+    size_t dataBytes_ = 0;       // image data in them
     std::optional<Job> job_;
     std::optional<Sense> pendingError_;  // reported once, then cleared
     std::optional<Sense> injected_;

@@ -1,6 +1,8 @@
 #include "Protocol.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace mv820emu {
 
@@ -35,12 +37,30 @@ bool hasDataPhase(Command command)
     return command == Command::Write || command == Command::Control;
 }
 
+// Data phases are 128 KiB, so the bytes are added eight at a time: each word
+// adds its even and odd bytes into four 16-bit lanes, which are emptied before
+// they can overflow (128 words add at most 65280 to a lane).
 uint8_t sum(std::span<const uint8_t> bytes)
 {
-    uint8_t total = 0;
-    for (const uint8_t byte : bytes)
-        total = static_cast<uint8_t>(total + byte);
-    return total;
+    constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+    constexpr size_t kWordsPerRun = 128;
+    const uint8_t* data = bytes.data();
+    size_t left = bytes.size();
+    uint64_t total = 0;
+    while (left >= 8) {
+        const size_t words = std::min(left / 8, kWordsPerRun);
+        uint64_t lanes = 0;
+        for (size_t i = 0; i < words; ++i, data += 8) {
+            uint64_t word;
+            std::memcpy(&word, data, 8);
+            lanes += (word & kLowBytes) + (word >> 8 & kLowBytes);
+        }
+        total += (lanes & 0xFFFF) + (lanes >> 16 & 0xFFFF) + (lanes >> 32 & 0xFFFF) + (lanes >> 48);
+        left -= words * 8;
+    }
+    for (; left > 0; --left)
+        total += *data++;
+    return static_cast<uint8_t>(total);
 }
 
 uint8_t checkByte(std::span<const uint8_t> bytes, uint8_t sumSoFar)

@@ -237,7 +237,6 @@ std::vector<uint8_t> Server::description() const
 // to be dropped by a fault.
 void Server::serve(Connection& connection)
 {
-    std::ostream* log = options_.verbose ? &std::cerr : nullptr;
     hxwire::FrameReader reader;
     Frame frame;
     std::unique_ptr<Link> link;
@@ -245,78 +244,76 @@ void Server::serve(Connection& connection)
     while (reader.next(connection.fd, frame, Deadline::never()) == IoResult::Ok) {
         if (link)
             throttle.pass(hxwire::kHeaderBytes + frame.payload.size());
-        std::optional<FrameType> answerType;
-        std::vector<uint8_t> answer;
-        bool keep = true;
+        Response response;
         {
             std::lock_guard lock(mutex_);
-            const auto now = Clock::now();
             const auto printEnd = printer_.printEnd();
-            switch (frame.type) {
-            case FrameType::Info:
-                answerType = FrameType::InfoReply;
-                answer = description();
-                break;
-            case FrameType::Open:
-                link = std::make_unique<Link>(printer_, faults_, log);
-                connection.session = true;
-                answerType = FrameType::Opened;
-                hxwire::putU32(answer, 1);
-                break;
-            case FrameType::Command:
-                keep = link && link->command(frame.payload, now);
-                break;
-            case FrameType::Data:
-                keep = link != nullptr;
-                if (link)
-                    link->data(frame.payload, now);
-                break;
-            case FrameType::ReadReply:
-                keep = link != nullptr;
-                if (const Bytes* reply = link ? link->reply() : nullptr) {
-                    answerType = FrameType::Reply;
-                    answer = *reply;
-                }
-                break;
-            case FrameType::ReadData:
-                keep = link != nullptr;
-                if (link)
-                    answer = link->takeData(hxwire::getU32(frame.payload, 0));
-                if (!answer.empty())
-                    answerType = FrameType::DataReply;
-                break;
-            case FrameType::Ping:
-                answerType = FrameType::Pong;
-                answer = frame.payload;
-                break;
-            case FrameType::Reset:
-                printer_.reset();
-                closeOtherSessions(connection);
-                if (log)
-                    *log << "mv820-emulator: reset" << std::endl;
-                answerType = FrameType::ResetDone;
-                break;
-            default:
-                keep = false;
-                break;
-            }
+            response = respond(connection, link, frame);
             if (printer_.printEnd() != printEnd) {
                 const char byte = 1;
                 [[maybe_unused]] const auto written = write(wakePipe_[1], &byte, 1);
             }
         }
-        if (answerType) {
+        if (response.type) {
             if (link)
-                throttle.pass(hxwire::kHeaderBytes + answer.size());
-            if (hxwire::sendFrame(connection.fd, *answerType, frame.sequence, answer,
+                throttle.pass(hxwire::kHeaderBytes + response.payload.size());
+            if (hxwire::sendFrame(connection.fd, *response.type, frame.sequence, response.payload,
                                   Deadline::never()) != IoResult::Ok)
                 break;
         }
-        if (!keep)
+        if (!response.keep)
             break;
     }
     shutdown(connection.fd, SHUT_RDWR);
     connection.done = true;
+}
+
+Server::Response Server::respond(Connection& connection, std::unique_ptr<Link>& link,
+                                 Frame& frame)
+{
+    const auto now = Clock::now();
+    std::ostream* log = options_.verbose ? &std::cerr : nullptr;
+    switch (frame.type) {
+    case FrameType::Info:
+        return {FrameType::InfoReply, description()};
+    case FrameType::Open: {
+        link = std::make_unique<Link>(printer_, faults_, log);
+        connection.session = true;
+        std::vector<uint8_t> word;
+        hxwire::putU32(word, 1);
+        return {FrameType::Opened, word};
+    }
+    case FrameType::Ping:
+        return {FrameType::Pong, frame.payload};
+    case FrameType::Reset:
+        printer_.reset();
+        closeOtherSessions(connection);
+        if (log)
+            *log << "mv820-emulator: reset" << std::endl;
+        return {FrameType::ResetDone, {}};
+    default:
+        break;
+    }
+    // The rest belongs to a session.
+    if (!link)
+        return {std::nullopt, {}, false};
+    switch (frame.type) {
+    case FrameType::Command:
+        return {std::nullopt, {}, link->command(frame.payload, now)};
+    case FrameType::Data:
+        link->data(std::move(frame.payload), now);
+        return {};
+    case FrameType::ReadReply:
+        if (const Bytes* reply = link->reply())
+            return {FrameType::Reply, *reply};
+        return {};
+    case FrameType::ReadData:
+        if (Bytes data = link->takeData(hxwire::getU32(frame.payload, 0)); !data.empty())
+            return {FrameType::DataReply, std::move(data)};
+        return {};
+    default:
+        return {std::nullopt, {}, false};
+    }
 }
 
 }  // namespace mv820emu

@@ -3,10 +3,13 @@
 // hands their frames to the one printer they share.
 #include "EmulatorOptions.h"
 #include "Faults.h"
+#include "Link.h"
 #include "Printer.h"
+#include "Wire.h"
 
 #include <atomic>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -34,7 +37,17 @@ private:
         std::thread thread;
     };
 
+    // What a connection sends back for a frame: an answer or none, and
+    // whether the connection goes on.
+    struct Response {
+        std::optional<hxwire::FrameType> type;
+        std::vector<uint8_t> payload;
+        bool keep = true;
+    };
+
     void serve(Connection& connection);
+    [[nodiscard]] Response respond(Connection& connection, std::unique_ptr<Link>& link,
+                                   hxwire::Frame& frame);
     void reapFinished();
     void closeOtherSessions(const Connection& keep);
     [[nodiscard]] std::vector<uint8_t> description() const;

@@ -1,6 +1,7 @@
 #include "JpegDecoder.h"
 
 #include "Bitmap24.h"
+#include "JpegFileSource.h"
 #include "PictureFile.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -41,16 +43,16 @@ void onMessage(j_common_ptr info, int level)
         jumpBack(info);
 }
 
-// Ink values with the Adobe marker are stored inverted (0 is full ink), which is
-// what YCCK files decode to as well.
-void cmykRowToBgr(const JSAMPLE* cmyk, uchar* bgr, int width, bool inverted)
+// Light is what ink leaves: 255 - ink. With the Adobe marker the file stores
+// the light itself, and YCCK files decode to it as well.
+void cmykRowToBgr(const JSAMPLE* cmyk, uchar* bgr, int width, bool storesLight)
 {
+    const int toLight = storesLight ? 0 : 0xFF;
     for (int x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
-        const int flip = inverted ? 0 : 255;
-        const int k = cmyk[3] ^ flip;
-        bgr[0] = static_cast<uchar>(((cmyk[2] ^ flip) * k + 127) / 255);
-        bgr[1] = static_cast<uchar>(((cmyk[1] ^ flip) * k + 127) / 255);
-        bgr[2] = static_cast<uchar>(((cmyk[0] ^ flip) * k + 127) / 255);
+        const int black = cmyk[3] ^ toLight;
+        bgr[0] = static_cast<uchar>(((cmyk[2] ^ toLight) * black + 127) / 255);
+        bgr[1] = static_cast<uchar>(((cmyk[1] ^ toLight) * black + 127) / 255);
+        bgr[2] = static_cast<uchar>(((cmyk[0] ^ toLight) * black + 127) / 255);
     }
 }
 
@@ -82,6 +84,7 @@ private:
     QString fileName_;
     QSize minimumSize_;
     std::FILE* file_ = nullptr;
+    std::unique_ptr<JpegFileSource> source_;
     jpeg_decompress_struct info_{};
     ErrorManager errors_{};
 };
@@ -91,13 +94,13 @@ void Decoder::open()
     file_ = std::fopen(QFile::encodeName(fileName_).constData(), "rb");
     if (!file_)
         fail(QString::fromLocal8Bit(std::strerror(errno)));
-    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    source_ = std::make_unique<JpegFileSource>(file_);
     info_.err = jpeg_std_error(&errors_.base);
     errors_.base.error_exit = jumpBack;
     errors_.base.emit_message = onMessage;
     guarded([this] {
         jpeg_create_decompress(&info_);
-        jpeg_stdio_src(&info_, file_);
+        source_->attach(&info_);
     });
 }
 
@@ -163,13 +166,13 @@ void Decoder::readRows(QImage& bitmap)
 {
     if (info_.out_color_space == JCS_CMYK) {
         std::vector<JSAMPLE> ink(std::size_t(info_.output_width) * 4);
-        const bool inverted = info_.saw_Adobe_marker;
+        const bool storesLight = info_.saw_Adobe_marker;
         guarded([&] {
             while (info_.output_scanline < info_.output_height) {
                 JSAMPROW row = ink.data();
                 const int y = int(info_.output_scanline);
                 jpeg_read_scanlines(&info_, &row, 1);
-                cmykRowToBgr(ink.data(), bitmap.scanLine(y), bitmap.width(), inverted);
+                cmykRowToBgr(ink.data(), bitmap.scanLine(y), bitmap.width(), storesLight);
             }
         });
         return;

@@ -50,18 +50,6 @@ struct SessionCloser {
 };
 using SessionPtr = std::unique_ptr<BackendSession, SessionCloser>;
 
-Failure connect(const std::string& address, SessionPtr& session, const Deadline& deadline)
-{
-    session.reset(new (std::nothrow) BackendSession);
-    if (!session)
-        return Failure::Resources;
-    session->fd = hxwire::connectTo(address, deadline);
-    if (session->fd >= 0)
-        return Failure::None;
-    const bool exhausted = errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM;
-    return exhausted ? Failure::Resources : Failure::Transport;
-}
-
 // Sends a request and waits for its answer; answers to earlier requests that
 // timed out are passed over.
 Failure request(BackendSession& session, FrameType type, std::span<const uint8_t> payload,
@@ -83,12 +71,27 @@ Failure request(BackendSession& session, FrameType type, std::span<const uint8_t
     }
 }
 
-Failure requestWithValue(BackendSession& session, FrameType type, uint32_t value,
-                         FrameType answerType, Frame& answer, const Deadline& deadline)
+std::vector<uint8_t> valuePayload(uint32_t value)
 {
     std::vector<uint8_t> payload;
     hxwire::putU32(payload, value);
-    return request(session, type, payload, answerType, answer, deadline);
+    return payload;
+}
+
+// Connects to the device and asks it one question.
+Failure ask(const std::string& address, FrameType type, std::span<const uint8_t> payload,
+            FrameType answerType, SessionPtr& connection, Frame& answer, const Deadline& deadline)
+{
+    connection.reset(new (std::nothrow) BackendSession);
+    if (!connection)
+        return Failure::Resources;
+    connection->fd = hxwire::connectTo(address, deadline);
+    if (connection->fd < 0) {
+        const bool exhausted =
+            errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM;
+        return exhausted ? Failure::Resources : Failure::Transport;
+    }
+    return request(*connection, type, payload, answerType, answer, deadline);
 }
 
 // A failed session stays failed: its stream may have lost its place.
@@ -124,10 +127,9 @@ Failure describe(const std::string& address, DeviceDescription& device, Deadline
 {
     SessionPtr connection;
     Frame answer;
-    Failure failure = connect(address, connection, deadline);
-    if (failure == Failure::None)
-        failure = request(*connection, FrameType::Info, {}, FrameType::InfoReply, answer, deadline);
-    if (failure != Failure::None)
+    if (const Failure failure =
+            ask(address, FrameType::Info, {}, FrameType::InfoReply, connection, answer, deadline);
+        failure != Failure::None)
         return failure;
     if (!parseDescription(answer.payload, device))
         return Failure::Protocol;
@@ -168,15 +170,14 @@ Failure enumerate(std::vector<DeviceDescription>& devices, Deadline deadline)
     return Failure::None;
 }
 
-Failure open(const std::string& address, BackendSession** session, uint32_t* word,
+Failure openSession(const std::string& address, BackendSession** session, uint32_t* word,
              Deadline deadline)
 {
     SessionPtr connection;
     Frame answer;
-    Failure failure = connect(address, connection, deadline);
-    if (failure == Failure::None)
-        failure = request(*connection, FrameType::Open, {}, FrameType::Opened, answer, deadline);
-    if (failure != Failure::None)
+    if (const Failure failure =
+            ask(address, FrameType::Open, {}, FrameType::Opened, connection, answer, deadline);
+        failure != Failure::None)
         return failure;
     *word = hxwire::getU32(answer.payload, 0);
     *session = connection.release();
@@ -187,24 +188,21 @@ Failure ping(BackendSession* session, uint32_t value, Deadline deadline)
 {
     Frame answer;
     Failure failure =
-        requestWithValue(*session, FrameType::Ping, value, FrameType::Pong, answer, deadline);
+        request(*session, FrameType::Ping, valuePayload(value), FrameType::Pong, answer, deadline);
     if (failure == Failure::None && hxwire::getU32(answer.payload, 0) != value)
         failure = Failure::Protocol;
     return onSession(session, failure);
 }
 
-Failure reset(const std::string& address, uint32_t value, Deadline deadline)
+Failure resetDevice(const std::string& address, uint32_t value, Deadline deadline)
 {
     SessionPtr connection;
     Frame answer;
-    Failure failure = connect(address, connection, deadline);
-    if (failure == Failure::None)
-        failure = requestWithValue(*connection, FrameType::Reset, value, FrameType::ResetDone,
-                                   answer, deadline);
-    return failure;
+    return ask(address, FrameType::Reset, valuePayload(value), FrameType::ResetDone, connection,
+               answer, deadline);
 }
 
-Failure send(BackendSession* session, FrameType type, const uint8_t* bytes, uint32_t count,
+Failure post(BackendSession* session, FrameType type, const uint8_t* bytes, uint32_t count,
              Deadline deadline)
 {
     if (session->fd < 0)
@@ -217,21 +215,21 @@ Failure send(BackendSession* session, FrameType type, const uint8_t* bytes, uint
 Failure writeCommand(BackendSession* session, const uint8_t* bytes, uint32_t count,
                      Deadline deadline)
 {
-    return send(session, FrameType::Command, bytes, count, deadline);
+    return post(session, FrameType::Command, bytes, count, deadline);
 }
 
 Failure writeData(BackendSession* session, const uint8_t* bytes, uint32_t count,
                   Deadline deadline)
 {
-    return send(session, FrameType::Data, bytes, count, deadline);
+    return post(session, FrameType::Data, bytes, count, deadline);
 }
 
 Failure readReply(BackendSession* session, uint8_t* buffer, uint32_t capacity, uint32_t* count,
                   Deadline deadline)
 {
     Frame answer;
-    Failure failure = requestWithValue(*session, FrameType::ReadReply, capacity,
-                                       FrameType::Reply, answer, deadline);
+    Failure failure = request(*session, FrameType::ReadReply, valuePayload(capacity),
+                              FrameType::Reply, answer, deadline);
     if (failure == Failure::None) {
         if (answer.payload.size() > capacity) {
             failure = Failure::Overflow;
@@ -249,8 +247,8 @@ Failure readData(BackendSession* session, uint8_t* buffer, uint32_t count, Deadl
     while (done < count) {
         Frame answer;
         const uint32_t wanted = count - done;
-        Failure failure = requestWithValue(*session, FrameType::ReadData, wanted,
-                                           FrameType::DataReply, answer, deadline);
+        Failure failure = request(*session, FrameType::ReadData, valuePayload(wanted),
+                                  FrameType::DataReply, answer, deadline);
         if (failure == Failure::None && (answer.payload.empty() || answer.payload.size() > wanted))
             failure = Failure::Protocol;
         if (failure != Failure::None)
@@ -264,8 +262,17 @@ Failure readData(BackendSession* session, uint8_t* buffer, uint32_t count, Deadl
 }  // namespace
 
 const Backend socketBackend = {
-    "socket", enumerate,  describe,  open,     closeSession, ping,
-    reset,    writeCommand, readReply, writeData, readData,
+    .name = "socket",
+    .enumerate = enumerate,
+    .describe = describe,
+    .open = openSession,
+    .close = closeSession,
+    .ping = ping,
+    .reset = resetDevice,
+    .writeCommand = writeCommand,
+    .readReply = readReply,
+    .writeData = writeData,
+    .readData = readData,
 };
 
 }  // namespace hxlink

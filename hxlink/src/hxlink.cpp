@@ -130,7 +130,7 @@ void writeDeviceRecord(const DeviceDescription& device, uint8_t* record)
     const uint16_t ids[2] = {device.vendor, device.product};
     std::memcpy(record, ids, sizeof ids);
     for (size_t i = 0; i < device.strings.size(); ++i) {
-        uint16_t units[HXL_DEVICE_STRING_UNITS];
+        uint16_t units[HXL_DEVICE_STRING_UNITS] = {};
         toUtf16(device.strings[i], units, HXL_DEVICE_STRING_UNITS);
         std::memcpy(record + 8 + 256 * i, units, sizeof units);
     }

@@ -32,11 +32,6 @@ int Deadline::pollTimeout() const
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-bool Deadline::passed() const
-{
-    return limited_ && Clock::now() >= at_;
-}
-
 namespace {
 
 // Waits until fd is ready for events; Ok, TimedOut or Failed.
@@ -119,49 +114,51 @@ IoResult sendFrame(int fd, FrameType type, uint32_t sequence, std::span<const ui
     return sendAll(fd, parts, payload.empty() ? 1 : 2, deadline);
 }
 
-bool FrameReader::takeFrame(Frame& frame)
+IoResult FrameReader::fill(int fd, uint8_t* bytes, size_t count, size_t& filled,
+                           const Deadline& deadline)
 {
-    if (buffer_.size() < kHeaderBytes)
-        return false;
-    const uint32_t length = getU32(buffer_, 8);
-    if (buffer_.size() - kHeaderBytes < length)
-        return false;
-    frame.type = static_cast<FrameType>(buffer_[0]);
-    frame.sequence = getU32(buffer_, 4);
-    const auto payload = buffer_.begin() + kHeaderBytes;
-    frame.payload.assign(payload, payload + length);
-    buffer_.erase(buffer_.begin(), payload + length);
-    return true;
+    while (filled < count) {
+        const ssize_t got = recv(fd, bytes + filled, count - filled, MSG_DONTWAIT);
+        if (got > 0) {
+            filled += static_cast<size_t>(got);
+            continue;
+        }
+        if (got == 0)
+            return IoResult::Closed;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return failureOf(errno);
+        if (const IoResult waited = waitFor(fd, POLLIN, deadline); waited != IoResult::Ok)
+            return waited;
+    }
+    return IoResult::Ok;
 }
 
 IoResult FrameReader::next(int fd, Frame& frame, Deadline deadline)
 {
-    while (!takeFrame(frame)) {
-        // Read what the current frame still needs, or at least a header's worth.
-        size_t wanted = kHeaderBytes;
-        if (buffer_.size() >= kHeaderBytes) {
-            const uint32_t length = getU32(buffer_, 8);
-            if (length > kMaxPayload)
-                return IoResult::Malformed;
-            wanted += length;
-        }
-        const size_t used = buffer_.size();
-        const size_t room = std::max<size_t>(wanted - std::min(wanted, used), 4096);
-        buffer_.resize(used + room);
-        const ssize_t got = recv(fd, buffer_.data() + used, room, MSG_DONTWAIT);
-        const int error = errno;
-        buffer_.resize(used + static_cast<size_t>(std::max<ssize_t>(got, 0)));
-        if (got > 0)
-            continue;
-        if (got == 0)
-            return IoResult::Closed;
-        if (error == EINTR)
-            continue;
-        if (error != EAGAIN && error != EWOULDBLOCK)
-            return failureOf(error);
-        if (const IoResult waited = waitFor(fd, POLLIN, deadline); waited != IoResult::Ok)
-            return waited;
+    if (!inPayload_) {
+        if (const IoResult result = fill(fd, header_, kHeaderBytes, headerFilled_, deadline);
+            result != IoResult::Ok)
+            return result;
+        const uint32_t length = getU32(header_, 8);
+        if (length > kMaxPayload)
+            return IoResult::Malformed;
+        partial_.type = static_cast<FrameType>(header_[0]);
+        partial_.sequence = getU32(header_, 4);
+        partial_.payload.resize(length);
+        payloadFilled_ = 0;
+        inPayload_ = true;
     }
+    // The payload goes straight into the frame: data phases are large.
+    if (const IoResult result = fill(fd, partial_.payload.data(), partial_.payload.size(),
+                                     payloadFilled_, deadline);
+        result != IoResult::Ok)
+        return result;
+    frame = std::move(partial_);
+    partial_ = Frame{};
+    inPayload_ = false;
+    headerFilled_ = 0;
     return IoResult::Ok;
 }
 

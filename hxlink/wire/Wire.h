@@ -73,7 +73,6 @@ public:
     static Deadline never() { return Deadline{}; }
     // Milliseconds left for poll(): -1 without a limit, 0 once passed.
     [[nodiscard]] int pollTimeout() const;
-    [[nodiscard]] bool passed() const;
 
 private:
     bool limited_ = false;
@@ -100,8 +99,14 @@ public:
     [[nodiscard]] IoResult next(int fd, Frame& frame, Deadline deadline);
 
 private:
-    [[nodiscard]] bool takeFrame(Frame& frame);
-    std::vector<uint8_t> buffer_;
+    [[nodiscard]] static IoResult fill(int fd, uint8_t* bytes, size_t count, size_t& filled,
+                                       const Deadline& deadline);
+
+    uint8_t header_[kHeaderBytes] = {};
+    size_t headerFilled_ = 0;
+    bool inPayload_ = false;
+    Frame partial_;
+    size_t payloadFilled_ = 0;
 };
 
 // Connects to the Unix socket at path; returns a non-blocking descriptor, or

@@ -1,5 +1,7 @@
 #include "CommandLayer.h"
 
+#include "TASCSI.h"
+
 CommandLayer& layer()
 {
     static CommandLayer state;
@@ -13,4 +15,13 @@ DeviceEntry* findDevice(uint32_t device)
         if (l.devices[i].device == device)
             return &l.devices[i];
     return nullptr;
+}
+
+uint32_t sessionUsable(const DeviceEntry& entry)
+{
+    if (entry.state == DeviceState::ClosedByIdleTimer)
+        return TASCSI_ERROR_IDLE_CLOSED;
+    if (entry.state != DeviceState::Open)
+        return TASCSI_ERROR_NOT_OPEN;
+    return entry.session ? TASCSI_SUCCESS : TASCSI_ERROR_NO_SESSION;
 }

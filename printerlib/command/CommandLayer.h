@@ -40,3 +40,6 @@ CommandLayer& layer();
 
 // The first entry of the device table with that handle, or nullptr.
 DeviceEntry* findDevice(uint32_t device);
+
+// 0 when the device has an open session; else why not. Called under useLock.
+uint32_t sessionUsable(const DeviceEntry& entry);

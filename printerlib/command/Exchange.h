@@ -11,12 +11,8 @@ template <typename Work>
 uint32_t useSession(DeviceEntry& entry, Work work)
 {
     std::lock_guard use(entry.useLock);
-    if (entry.state == DeviceState::ClosedByIdleTimer)
-        return TASCSI_ERROR_IDLE_CLOSED;
-    if (entry.state != DeviceState::Open)
-        return TASCSI_ERROR_NOT_OPEN;
-    if (!entry.session)
-        return TASCSI_ERROR_NO_SESSION;
+    if (uint32_t code = sessionUsable(entry))
+        return code;
     stopIdleTimer(entry);
     uint32_t result;
     {

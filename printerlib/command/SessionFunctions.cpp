@@ -94,12 +94,8 @@ extern "C" MV820_EXPORT uint32_t TASCSI_Ping(uint32_t device, uint32_t value)
     if (value == 0)
         return TASCSI_ERROR_INVALID_ARGUMENT;
     std::lock_guard use(entry->useLock);
-    if (entry->state == DeviceState::ClosedByIdleTimer)
-        return TASCSI_ERROR_IDLE_CLOSED;
-    if (entry->state != DeviceState::Open)
-        return TASCSI_ERROR_NOT_OPEN;
-    if (!entry->session)
-        return TASCSI_ERROR_NO_SESSION;
+    if (uint32_t code = sessionUsable(*entry))
+        return code;
     stopIdleTimer(*entry);
     const Transport& transport = layer().transport;
     switch (transport.ping(entry->session, value)) {

@@ -108,8 +108,7 @@ static_assert(sizeof(CommandRecord) == (sizeof(void*) == 4 ? 280 : 296), "Comman
 /*
  * Loads and starts libhxlink.so (found through LD_LIBRARY_PATH, then beside
  * MV820API). Returns 0, also when already started; TASCSI_ERROR_LOAD when the
- * file, one of its functions or its start fails (a later call tries again);
- * TASCSI_ERROR_NO_RESOURCES when the layer's own state cannot be created.
+ * file, one of its functions or its start fails (a later call tries again).
  */
 MV820_EXPORT uint32_t TASCSI_Init(void);
 

@@ -59,7 +59,7 @@ TEST_F(CommandBlock, PlainCommandsSendTheirEightBytesAndReadTheirReplyLength)
         ASSERT_EQ(command.function(device, &record), TASCSI_SUCCESS);
         EXPECT_EQ(sentBlock(), command.block);
         EXPECT_EQ(record.sendLength, 8);
-        EXPECT_EQ(fake.callsTo("HXL_ReadCmd").at(0).count, command.readCount);
+        EXPECT_EQ(fake.callsTo("HXL_ReadCmd").at(0).argument, command.readCount);
         EXPECT_EQ(record.replyDataLength, command.readCount - 8);
         EXPECT_EQ(record.data, nullptr);
         EXPECT_EQ(record.dataLength, 0u);
@@ -88,7 +88,7 @@ TEST_F(CommandBlock, ModeSelectCarriesItsPageInTheBlock)
     expected.insert(expected.end(), page.begin(), page.end());
     EXPECT_EQ(sentBlock(), withCheckByte(expected));
     EXPECT_EQ(record.sendLength, 84);
-    EXPECT_EQ(fake.callsTo("HXL_ReadCmd").at(0).count, 19u);
+    EXPECT_EQ(fake.callsTo("HXL_ReadCmd").at(0).argument, 19u);
 
     record.dataLength = 75;
     EXPECT_EQ(TASCSI_ModeSelectCmd(device, &record), TASCSI_ERROR_INVALID_ARGUMENT);
@@ -109,7 +109,7 @@ TEST_F(CommandBlock, WriteSendsBlockNumberThenDataWithCheckByte)
     Bytes phase = withCheckByte(blockAndData);
     phase.erase(phase.begin(), phase.begin() + 11);
     EXPECT_EQ(fake.callsTo("HXL_WriteData").at(0).bytes, phase);
-    EXPECT_EQ(fake.callsTo("HXL_ReadCmd").at(0).count, 22u);
+    EXPECT_EQ(fake.callsTo("HXL_ReadCmd").at(0).argument, 22u);
 }
 
 TEST_F(CommandBlock, WriteReplyMustEchoTheBlockNumberWithoutRetry)
@@ -240,8 +240,8 @@ TEST_F(CommandBlock, ControlCommandProbesThenCopiesAllButTheLastReplyByte)
     Bytes phase = withCheckByte({0x01, 0, 0, 0, 3, 0x10, 0xED, 0xAA, 0xBB, 0xCC});
     phase.erase(phase.begin(), phase.begin() + 7);
     EXPECT_EQ(fake.callsTo("HXL_WriteData").at(0).bytes, phase);
-    EXPECT_EQ(fake.callsTo("HXL_ReadCmd").at(1).count, 8u);
-    EXPECT_EQ(fake.callsTo("HXL_ReadData").at(0).count, 5u);
+    EXPECT_EQ(fake.callsTo("HXL_ReadCmd").at(1).argument, 8u);
+    EXPECT_EQ(fake.callsTo("HXL_ReadData").at(0).argument, 5u);
     EXPECT_EQ(record.outLength, 4u);
     EXPECT_EQ(Bytes(out, out + 5), (Bytes{1, 2, 3, 4, 0}));
 

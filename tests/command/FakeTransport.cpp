@@ -104,7 +104,7 @@ int32_t getDeviceInfo(uint32_t device, void* record4096, uint32_t timeoutMs)
 int32_t ping(uint32_t session, uint32_t value)
 {
     Lock lock(fake.mutex);
-    fake.record("HXL_Ping", value).count = session;
+    fake.record("HXL_Ping", session, value);
     return fake.failing("HXL_Ping") ? 2 : fake.pingResult;
 }
 
@@ -255,10 +255,10 @@ std::vector<uint8_t> FakeTransport::replyTo(const uint8_t* block) const
     return reply;
 }
 
-TransportCall& FakeTransport::record(std::string function, uint32_t count, uint32_t timeoutMs)
+TransportCall& FakeTransport::record(std::string function, uint32_t argument, uint32_t timeoutMs)
 {
     Lock lock(mutex);
-    calls_.push_back({std::move(function), {}, count, timeoutMs, std::chrono::steady_clock::now()});
+    calls_.push_back({std::move(function), {}, argument, timeoutMs, std::chrono::steady_clock::now()});
     return calls_.back();
 }
 

@@ -20,7 +20,7 @@
 struct TransportCall {
     std::string function;
     std::vector<uint8_t> bytes; // written bytes, or the enumeration filter
-    uint32_t count = 0;         // byte count or capacity
+    uint32_t argument = 0;      // byte count, capacity, device or session
     uint32_t timeoutMs = 0;
     std::chrono::steady_clock::time_point at;
 };
@@ -52,7 +52,7 @@ public:
     int32_t resetResult = 0;
 
     // Called by the transport functions.
-    TransportCall& record(std::string function, uint32_t count = 0, uint32_t timeoutMs = 0);
+    TransportCall& record(std::string function, uint32_t argument = 0, uint32_t timeoutMs = 0);
     bool failing(const std::string& function);
     int32_t lastKind = 0;
     std::vector<uint8_t> lastBlock;

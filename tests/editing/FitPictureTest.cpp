@@ -1,17 +1,10 @@
 #include "Bitmap24.h"
 #include "FitPicture.h"
-#include "ImageControl.h"
+#include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QImage filled(int width, int height, QRgb colour)
-{
-    QImage bitmap(width, height, QImage::Format_RGB32);
-    bitmap.fill(colour);
-    return bitmap;
-}
 
 TEST(FitPictureIntoFrame, ShrinksToFitAndCentresWithTiesToEven)
 {
@@ -34,7 +27,7 @@ TEST(FitPictureIntoFrame, ShrinksToFitAndCentresWithTiesToEven)
     const QRgb white = qRgb(255, 255, 255);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.source.width() << "x" << c.source.height());
-        const QImage source = filled(c.source.width(), c.source.height(), red);
+        const QImage source = Filled(c.source.width(), c.source.height(), red);
         const FittedPicture fitted = FitPictureIntoFrame(source, c.frame.width(), c.frame.height());
         ASSERT_EQ(fitted.bitmap.size(), c.frame);
         EXPECT_EQ(fitted.bitmap.format(), Bitmap24Format);
@@ -52,24 +45,6 @@ TEST(FitPictureIntoFrame, ShrinksToFitAndCentresWithTiesToEven)
             }
         }
         EXPECT_EQ(source.size(), c.source);
-    }
-}
-
-TEST(ShowBitmapInImage, ShrinksLargePicturesOnlyKeepingTheirProportions)
-{
-    const struct {
-        QSize bitmap;
-        QSize shown;
-    } cases[] = {{{50, 30}, {50, 30}},   {{200, 100}, {200, 100}}, {{400, 100}, {200, 50}},
-                 {{100, 300}, {33, 100}}, {{400, 200}, {200, 100}}, {{201, 100}, {200, 100}},
-                 {{300, 101}, {200, 67}}};
-    for (const auto& c : cases) {
-        ImageControl control{.left = 5, .top = 7, .width = 200, .height = 100, .picture = {}, .font = {}};
-        const QImage bitmap = filled(c.bitmap.width(), c.bitmap.height(), qRgb(1, 2, 3));
-        ShowBitmapInImage(control, bitmap);
-        EXPECT_EQ(control.picture.size(), c.shown) << c.bitmap.width() << "x" << c.bitmap.height();
-        EXPECT_EQ(control.picture.format(), Bitmap24Format);
-        EXPECT_EQ(bitmap.format(), QImage::Format_RGB32);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "Bitmap24.h"
 #include "Greyscale.h"
-#include "JpegFixture.h"
+#include "TestPictures.h"
 #include "Messages.h"
 
 #include <gtest/gtest.h>

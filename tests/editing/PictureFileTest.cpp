@@ -1,5 +1,5 @@
 #include "Bitmap24.h"
-#include "JpegFixture.h"
+#include "TestPictures.h"
 #include "PictureFile.h"
 
 #include <gmock/gmock.h>

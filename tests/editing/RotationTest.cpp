@@ -31,10 +31,11 @@ QImage counterClockwise(QImage bitmap)
     return bitmap;
 }
 
-// Sizes past one tile and with rows that need padding.
+// Sizes past one tile, with rows padded and (68 wide) not padded, where the
+// last pixel ends the buffer.
 TEST(QuarterTurns, MapEveryPixel)
 {
-    for (const QSize size : {QSize(1, 1), QSize(3, 2), QSize(70, 131), QSize(130, 67)}) {
+    for (const QSize size : {QSize(1, 1), QSize(3, 2), QSize(70, 131), QSize(130, 67), QSize(68, 65)}) {
         const QImage old = numbered(size.width(), size.height());
         const int w = size.width();
         const int h = size.height();

@@ -31,8 +31,12 @@ TempFolder::~TempFolder()
     std::filesystem::remove_all(path_, ignored);
 }
 
+// Named after its unique folder: the name is also the device's serial, which
+// the printer library turns into a lock that tests running side by side share.
 EmulatorProcess::EmulatorProcess(std::vector<std::string> arguments)
-    : ownFolder_(std::make_unique<TempFolder>()), folder_(ownFolder_->path()), name_("mv820")
+    : ownFolder_(std::make_unique<TempFolder>()),
+      folder_(ownFolder_->path()),
+      name_("mv820-" + folder_.filename().string())
 {
     start(std::move(arguments));
 }

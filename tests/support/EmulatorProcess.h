@@ -12,8 +12,10 @@
 //   framewise::test::EmulatorProcess first(folder.path(), "left", {});
 //   framewise::test::EmulatorProcess second(folder.path(), "right", {"--serial", "R2"});
 //
-// The constructor returns once the emulator answers on its socket and throws
-// std::runtime_error when it does not start. The destructor stops it with
+// The constructor returns once the emulator listens on its socket and throws
+// std::runtime_error when it does not start. A name is also the device's serial
+// unless --serial is given; the printer library locks devices by serial across
+// processes, so emulators that tests open need names no other test uses. The destructor stops it with
 // SIGTERM; kill() makes it vanish without clean-up, as an unplugged printer.
 #include <csignal>
 #include <filesystem>
@@ -39,7 +41,8 @@ private:
 
 class EmulatorProcess {
 public:
-    // An emulator named "mv820" alone in a folder of its own.
+    // An emulator alone in a folder of its own, with a name (and so a serial)
+    // that no other test's emulator has.
     explicit EmulatorProcess(std::vector<std::string> arguments = {});
     // An emulator with the socket folder/name; arguments come after the
     // fixture's own --verbose, --socket-dir, --name and --output, so they may

@@ -1,4 +1,4 @@
-#include "JpegFixture.h"
+#include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -55,4 +55,11 @@ std::array<int, 3> Bgr(const QImage& bitmap, int x, int y)
 {
     const uchar* pixel = bitmap.constScanLine(y) + 3 * x;
     return {pixel[0], pixel[1], pixel[2]};
+}
+
+QImage Filled(int width, int height, QRgb colour)
+{
+    QImage bitmap(width, height, QImage::Format_RGB32);
+    bitmap.fill(colour);
+    return bitmap;
 }

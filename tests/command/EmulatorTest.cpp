@@ -1,0 +1,230 @@
+// The exported command layer of libMV820API.so against real emulator
+// processes, through the real libhxlink.so.
+#include "EmulatorProcess.h"
+#include "PrinterBlocks.h"
+#include "TASCSI.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using framewise::test::EmulatorProcess;
+using framewise::test::TempFolder;
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t pageWidth = 1842;
+constexpr uint32_t pageHeight = 1268;
+constexpr uint32_t rowBytes = 3684;
+constexpr uint32_t rowsPerBlock = 35;
+
+std::u16string deviceString(const PrinterInfo& info, int index)
+{
+    return reinterpret_cast<const char16_t*>(info.deviceString[index]);
+}
+
+// Starts the layer on the emulators of `folder` and returns their handles.
+std::vector<uint32_t> enumerate(const std::filesystem::path& folder)
+{
+    setenv("HXLINK_DEVICE_DIR", folder.c_str(), 1);
+    EXPECT_EQ(TASCSI_Init(), TASCSI_SUCCESS);
+    uint32_t handles[8];
+    uint32_t count = 8;
+    EXPECT_EQ(TASCSI_EnumPrinter(MV820_USB_VENDOR_ID, MV820_USB_PRODUCT_ID, 0, 0, 0, &count, handles),
+              TASCSI_SUCCESS);
+    return {handles, handles + count};
+}
+
+class OneEmulator {
+public:
+    explicit OneEmulator(std::vector<std::string> arguments = {}) : emulator(std::move(arguments))
+    {
+        const auto handles = enumerate(emulator.socketFolder());
+        device = handles.empty() ? 0 : handles[0];
+    }
+    ~OneEmulator()
+    {
+        TASCSI_ClosePrinter(device);
+        TASCSI_Finish();
+    }
+
+    EmulatorProcess emulator;
+    uint32_t device = 0;
+};
+
+CommandRecord recordWithTimeout(uint32_t timeoutMs)
+{
+    CommandRecord record{};
+    record.timeoutMs = timeoutMs;
+    return record;
+}
+
+uint32_t sendPageSettings(uint32_t device)
+{
+    emulator_test::PageFields fields;
+    fields.width = pageWidth;
+    fields.height = pageHeight;
+    const Bytes block = emulator_test::modeSelectBlock(fields);
+    const Bytes page(block.begin() + 7, block.begin() + 83);
+    CommandRecord record = recordWithTimeout(1000);
+    record.data = page.data();
+    record.dataLength = static_cast<uint32_t>(page.size());
+    return TASCSI_ModeSelectCmd(device, &record);
+}
+
+uint32_t sendPageData(uint32_t device, const Bytes& data)
+{
+    CommandRecord record = recordWithTimeout(10000);
+    const size_t blockBytes = size_t{rowBytes} * rowsPerBlock;
+    uint32_t number = 1;
+    for (size_t offset = 0; offset < data.size(); offset += blockBytes, ++number) {
+        record.data = data.data() + offset;
+        record.dataLength = static_cast<uint32_t>(std::min(blockBytes, data.size() - offset));
+        if (uint32_t code = TASCSI_WriteCmd(device, &record, number))
+            return code;
+    }
+    return TASCSI_SUCCESS;
+}
+
+// Runs the OpenDeviceProcess helper; its exit status.
+int openInAnotherProcess(const std::string& deviceName)
+{
+    const std::string program = OPEN_DEVICE_PROCESS;
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(deviceName.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Emulator, TwoDevicesAreFoundWithTheirStrings)
+{
+    TempFolder folder;
+    EmulatorProcess left(folder.path(), "left", {});
+    EmulatorProcess right(folder.path(), "right", {"--serial", "R2"});
+    const auto handles = enumerate(folder.path());
+    ASSERT_EQ(handles.size(), 2u);
+
+    std::vector<std::u16string> names;
+    for (uint32_t handle : handles) {
+        PrinterInfo info{};
+        ASSERT_EQ(TASCSI_GetPrinterInfo(handle, &info), TASCSI_SUCCESS);
+        EXPECT_EQ(deviceString(info, 0), u"Framewise");
+        EXPECT_EQ(deviceString(info, 1), u"MV-820 emulator");
+        EXPECT_EQ(info.version, 0x00020001u);
+        names.push_back(deviceString(info, 3));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"R2", u"left"}));
+
+    QueryRecord query{};
+    EXPECT_EQ(TASCSI_Query(&query), TASCSI_SUCCESS);
+    EXPECT_EQ(query.version, 1u);
+    uint32_t count = 8;
+    uint32_t none[8];
+    EXPECT_EQ(TASCSI_EnumPrinter(0x1234, 0, 0, 0, 0, &count, none), TASCSI_SUCCESS);
+    EXPECT_EQ(count, 0u);
+    TASCSI_Finish();
+}
+
+TEST(Emulator, ASecondProcessCannotOpenAnOpenDevice)
+{
+    OneEmulator printer({"--serial", "shared-" + std::to_string(getpid())});
+    const std::string name = "shared-" + std::to_string(getpid());
+    ASSERT_EQ(TASCSI_OpenPrinter(printer.device, 0), TASCSI_SUCCESS);
+    EXPECT_EQ(openInAnotherProcess(name), 3);
+    ASSERT_EQ(TASCSI_ClosePrinter(printer.device), TASCSI_SUCCESS);
+    EXPECT_EQ(openInAnotherProcess(name), 0);
+    EXPECT_EQ(TASCSI_OpenPrinter(printer.device, 0), TASCSI_SUCCESS);
+}
+
+TEST(Emulator, IdleTimerSparesASlowExchangeAndClosesAnIdleDevice)
+{
+    OneEmulator printer({"--slow", "100000"});
+    ASSERT_EQ(TASCSI_OpenPrinter(printer.device, 1), TASCSI_SUCCESS);
+    ASSERT_EQ(sendPageSettings(printer.device), TASCSI_SUCCESS);
+    const Bytes block(size_t{rowBytes} * rowsPerBlock, 0x80); // 1.3 s over this link
+    CommandRecord record = recordWithTimeout(10000);
+    record.data = block.data();
+    record.dataLength = static_cast<uint32_t>(block.size());
+    EXPECT_EQ(TASCSI_WriteCmd(printer.device, &record, 1), TASCSI_SUCCESS);
+    record = recordWithTimeout(1000);
+    EXPECT_EQ(TASCSI_TestUnitReadyCmd(printer.device, &record), TASCSI_SUCCESS);
+
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(TASCSI_TestUnitReadyCmd(printer.device, &record), TASCSI_ERROR_IDLE_CLOSED);
+    EXPECT_EQ(TASCSI_ClosePrinter(printer.device), TASCSI_SUCCESS);
+    ASSERT_EQ(TASCSI_OpenPrinter(printer.device, 0), TASCSI_SUCCESS);
+    EXPECT_EQ(TASCSI_TestUnitReadyCmd(printer.device, &record), TASCSI_SUCCESS);
+}
+
+TEST(Emulator, ResetClosesTheDevice)
+{
+    OneEmulator printer;
+    ASSERT_EQ(TASCSI_OpenPrinter(printer.device, 0), TASCSI_SUCCESS);
+    EXPECT_EQ(TASCSI_Ping(printer.device, 1), TASCSI_SUCCESS);
+    EXPECT_EQ(TASCSI_ResetPrinter(printer.device, 1), TASCSI_SUCCESS);
+    CommandRecord record = recordWithTimeout(1000);
+    EXPECT_EQ(TASCSI_TestUnitReadyCmd(printer.device, &record), TASCSI_ERROR_NOT_OPEN);
+    ASSERT_EQ(TASCSI_OpenPrinter(printer.device, 0), TASCSI_SUCCESS);
+    EXPECT_EQ(TASCSI_TestUnitReadyCmd(printer.device, &record), TASCSI_SUCCESS);
+}
+
+TEST(Emulator, SettingsBlocksAndPrintMakeAPage)
+{
+    OneEmulator printer({"--print-time", "300"});
+    ASSERT_EQ(TASCSI_OpenPrinter(printer.device, 0), TASCSI_SUCCESS);
+    CommandRecord record = recordWithTimeout(1000);
+    ASSERT_EQ(TASCSI_InitialDeviceCmd(printer.device, &record), TASCSI_SUCCESS);
+    ASSERT_EQ(TASCSI_InquiryCmd(printer.device, &record), TASCSI_SUCCESS);
+    ASSERT_EQ(TASCSI_ModeSenseCmd(printer.device, &record), TASCSI_SUCCESS);
+    ASSERT_EQ(sendPageSettings(printer.device), TASCSI_SUCCESS);
+    ASSERT_EQ(sendPageData(printer.device, Bytes(size_t{rowBytes} * pageHeight, 0x80)), TASCSI_SUCCESS);
+    ASSERT_EQ(TASCSI_PrintCmd(printer.device, &record), TASCSI_SUCCESS);
+
+    EXPECT_EQ(TASCSI_TestUnitReadyCmd(printer.device, &record), TASCSI_ERROR_SENSE_CONDITION);
+    EXPECT_EQ(record.reply[8], 0xA0);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(TASCSI_TestUnitReadyCmd(printer.device, &record), TASCSI_SUCCESS);
+    EXPECT_TRUE(std::filesystem::exists(printer.emulator.outputFolder() / "page-0001.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(printer.emulator.outputFolder() / "page-0001.json"));
+}
+
+struct FaultCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    uint32_t result; // of the first TEST UNIT READY after opening
+};
+
+class EmulatorFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(EmulatorFault, GivesItsResultCode)
+{
+    OneEmulator printer(GetParam().arguments);
+    ASSERT_EQ(TASCSI_OpenPrinter(printer.device, 0), TASCSI_SUCCESS);
+    CommandRecord record = recordWithTimeout(200);
+    EXPECT_EQ(TASCSI_TestUnitReadyCmd(printer.device, &record), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, EmulatorFault,
+    ::testing::Values(FaultCase{"Busy", {"--sense", "0x80:0x10"}, TASCSI_ERROR_SENSE_CONDITION},
+                      FaultCase{"Condition90", {"--sense", "0x90:0"}, TASCSI_ERROR_SENSE_CONDITION},
+                      FaultCase{"Error", {"--sense", "0xB0:0x30"}, TASCSI_ERROR_SENSE_ERROR},
+                      FaultCase{"OneBadCheckByte", {"--bad-check", "1"}, TASCSI_SUCCESS},
+                      FaultCase{"BadCheckBytes", {"--bad-check", "1-"}, TASCSI_ERROR_REPLY_MISMATCH},
+                      FaultCase{"OneLostReply", {"--no-reply", "1"}, TASCSI_SUCCESS},
+                      FaultCase{"NoReplies", {"--no-reply", "1-"}, TASCSI_ERROR_NO_ANSWER},
+                      FaultCase{"Disconnect", {"--disconnect-at", "1"}, TASCSI_ERROR_TRANSPORT}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
