@@ -1,48 +1,23 @@
 // The YCbCr conversion of a printer page into data blocks, beside memcpy of
 // the same DIB and libjpeg-turbo's own RGB-to-YCbCr step (4:4:4).
 
-#include "ImageBlocks.h"
+#include "BenchPage.h"
 #include "PrinterEntry.h"
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
 #include <cstring>
-#include <random>
 #include <vector>
 
 namespace {
 
-constexpr uint32_t Width = 1842;
-constexpr uint32_t Height = 1268;
-
-// A bottom-up page DIB of smooth gradients with some noise.
-std::vector<uint8_t> pageDib()
-{
-    const size_t stride = mv820::StoredRowBytes(Width);
-    std::vector<uint8_t> dib(sizeof(BITMAPINFOHEADER) + stride * Height);
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = Width;
-    header.biHeight = Height;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    std::memcpy(dib.data(), &header, sizeof header);
-    std::mt19937 random(1);
-    for (uint32_t y = 0; y < Height; ++y) {
-        uint8_t* row = dib.data() + sizeof header + y * stride;
-        for (uint32_t x = 0; x < Width; ++x) {
-            row[3 * x] = uint8_t(x / 8 + random() % 8);
-            row[3 * x + 1] = uint8_t(y / 5 + random() % 8);
-            row[3 * x + 2] = uint8_t((x + y) / 12);
-        }
-    }
-    return dib;
-}
+constexpr uint32_t Width = bench::PageWidth;
+constexpr uint32_t Height = bench::PageHeight;
 
 const std::vector<uint8_t>& page()
 {
-    static const std::vector<uint8_t> dib = pageDib();
+    static const std::vector<uint8_t> dib = bench::pageDib();
     return dib;
 }
 

@@ -8,6 +8,10 @@ namespace mv820 {
 
 struct PrinterEntry;
 
+// Condition bytes of progress reports beside the busy states below.
+constexpr uint8_t SendingCondition = 0xF1;
+constexpr uint8_t PrintingCondition = 0xA0;
+
 // The 24-bit status of the sense key and sub-code of a printer reply:
 // 0, 0x18000 to 0x18040, 0x19000, 0x1A000, 0xB010 to 0xB080, or 0xFFFF.
 uint32_t SenseStatus(uint8_t key, uint8_t subCode);

@@ -13,8 +13,6 @@ namespace mv820 {
 
 namespace {
 
-constexpr uint8_t SendingCondition = 0xF1;
-constexpr uint8_t PrintingCondition = 0xA0;
 constexpr auto WatchInterval = std::chrono::milliseconds(500);
 
 void report(PrinterEntry& entry, PrinterStatus status, uint32_t code)

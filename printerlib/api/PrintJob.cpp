@@ -127,7 +127,7 @@ extern "C" MV820_EXPORT uint32_t TA_CancelPrint(uint32_t printer)
             return 0u;
         case JobPhase::None: {
             PrinterStatus status{};
-            if (busyStatus(entry, status) == 0 && status.condition != 0xA0)
+            if (busyStatus(entry, status) == 0 && status.condition != PrintingCondition)
                 return 0u; // nothing printing
             break;
         }

@@ -5,6 +5,7 @@
 #include "PaperTable.h"
 #include "PrinterCommands.h"
 #include "PrinterPrologue.h"
+#include "ReadExifParam.h"
 
 #include <algorithm>
 
@@ -49,13 +50,6 @@ bool setPaperOfMedia(PrintSetting& setting, uint16_t mediaCode, uint8_t mediaMod
     else
         return false;
     return true;
-}
-
-ExifParam defaultAutoSetup()
-{
-    ExifParam defaults{};
-    defaults.flash = 255;
-    return defaults;
 }
 
 } // namespace
@@ -168,7 +162,7 @@ extern "C" MV820_EXPORT uint32_t TA_SetAutoSetupParam(uint32_t printer, uint32_t
             return Fail(&entry, code::BadArgument);
         entry.autoSetupMode = autoSetupMode;
         // Every field is taken as handed over, except the two reserved bytes.
-        entry.autoSetup = record ? *record : defaultAutoSetup();
+        entry.autoSetup = record ? *record : exif::DefaultExifParam();
         entry.autoSetup.reserved = 0;
         return 0u;
     });

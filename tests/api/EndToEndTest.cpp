@@ -3,6 +3,7 @@
 
 #include "EmulatorProcess.h"
 #include "MV820API.h"
+#include "TestDib.h"
 
 #include <gtest/gtest.h>
 
@@ -55,55 +56,26 @@ std::vector<Report> allReports()
 
 // Colours vary across the page; each horizontal pixel pair shares one, as
 // the printer's data keeps one chroma per pair.
-std::array<uint8_t, 3> pagePixel(uint32_t x, uint32_t y)
+mv820::test::Bgr pagePixel(uint32_t x, uint32_t y)
 {
     const uint32_t pair = x / 2;
     return {uint8_t(pair * 7 + y), uint8_t(y * 3 + pair / 4), uint8_t((pair ^ y) * 5)};
 }
 
-// A packed bottom-up DIB of the page in a global memory block.
-HGLOBAL pageImage(uint32_t width, uint32_t height)
+HGLOBAL pageImage(int32_t width, int32_t height)
 {
-    const size_t stride = (3 * size_t(width) + 3) / 4 * 4;
-    HGLOBAL block = GlobalAlloc(0, sizeof(BITMAPINFOHEADER) + stride * height);
-    auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(block));
-    *header = BITMAPINFOHEADER{40, int32_t(width), int32_t(height), 1, 24, 0, 0, 0, 0, 0, 0};
-    auto* rows = reinterpret_cast<uint8_t*>(header + 1);
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x) {
-            const auto bgr = pagePixel(x, y);
-            std::memcpy(rows + (height - 1 - y) * stride + 3 * x, bgr.data(), 3);
-        }
-    GlobalUnlock(block);
-    return block;
+    return mv820::test::toGlobal(mv820::test::makeDib(width, height, pagePixel));
 }
 
-struct Bitmap {
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint8_t> bytes;
-    size_t offset = 0;
-
-    std::array<uint8_t, 3> pixel(uint32_t x, uint32_t y) const
-    {
-        const size_t stride = (3 * size_t(width) + 3) / 4 * 4;
-        const uint32_t stored = height > 0 ? uint32_t(height) - 1 - y : y;
-        const uint8_t* p = bytes.data() + offset + stored * stride + 3 * x;
-        return {p[0], p[1], p[2]};
-    }
-};
-
-Bitmap readBmp(const std::filesystem::path& path)
+// The picture of a 24-bit BMP file as a packed DIB: the file without its
+// 14-byte file header, when the rows follow the information header.
+std::vector<uint8_t> readBmp(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
-    Bitmap bitmap;
-    bitmap.bytes.assign(std::istreambuf_iterator<char>(file), {});
-    if (bitmap.bytes.size() < 54 || bitmap.bytes[0] != 'B' || bitmap.bytes[1] != 'M')
+    std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(file), {});
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || bytes[10] != 54)
         return {};
-    std::memcpy(&bitmap.offset, &bitmap.bytes[10], 4);
-    std::memcpy(&bitmap.width, &bitmap.bytes[18], 4);
-    std::memcpy(&bitmap.height, &bitmap.bytes[22], 4);
-    return bitmap;
+    return {bytes.begin() + 14, bytes.end()};
 }
 
 class EndToEnd : public ::testing::Test {
@@ -208,13 +180,16 @@ TEST_F(EndToEnd, TheApplicationsSequencePrintsThePicture)
 
     EXPECT_EQ(linesInLog("PRINT: printing"), 1u);
     ASSERT_EQ(pagesPrinted(), 1u);
-    const Bitmap page = readBmp(emulator->outputFolder() / "page-0001.bmp");
-    ASSERT_EQ(page.width, 1842);
-    ASSERT_EQ(std::abs(page.height), 1268);
+    const std::vector<uint8_t> page = readBmp(emulator->outputFolder() / "page-0001.bmp");
+    ASSERT_GE(page.size(), sizeof(BITMAPINFOHEADER));
+    const BITMAPINFOHEADER* header = mv820::test::headerOf(page);
+    ASSERT_EQ(header->biWidth, 1842);
+    ASSERT_EQ(std::abs(header->biHeight), 1268);
+    ASSERT_GE(page.size(), mv820::test::dibStride(1842) * 1268 + sizeof *header);
     int worst = 0;
     for (uint32_t y = 0; y < 1268; ++y)
         for (uint32_t x = 0; x < 1842; ++x) {
-            const auto printed = page.pixel(x, y);
+            const auto printed = mv820::test::pixelOf(page, x, y);
             const auto sent = pagePixel(x, y);
             for (int c = 0; c < 3; ++c)
                 worst = std::max(worst, std::abs(int(printed[c]) - int(sent[c])));

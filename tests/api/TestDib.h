@@ -5,6 +5,7 @@
 
 #include "MV820API.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -44,11 +45,15 @@ inline BITMAPINFOHEADER* headerOf(std::vector<uint8_t>& dib)
     return reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
 }
 
+inline const BITMAPINFOHEADER* headerOf(const std::vector<uint8_t>& dib)
+{
+    return reinterpret_cast<const BITMAPINFOHEADER*>(dib.data());
+}
+
 // The pixel at (x, y) of a packed DIB.
 inline Bgr pixelOf(const std::vector<uint8_t>& dib, uint32_t x, uint32_t y)
 {
-    BITMAPINFOHEADER header;
-    std::memcpy(&header, dib.data(), sizeof header);
+    const BITMAPINFOHEADER& header = *headerOf(dib);
     const uint32_t rows = uint32_t(header.biHeight < 0 ? -header.biHeight : header.biHeight);
     const uint32_t stored = header.biHeight > 0 ? rows - 1 - y : y;
     const uint8_t* p = dib.data() + sizeof header + stored * dibStride(uint32_t(header.biWidth)) + 3 * x;
