@@ -74,7 +74,7 @@ std::vector<PhotoSet> MakePhotos(const std::filesystem::path& folder)
         fixture::Order order;
     } shots[] = {
         {"camera-12mp.jpg", 4000, 3000, fixture::Order::Little},
-        {"camera-16mp.jpg", 4608, 3456, fixture::Order::Big},
+        {"camera-14mp.jpg", 4320, 3240, fixture::Order::Big},
         {"camera-10mp.jpg", 3648, 2736, fixture::Order::Little},
     };
     unsigned seed = 1;
@@ -84,6 +84,7 @@ std::vector<PhotoSet> MakePhotos(const std::filesystem::path& folder)
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             std::exit(1);
         }
+        std::printf("%s: %.1f MB\n", shot.name, double(std::filesystem::file_size(path)) / 1e6);
         cameras.photos.push_back({path, false});
     }
     return {samples, cameras};

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 enum class LinkState { NotStarted, Ready, LoadFailed, StartFailed };
 enum class DeviceState { Closed, Open, ClosedByIdleTimer };
@@ -34,6 +35,9 @@ struct CommandLayer {
     uint8_t lastSelector = 0;
     std::mutex deviceTableLock;
     std::mutex commandLock;
+    // The data phase's bytes, kept from one exchange to the next (under
+    // commandLock): a fresh 128 KiB buffer per block costs page faults.
+    std::vector<uint8_t> dataPhase;
 };
 
 CommandLayer& layer();

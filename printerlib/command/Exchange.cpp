@@ -5,8 +5,8 @@
 #include "RetryRule.h"
 
 #include <cstring>
-#include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -59,14 +59,17 @@ uint32_t sendBlock(const Transport& transport, uint32_t session, CommandRecord& 
 uint32_t sendDataPhase(const Transport& transport, uint32_t session, const CommandRecord& record)
 {
     const size_t length = record.dataLength;
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[length + 1]);
-    if (!buffer)
+    std::vector<uint8_t>& buffer = layer().dataPhase;
+    try {
+        buffer.resize(length + 1);
+    } catch (const std::bad_alloc&) {
         return TASCSI_ERROR_NO_RESOURCES;
+    }
     if (length > 0)
-        std::memcpy(buffer.get(), record.data, length);
-    buffer[length] = checkByte({buffer.get(), length}, byteSum({record.block, record.sendLength}));
+        std::memcpy(buffer.data(), record.data, length);
+    buffer[length] = checkByte({buffer.data(), length}, byteSum({record.block, record.sendLength}));
     return withRetry([&] {
-        return transport.writeData(session, buffer.get(), uint32_t(length + 1), record.timeoutMs) == 0
+        return transport.writeData(session, buffer.data(), uint32_t(length + 1), record.timeoutMs) == 0
             ? TASCSI_SUCCESS
             : translateFailure(transport, session);
     });

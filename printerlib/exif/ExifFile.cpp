@@ -30,15 +30,37 @@ Status ReadPlanar(const Ifd& ifd, std::uint16_t* planar)
     return ifd.GetValue(tag::PlanarConfiguration, planar, sizeof *planar);
 }
 
+// Reads the file with a fresh reader, kept only when it succeeds. A file
+// without Exif data ends identification; any other failure leaves the file
+// to the next reader.
+template <typename Reader>
+Status TryReader(ByteStream& stream, std::unique_ptr<Reader>& held, Status (Reader::*read)(),
+                 Status withoutExif)
+{
+    held.reset(new (std::nothrow) Reader(stream));
+    if (!held)
+        return status::outOfMemory;
+    const Status s = (held.get()->*read)();
+    if (s == status::ok)
+        return status::ok;
+    held.reset();
+    return s == status::noExif ? withoutExif : status::ok;
+}
+
 }  // namespace
 
 Status ExifFile::Identify()
 {
-    if (Status s = TryJpeg())
+    if (Status s = TryReader(stream_, jpeg_, &ExifJpeg::Parse, status::jpegWithoutExif))
         return s;
-    if (!jpeg_) {
-        if (Status s = TryTiff())
+    if (jpeg_) {
+        Adopt(*jpeg_);
+        kind_ = FileKind::Jpeg;
+    } else {
+        if (Status s = TryReader(stream_, tiff_, &ExifTiff::Read, status::tiffWithoutExif))
             return s;
+        if (tiff_)
+            Adopt(*tiff_);
     }
     if (!zeroth_)
         return status::noImage;
@@ -72,37 +94,6 @@ Status ExifFile::ExifVersion(void* buffer, std::size_t size) const
     if (entry->count != 4)
         return status::wrongCount;
     return exif_->ReadValues(*entry, entry->count, buffer, size);
-}
-
-// Only a JPEG without Exif data ends identification here; any other failure
-// leaves the file to the TIFF reader.
-Status ExifFile::TryJpeg()
-{
-    jpeg_.reset(new (std::nothrow) ExifJpeg(stream_));
-    if (!jpeg_)
-        return status::outOfMemory;
-    const Status s = jpeg_->Parse();
-    if (s == status::ok) {
-        Adopt(*jpeg_);
-        kind_ = FileKind::Jpeg;
-        return status::ok;
-    }
-    jpeg_.reset();
-    return s == status::noExif ? status::jpegWithoutExif : status::ok;
-}
-
-Status ExifFile::TryTiff()
-{
-    tiff_.reset(new (std::nothrow) ExifTiff(stream_));
-    if (!tiff_)
-        return status::outOfMemory;
-    const Status s = tiff_->Read();
-    if (s == status::ok) {
-        Adopt(*tiff_);
-        return status::ok;
-    }
-    tiff_.reset();
-    return s == status::noExif ? status::tiffWithoutExif : status::ok;
 }
 
 void ExifFile::Adopt(const ExifTree& tree)

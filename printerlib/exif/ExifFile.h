@@ -48,8 +48,6 @@ public:
     [[nodiscard]] Status ExifVersion(void* buffer, std::size_t size) const;
 
 private:
-    Status TryJpeg();
-    Status TryTiff();
     void Adopt(const ExifTree& tree);
     Status ClassifyTiff();
     Status ClassifyThumbnail();

@@ -19,8 +19,8 @@ namespace exif {
 // them all. The size is taken when the file opens and kept until a write.
 class FileStream final : public ByteStream {
 public:
-    static constexpr std::uint32_t kBlockSize = 4096;
-    static constexpr std::size_t kBlocks = 4;
+    static constexpr std::uint32_t kBlockSize = 8192;
+    static constexpr std::size_t kBlocks = 3;
 
     FileStream() = default;
     FileStream(const FileStream&) = delete;

@@ -1,7 +1,7 @@
 // The exported command layer of libMV820API.so against real emulator
 // processes, through the real libhxlink.so.
 #include "EmulatorProcess.h"
-#include "PrinterBlocks.h"
+#include "PageTransfer.h"
 #include "TASCSI.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,6 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint32_t pageWidth = 1842;
 constexpr uint32_t pageHeight = 1268;
 constexpr uint32_t rowBytes = 3684;
-constexpr uint32_t rowsPerBlock = 35;
 
 std::u16string deviceString(const PrinterInfo& info, int index)
 {
@@ -42,9 +41,20 @@ std::vector<uint32_t> enumerate(const std::filesystem::path& folder)
     return {handles, handles + count};
 }
 
+// The device name of this test process's emulators: the lock that keeps a
+// device to one process goes by that name, and tests run side by side.
+std::string ownDeviceName() { return "e2e-" + std::to_string(getpid()); }
+
+std::vector<std::string> withOwnDeviceName(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), {"--serial", ownDeviceName()});
+    return arguments;
+}
+
 class OneEmulator {
 public:
-    explicit OneEmulator(std::vector<std::string> arguments = {}) : emulator(std::move(arguments))
+    explicit OneEmulator(std::vector<std::string> arguments = {})
+        : emulator(withOwnDeviceName(std::move(arguments)))
     {
         const auto handles = enumerate(emulator.socketFolder());
         device = handles.empty() ? 0 : handles[0];
@@ -66,33 +76,6 @@ CommandRecord recordWithTimeout(uint32_t timeoutMs)
     return record;
 }
 
-uint32_t sendPageSettings(uint32_t device)
-{
-    emulator_test::PageFields fields;
-    fields.width = pageWidth;
-    fields.height = pageHeight;
-    const Bytes block = emulator_test::modeSelectBlock(fields);
-    const Bytes page(block.begin() + 7, block.begin() + 83);
-    CommandRecord record = recordWithTimeout(1000);
-    record.data = page.data();
-    record.dataLength = static_cast<uint32_t>(page.size());
-    return TASCSI_ModeSelectCmd(device, &record);
-}
-
-uint32_t sendPageData(uint32_t device, const Bytes& data)
-{
-    CommandRecord record = recordWithTimeout(10000);
-    const size_t blockBytes = size_t{rowBytes} * rowsPerBlock;
-    uint32_t number = 1;
-    for (size_t offset = 0; offset < data.size(); offset += blockBytes, ++number) {
-        record.data = data.data() + offset;
-        record.dataLength = static_cast<uint32_t>(std::min(blockBytes, data.size() - offset));
-        if (uint32_t code = TASCSI_WriteCmd(device, &record, number))
-            return code;
-    }
-    return TASCSI_SUCCESS;
-}
-
 // Runs the OpenDeviceProcess helper; its exit status.
 int openInAnotherProcess(const std::string& deviceName)
 {
@@ -111,6 +94,7 @@ TEST(Emulator, TwoDevicesAreFoundWithTheirStrings)
     TempFolder folder;
     EmulatorProcess left(folder.path(), "left", {});
     EmulatorProcess right(folder.path(), "right", {"--serial", "R2"});
+    // Only enumerated and read here, never opened: their names may be shared.
     const auto handles = enumerate(folder.path());
     ASSERT_EQ(handles.size(), 2u);
 
@@ -138,8 +122,8 @@ TEST(Emulator, TwoDevicesAreFoundWithTheirStrings)
 
 TEST(Emulator, ASecondProcessCannotOpenAnOpenDevice)
 {
-    OneEmulator printer({"--serial", "shared-" + std::to_string(getpid())});
-    const std::string name = "shared-" + std::to_string(getpid());
+    OneEmulator printer;
+    const std::string name = ownDeviceName();
     ASSERT_EQ(TASCSI_OpenPrinter(printer.device, 0), TASCSI_SUCCESS);
     EXPECT_EQ(openInAnotherProcess(name), 3);
     ASSERT_EQ(TASCSI_ClosePrinter(printer.device), TASCSI_SUCCESS);
@@ -151,8 +135,8 @@ TEST(Emulator, IdleTimerSparesASlowExchangeAndClosesAnIdleDevice)
 {
     OneEmulator printer({"--slow", "100000"});
     ASSERT_EQ(TASCSI_OpenPrinter(printer.device, 1), TASCSI_SUCCESS);
-    ASSERT_EQ(sendPageSettings(printer.device), TASCSI_SUCCESS);
-    const Bytes block(size_t{rowBytes} * rowsPerBlock, 0x80); // 1.3 s over this link
+    ASSERT_EQ(page_transfer::sendSettings(printer.device, pageWidth, pageHeight), TASCSI_SUCCESS);
+    const Bytes block(size_t{rowBytes} * page_transfer::rowsPerBlock, 0x80); // 1.3 s over this link
     CommandRecord record = recordWithTimeout(10000);
     record.data = block.data();
     record.dataLength = static_cast<uint32_t>(block.size());
@@ -187,8 +171,8 @@ TEST(Emulator, SettingsBlocksAndPrintMakeAPage)
     ASSERT_EQ(TASCSI_InitialDeviceCmd(printer.device, &record), TASCSI_SUCCESS);
     ASSERT_EQ(TASCSI_InquiryCmd(printer.device, &record), TASCSI_SUCCESS);
     ASSERT_EQ(TASCSI_ModeSenseCmd(printer.device, &record), TASCSI_SUCCESS);
-    ASSERT_EQ(sendPageSettings(printer.device), TASCSI_SUCCESS);
-    ASSERT_EQ(sendPageData(printer.device, Bytes(size_t{rowBytes} * pageHeight, 0x80)), TASCSI_SUCCESS);
+    ASSERT_EQ(page_transfer::sendSettings(printer.device, pageWidth, pageHeight), TASCSI_SUCCESS);
+    ASSERT_EQ(page_transfer::sendBlocks(printer.device, Bytes(size_t{rowBytes} * pageHeight, 0x80), rowBytes), TASCSI_SUCCESS);
     ASSERT_EQ(TASCSI_PrintCmd(printer.device, &record), TASCSI_SUCCESS);
 
     EXPECT_EQ(TASCSI_TestUnitReadyCmd(printer.device, &record), TASCSI_ERROR_SENSE_CONDITION);
@@ -204,6 +188,9 @@ struct FaultCase {
     std::vector<std::string> arguments;
     uint32_t result; // of the first TEST UNIT READY after opening
 };
+
+// Names the case in test listings, which must not change from run to run.
+void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.name; }
 
 class EmulatorFault : public ::testing::TestWithParam<FaultCase> {};
 

@@ -1,0 +1,152 @@
+// Jobs: starting them, watching and cancelling them, closing the printer.
+
+#include "PrintJob.h"
+
+#include "ConditionQuery.h"
+#include "ImageBlocks.h"
+#include "JobWorker.h"
+#include "LockedBlock.h"
+#include "PrinterCommands.h"
+#include "PrinterPrologue.h"
+
+#include <system_error>
+#include <thread>
+
+using namespace mv820;
+
+namespace {
+
+// 0 when the image is a packed 24-bit DIB of the settings' size, else the
+// detailed code that refuses it. The block must hold every row the job reads.
+uint32_t checkImage(const PrintSetting& setting, HGLOBAL image)
+{
+    const LockedBlock block(image);
+    const BITMAPINFOHEADER* header = block.header();
+    if (!header)
+        return code::BadArgument;
+    if (header->biCompression != 0 || header->biBitCount != 24)
+        return code::BadImageFormat;
+    const int64_t height = header->biHeight;
+    if (header->biWidth != setting.width || (setting.height != height && setting.height != -height))
+        return code::ImageSizeMismatch;
+    const DibRows rows(header);
+    if (rows.width() == 0 || rows.height() == 0)
+        return code::ImageSizeMismatch;
+    if (block.size() < rows.packedBytes())
+        return code::BadArgument;
+    return 0;
+}
+
+bool onJobThread(const JobSlot& job) { return job.worker.get_id() == std::this_thread::get_id(); }
+
+uint32_t startJob(uint32_t printer, HGLOBAL image, TA_ProgressCallback callback, JobKind kind)
+{
+    return WithOpenPrinter(printer, [&](PrinterEntry& entry) {
+        if (uint32_t refused = checkImage(entry.settings, image))
+            return Fail(&entry, refused);
+        JobSlot& job = entry.job;
+        if (job.phase != JobPhase::None)
+            return Fail(&entry, code::JobRunning);
+        if (job.worker.joinable()) // the last job's thread, done with its work
+            job.worker.join();
+        entry.image = image;
+        job.callback = callback;
+        job.cancel = 0;
+        job.phase = JobPhase::Sending;
+        try {
+            job.worker = std::thread(RunJob, std::ref(entry), kind);
+        } catch (const std::system_error&) {
+            job.callback = nullptr;
+            job.phase = JobPhase::None;
+            return Fail(&entry, code::NoThread);
+        }
+        return 0u;
+    });
+}
+
+// The condition query, where a busy printer is an answer, not a failure.
+uint32_t busyStatus(PrinterEntry& entry, PrinterStatus& status)
+{
+    const uint32_t result = QueryCondition(entry, &status);
+    if (result == 0 || BusyCondition(entry.lastError & 0xFFFFFF) != 0)
+        return 0;
+    return result;
+}
+
+} // namespace
+
+namespace mv820 {
+
+void ClosePrinter(PrinterEntry& entry)
+{
+    {
+        std::lock_guard lock(entry.job.reportMutex);
+        entry.job.callback = nullptr;
+    }
+    if (entry.job.worker.joinable())
+        entry.job.worker.join();
+    TASCSI_ClosePrinter(entry.device);
+    entry.transferBuffer.reset();
+    entry.open = false;
+}
+
+} // namespace mv820
+
+extern "C" MV820_EXPORT uint32_t TA_SendImage(uint32_t printer, HGLOBAL image,
+                                              TA_ProgressCallback callback)
+{
+    return startJob(printer, image, callback, JobKind::Send);
+}
+
+extern "C" MV820_EXPORT uint32_t TA_SendImageAndPrint(uint32_t printer, HGLOBAL image,
+                                                      TA_ProgressCallback callback)
+{
+    return startJob(printer, image, callback, JobKind::SendAndPrint);
+}
+
+extern "C" MV820_EXPORT uint32_t TA_StartPrint(uint32_t printer)
+{
+    return WithOpenPrinter(printer, [](PrinterEntry& entry) {
+        return FailCommand(&entry, SendPrint(entry));
+    });
+}
+
+extern "C" MV820_EXPORT uint32_t TA_GetPrinterBusyStatus(uint32_t printer, PrinterStatus* status)
+{
+    return WithOpenPrinter(printer, [&](PrinterEntry& entry) {
+        return status ? busyStatus(entry, *status) : Fail(&entry, code::BadArgument);
+    });
+}
+
+extern "C" MV820_EXPORT uint32_t TA_CancelPrint(uint32_t printer)
+{
+    return WithOpenPrinter(printer, [](PrinterEntry& entry) {
+        switch (entry.job.phase.load()) {
+        case JobPhase::Sending:
+            entry.job.cancel = 1; // the worker stops before its next block
+            return 0u;
+        case JobPhase::None: {
+            PrinterStatus status{};
+            if (busyStatus(entry, status) == 0 && status.condition != PrintingCondition)
+                return 0u; // nothing printing
+            break;
+        }
+        case JobPhase::Printing:
+            break;
+        }
+        return FailCommand(&entry, SendPrintCancel(entry));
+    });
+}
+
+// Waits for the job, also while printing: the print ends on paper rather
+// than being cut short. From the job's own callback it would wait for itself,
+// so it refuses.
+extern "C" MV820_EXPORT uint32_t TA_ClosePrinter(uint32_t printer)
+{
+    return WithOpenPrinter(printer, [](PrinterEntry& entry) {
+        if (onJobThread(entry.job))
+            return Fail(&entry, code::JobRunning);
+        ClosePrinter(entry);
+        return 0u;
+    });
+}

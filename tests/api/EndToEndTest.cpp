@@ -1,0 +1,253 @@
+// The exported library driven as the application drives it, against
+// mv820-emulator processes through the real libhxlink.so.
+
+#include "EmulatorProcess.h"
+#include "MV820API.h"
+#include "TestDib.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using framewise::test::EmulatorProcess;
+
+struct Report {
+    PrinterStatus status;
+    uint32_t code;
+    Clock::time_point at;
+};
+
+// The callback's reports; the callback hands them over without waiting long.
+std::mutex reportMutex;
+std::condition_variable reportAdded;
+std::vector<Report> reports;
+
+void collect(uint32_t, PrinterStatus* status, uint32_t code)
+{
+    {
+        std::lock_guard lock(reportMutex);
+        reports.push_back({*status, code, Clock::now()});
+    }
+    reportAdded.notify_all();
+}
+
+bool waitForReport(bool (*done)(const Report&))
+{
+    std::unique_lock lock(reportMutex);
+    return reportAdded.wait_for(lock, 30s, [&] { return std::any_of(reports.begin(), reports.end(), done); });
+}
+
+std::vector<Report> allReports()
+{
+    std::lock_guard lock(reportMutex);
+    return reports;
+}
+
+// Colours vary across the page; each horizontal pixel pair shares one, as
+// the printer's data keeps one chroma per pair.
+mv820::test::Bgr pagePixel(uint32_t x, uint32_t y)
+{
+    const uint32_t pair = x / 2;
+    return {uint8_t(pair * 7 + y), uint8_t(y * 3 + pair / 4), uint8_t((pair ^ y) * 5)};
+}
+
+HGLOBAL pageImage(int32_t width, int32_t height)
+{
+    return mv820::test::toGlobal(mv820::test::makeDib(width, height, pagePixel));
+}
+
+// The picture of a 24-bit BMP file as a packed DIB: the file without its
+// 14-byte file header, when the rows follow the information header.
+std::vector<uint8_t> readBmp(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(file), {});
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || bytes[10] != 54)
+        return {};
+    return {bytes.begin() + 14, bytes.end()};
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::lock_guard lock(reportMutex);
+        reports.clear();
+    }
+
+    void TearDown() override
+    {
+        TA_Finish();
+        if (image)
+            GlobalFree(image);
+    }
+
+    // Starts an emulator with `arguments`, and the library on it; opens the
+    // printer and sends settings for a picture of `paperCode`'s size.
+    void startPrinter(std::vector<std::string> arguments, uint32_t paperCode, uint32_t width,
+                      uint32_t height)
+    {
+        emulator = std::make_unique<EmulatorProcess>(std::move(arguments));
+        emulator->useAsDeviceFolder();
+        ASSERT_EQ(TA_Init(), 0u);
+        uint32_t handles[10] = {};
+        uint32_t count = 10;
+        ASSERT_EQ(TA_EnumPrinter(0, 0, 0, &count, handles), 0u);
+        ASSERT_EQ(count, 1u);
+        printer = handles[0];
+        ASSERT_EQ(TA_OpenPrinter(printer, 65535), 0u);
+        ASSERT_EQ(TA_InitPrintSetting(printer), 0u);
+        ASSERT_EQ(TA_SetPaperInfo(printer, paperCode), 0u);
+        ASSERT_EQ(TA_SetImageInfo(printer, int32_t(width), int32_t(height), 0, 0), 0u);
+        ASSERT_EQ(TA_SendPrintSetting(printer), 0u);
+        image = pageImage(width, height);
+    }
+
+    size_t pagesPrinted() const
+    {
+        const auto folder = emulator->outputFolder();
+        if (!std::filesystem::exists(folder))
+            return 0;
+        return size_t(std::count_if(std::filesystem::directory_iterator(folder), {}, [](const auto& entry) {
+            return entry.path().extension() == ".bmp";
+        }));
+    }
+
+    size_t linesInLog(const std::string& text) const
+    {
+        const std::string log = emulator->log();
+        size_t count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    }
+
+    std::unique_ptr<EmulatorProcess> emulator;
+    uint32_t printer = 0;
+    HGLOBAL image = nullptr;
+};
+
+TEST_F(EndToEnd, TheApplicationsSequencePrintsThePicture)
+{
+    emulator = std::make_unique<EmulatorProcess>(std::vector<std::string>{"--print-time", "600"});
+    emulator->useAsDeviceFolder();
+    image = pageImage(1842, 1268);
+
+    uint32_t handles[10] = {};
+    uint32_t count = 10;
+    ASSERT_EQ(TA_Init(), 0u);
+    ASSERT_EQ(TA_EnumPrinter(0, 0, 0, &count, handles), 0u);
+    ASSERT_EQ(count, 1u);
+    const uint32_t h = handles[0];
+    EXPECT_EQ(TA_OpenPrinter(h, 65535), 0u);
+    EXPECT_EQ(TA_InitPrintSetting(h), 0u);
+    EXPECT_EQ(TA_ReceivePrintSetting(h), 0u);
+    EXPECT_EQ(TA_SetPaperInfo(h, 0x00000C00), 0u);
+    EXPECT_EQ(TA_SetImageInfo(h, 1842, 1268, 0, 0), 0u);
+    EXPECT_EQ(TA_SendPrintSetting(h), 0u);
+    EXPECT_EQ(TA_SendImageAndPrint(h, image, collect), 0u);
+    // The application's operator reads a few messages meanwhile; closing at
+    // once would silence the reports.
+    EXPECT_TRUE(waitForReport([](const Report& r) { return r.status.condition == 0; }));
+    EXPECT_EQ(TA_ClosePrinter(h), 0u);
+    EXPECT_EQ(TA_Finish(), 0u);
+
+    const auto all = allReports();
+    ASSERT_GE(all.size(), 38u);
+    std::vector<uint16_t> sending;
+    for (size_t i = 0; i < 37; ++i) {
+        EXPECT_EQ(all[i].status.condition, 0xF1);
+        EXPECT_EQ(all[i].code, 0u);
+        sending.push_back(all[i].status.detail);
+    }
+    EXPECT_EQ(std::vector<uint16_t>(sending.begin(), sending.begin() + 4), (std::vector<uint16_t>{2, 5, 8, 10}));
+    EXPECT_EQ(sending.back(), 100);
+    for (size_t i = 37; i + 1 < all.size(); ++i)
+        EXPECT_EQ(all[i].status.condition, 0xA0) << "printing";
+    EXPECT_EQ(all.back().status.condition, 0);
+    EXPECT_EQ(all.back().code, 0u);
+
+    EXPECT_EQ(linesInLog("PRINT: printing"), 1u);
+    ASSERT_EQ(pagesPrinted(), 1u);
+    const std::vector<uint8_t> page = readBmp(emulator->outputFolder() / "page-0001.bmp");
+    ASSERT_GE(page.size(), sizeof(BITMAPINFOHEADER));
+    const BITMAPINFOHEADER* header = mv820::test::headerOf(page);
+    ASSERT_EQ(header->biWidth, 1842);
+    ASSERT_EQ(std::abs(header->biHeight), 1268);
+    ASSERT_GE(page.size(), mv820::test::dibStride(1842) * 1268 + sizeof *header);
+    int worst = 0;
+    for (uint32_t y = 0; y < 1268; ++y)
+        for (uint32_t x = 0; x < 1842; ++x) {
+            const auto printed = mv820::test::pixelOf(page, x, y);
+            const auto sent = pagePixel(x, y);
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(printed[c]) - int(sent[c])));
+        }
+    EXPECT_LE(worst, 2);
+}
+
+TEST_F(EndToEnd, CancelWhileSendingPrintsNothing)
+{
+    startPrinter({"--slow", "2000000"}, 0x00000C00, 1842, 1268);
+    ASSERT_EQ(TA_SendImageAndPrint(printer, image, collect), 0u);
+    ASSERT_TRUE(waitForReport([](const Report& r) { return r.status.condition == 0xF1; }));
+    EXPECT_EQ(TA_CancelPrint(printer), 0u);
+    EXPECT_TRUE(waitForReport([](const Report& r) { return r.status.condition == 0; }));
+    EXPECT_EQ(TA_ClosePrinter(printer), 0u);
+
+    const auto all = allReports();
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all.back().status.condition, 0);
+    EXPECT_EQ(all.back().code, 0u);
+    EXPECT_LT(all.back().status.detail, 100);
+    EXPECT_EQ(linesInLog("PRINT:"), 0u);
+    EXPECT_EQ(pagesPrinted(), 0u);
+}
+
+// The emulator counts commands: TEST UNIT READY and MODE SELECT of the
+// settings, TEST UNIT READY and two WRITEs of the job, PRINT, then the watch
+// loop's first TEST UNIT READY as the 7th.
+TEST_F(EndToEnd, APrinterErrorWhilePrintingIsReportedAndThePrintCancelled)
+{
+    startPrinter({"--sense", "0xB0:0x10", "--sense-at", "7-"}, 0x01020300, 256, 464);
+    ASSERT_EQ(TA_SendImageAndPrint(printer, image, collect), 0u);
+    ASSERT_TRUE(waitForReport([](const Report& r) { return r.code != 0; }));
+    EXPECT_EQ(TA_ClosePrinter(printer), 0u);
+
+    const auto all = allReports();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1].status.detail, 100);
+    EXPECT_EQ(all[2].status.condition, 0xA0);
+    EXPECT_EQ(all[2].code, 0x22111100u);
+    EXPECT_EQ(TA_GetLastError(printer), 0x0200B010u);
+    EXPECT_EQ(linesInLog("PRINT CANCEL:"), 1u) << emulator->log();
+}
+
+TEST_F(EndToEnd, CloseWhilePrintingReturnsWhenThePrintHasEnded)
+{
+    startPrinter({"--print-time", "1500"}, 0x01020300, 256, 464);
+    ASSERT_EQ(TA_SendImageAndPrint(printer, image, collect), 0u);
+    ASSERT_TRUE(waitForReport([](const Report& r) { return r.status.condition == 0xA0; }));
+    const auto closing = Clock::now();
+    EXPECT_EQ(TA_ClosePrinter(printer), 0u);
+    const auto closed = Clock::now();
+
+    EXPECT_GE(closed - closing, 500ms);
+    EXPECT_EQ(pagesPrinted(), 1u) << "the print ended on paper";
+    EXPECT_EQ(linesInLog("PRINT CANCEL:"), 0u);
+    for (const Report& report : allReports())
+        EXPECT_LT(report.at, closing);
+}
+
+} // namespace
