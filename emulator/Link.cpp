@@ -27,7 +27,7 @@ bool Link::command(std::span<const uint8_t> block, Clock::time_point now)
     return true;
 }
 
-void Link::data(Bytes bytes, Clock::time_point now)
+void Link::data(std::span<const uint8_t> bytes, Clock::time_point now)
 {
     if (waitingBlock_.empty()) {
         logLine("data phase without a command, ignored");
@@ -35,13 +35,13 @@ void Link::data(Bytes bytes, Clock::time_point now)
     }
     const Bytes block = std::move(waitingBlock_);
     waitingBlock_.clear();
-    run(block, std::move(bytes), waitingNumber_, now);
+    run(block, bytes, waitingNumber_, now);
 }
 
-void Link::run(std::span<const uint8_t> block, Bytes dataPhase, uint32_t number,
+void Link::run(std::span<const uint8_t> block, std::span<const uint8_t> dataPhase, uint32_t number,
                Clock::time_point now)
 {
-    Printer::Answer answer = printer_.execute(block, std::move(dataPhase), now);
+    Printer::Answer answer = printer_.execute(block, dataPhase, now);
     const uint32_t replyNumber = faults_.nextReply();
     reply_ = std::move(answer.reply);
     replyData_ = std::move(answer.replyData);

@@ -41,8 +41,8 @@ public:
     explicit Printer(PrinterSetup setup);
 
     // Runs one command block; WRITE and the control command bring their data
-    // phase, check byte included, which a WRITE keeps without copying it.
-    [[nodiscard]] Answer execute(std::span<const uint8_t> block, Bytes dataPhase,
+    // phase, check byte included.
+    [[nodiscard]] Answer execute(std::span<const uint8_t> block, std::span<const uint8_t> dataPhase,
                                  Clock::time_point now);
 
     // A sense the printer reports instead of its own, or none.
@@ -75,19 +75,20 @@ private:
     Answer inquiry(std::span<const uint8_t> block) const;
     Answer modeSelect(std::span<const uint8_t> block, Clock::time_point now);
     Answer modeSense(std::span<const uint8_t> block) const;
-    Answer write(std::span<const uint8_t> block, Bytes dataPhase);
+    Answer write(std::span<const uint8_t> block, std::span<const uint8_t> dataPhase);
     Answer print(std::span<const uint8_t> block, Clock::time_point now);
     Answer printCancel(std::span<const uint8_t> block, Clock::time_point now);
     Answer control(std::span<const uint8_t> block, std::span<const uint8_t> data) const;
 
     void discardData();
     void dropLastBlock();
-    [[nodiscard]] Bytes joinedData() const;
 
     PrinterSetup setup_;
     std::optional<ModePage> settings_;
-    std::vector<Bytes> blocks_;  // data phases of WRITE blocks 1, 2, ..., check bytes included
-    size_t dataBytes_ = 0;       // image data in them
+    // Image data of WRITE blocks 1, 2, ... in one buffer that keeps its room
+    // from page to page, and where each block ends in it.
+    Bytes imageData_;
+    std::vector<size_t> blockEnds_;
     std::optional<Job> job_;
     std::optional<Sense> pendingError_;  // reported once, then cleared
     std::optional<Sense> injected_;

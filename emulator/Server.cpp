@@ -186,6 +186,7 @@ void Server::run(int stopFd)
         if (ready > 0 && (watched[1].revents & POLLIN)) {
             const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd >= 0) {
+                hxwire::enlargeBuffers(fd);
                 std::lock_guard lock(mutex_);
                 Connection& connection = connections_.emplace_back();
                 connection.fd = fd;
@@ -269,7 +270,7 @@ void Server::serve(Connection& connection)
 }
 
 Server::Response Server::respond(Connection& connection, std::unique_ptr<Link>& link,
-                                 Frame& frame)
+                                 const Frame& frame)
 {
     const auto now = Clock::now();
     std::ostream* log = options_.verbose ? &std::cerr : nullptr;
@@ -284,7 +285,7 @@ Server::Response Server::respond(Connection& connection, std::unique_ptr<Link>& 
         return {FrameType::Opened, word};
     }
     case FrameType::Ping:
-        return {FrameType::Pong, frame.payload};
+        return {FrameType::Pong, Bytes(frame.payload.begin(), frame.payload.end())};
     case FrameType::Reset:
         printer_.reset();
         closeOtherSessions(connection);
@@ -301,7 +302,7 @@ Server::Response Server::respond(Connection& connection, std::unique_ptr<Link>& 
     case FrameType::Command:
         return {std::nullopt, {}, link->command(frame.payload, now)};
     case FrameType::Data:
-        link->data(std::move(frame.payload), now);
+        link->data(frame.payload, now);
         return {};
     case FrameType::ReadReply:
         if (const Bytes* reply = link->reply())

@@ -47,7 +47,7 @@ private:
 
     void serve(Connection& connection);
     [[nodiscard]] Response respond(Connection& connection, std::unique_ptr<Link>& link,
-                                   hxwire::Frame& frame);
+                                   const hxwire::Frame& frame);
     void reapFinished();
     void closeOtherSessions(const Connection& keep);
     [[nodiscard]] std::vector<uint8_t> description() const;

@@ -105,7 +105,7 @@ Failure onSession(BackendSession* session, Failure failure)
     return failure;
 }
 
-bool parseDescription(const std::vector<uint8_t>& payload, DeviceDescription& device)
+bool parseDescription(std::span<const uint8_t> payload, DeviceDescription& device)
 {
     if (payload.size() < 8)
         return false;

@@ -144,19 +144,20 @@ IoResult FrameReader::next(int fd, Frame& frame, Deadline deadline)
         const uint32_t length = getU32(header_, 8);
         if (length > kMaxPayload)
             return IoResult::Malformed;
-        partial_.type = static_cast<FrameType>(header_[0]);
-        partial_.sequence = getU32(header_, 4);
-        partial_.payload.resize(length);
+        if (length > payloadCapacity_) {
+            payload_ = std::make_unique_for_overwrite<uint8_t[]>(length);
+            payloadCapacity_ = length;
+        }
+        payloadLength_ = length;
         payloadFilled_ = 0;
         inPayload_ = true;
     }
-    // The payload goes straight into the frame: data phases are large.
-    if (const IoResult result = fill(fd, partial_.payload.data(), partial_.payload.size(),
-                                     payloadFilled_, deadline);
+    if (const IoResult result = fill(fd, payload_.get(), payloadLength_, payloadFilled_, deadline);
         result != IoResult::Ok)
         return result;
-    frame = std::move(partial_);
-    partial_ = Frame{};
+    frame.type = static_cast<FrameType>(header_[0]);
+    frame.sequence = getU32(header_, 4);
+    frame.payload = {payload_.get(), payloadLength_};
     inPayload_ = false;
     headerFilled_ = 0;
     return IoResult::Ok;
@@ -176,6 +177,7 @@ int connectTo(const std::string& path, Deadline deadline)
     if (fd < 0)
         return -1;
     int error = 0;
+    enlargeBuffers(fd);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
         return fd;
     error = errno;
@@ -189,6 +191,14 @@ int connectTo(const std::string& path, Deadline deadline)
     close(fd);
     errno = error;
     return -1;
+}
+
+void enlargeBuffers(int fd)
+{
+    // Capped by the system's limit; a smaller buffer only costs speed.
+    const int bytes = 1 << 20;
+    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
 }
 
 DeviceDirectory deviceDirectory()

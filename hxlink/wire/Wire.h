@@ -32,6 +32,7 @@
  */
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -62,7 +63,7 @@ constexpr uint32_t kMaxPayload = 4u << 20;
 struct Frame {
     FrameType type{};
     uint32_t sequence = 0;
-    std::vector<uint8_t> payload;
+    std::span<const uint8_t> payload;  // the reader's, valid until its next frame
 };
 
 // A point in time by which an operation must be done; 0 ms means no limit.
@@ -94,6 +95,8 @@ enum class IoResult {
 
 // Reads frames from one connection. Bytes of a frame that is not complete when
 // the time-out comes stay here for the next call, so the stream keeps its place.
+// Payloads land in one buffer kept from frame to frame: a data phase costs no
+// allocation and no page faults once the first one has come.
 class FrameReader {
 public:
     [[nodiscard]] IoResult next(int fd, Frame& frame, Deadline deadline);
@@ -105,13 +108,18 @@ private:
     uint8_t header_[kHeaderBytes] = {};
     size_t headerFilled_ = 0;
     bool inPayload_ = false;
-    Frame partial_;
+    std::unique_ptr<uint8_t[]> payload_;
+    size_t payloadCapacity_ = 0;
+    size_t payloadLength_ = 0;
     size_t payloadFilled_ = 0;
 };
 
 // Connects to the Unix socket at path; returns a non-blocking descriptor, or
 // -1 with errno set.
 [[nodiscard]] int connectTo(const std::string& path, Deadline deadline);
+
+// Gives the socket room for a whole data phase, so that it goes in one piece.
+void enlargeBuffers(int fd);
 
 void putU32(std::vector<uint8_t>& out, uint32_t value);
 [[nodiscard]] uint32_t getU32(std::span<const uint8_t> bytes, size_t offset);
