@@ -27,15 +27,16 @@ bool Link::command(std::span<const uint8_t> block, Clock::time_point now)
     return true;
 }
 
-void Link::data(std::span<const uint8_t> bytes, Clock::time_point now)
+bool Link::data(std::span<const uint8_t> bytes, Clock::time_point now)
 {
     if (waitingBlock_.empty()) {
         logLine("data phase without a command, ignored");
-        return;
+        return false;
     }
     const Bytes block = std::move(waitingBlock_);
     waitingBlock_.clear();
     run(block, bytes, waitingNumber_, now);
+    return true;
 }
 
 void Link::run(std::span<const uint8_t> block, std::span<const uint8_t> dataPhase, uint32_t number,

@@ -19,8 +19,9 @@ public:
 
     // Takes a command block; false when the link is to be closed here.
     [[nodiscard]] bool command(std::span<const uint8_t> block, Clock::time_point now);
-    // Takes the data phase of the WRITE or control block before it.
-    void data(std::span<const uint8_t> bytes, Clock::time_point now);
+    // Takes the data phase of the WRITE or control block before it; false
+    // when there is none.
+    bool data(std::span<const uint8_t> bytes, Clock::time_point now);
 
     // The reply of the last command, as often as asked; null when there is
     // none or it is not to come.

@@ -199,6 +199,13 @@ void Server::run(int stopFd)
     }
 }
 
+Server::Response Server::replyOf(const Link& link)
+{
+    if (const Bytes* reply = link.reply())
+        return {FrameType::Reply, *reply};
+    return {};
+}
+
 void Server::reapFinished()
 {
     for (auto it = connections_.begin(); it != connections_.end();) {
@@ -299,15 +306,13 @@ Server::Response Server::respond(Connection& connection, std::unique_ptr<Link>& 
     if (!link)
         return {std::nullopt, {}, false};
     switch (frame.type) {
+    // The reply goes out as soon as the command is complete.
     case FrameType::Command:
-        return {std::nullopt, {}, link->command(frame.payload, now)};
+        if (!link->command(frame.payload, now))
+            return {std::nullopt, {}, false};
+        return replyOf(*link);
     case FrameType::Data:
-        link->data(frame.payload, now);
-        return {};
-    case FrameType::ReadReply:
-        if (const Bytes* reply = link->reply())
-            return {FrameType::Reply, *reply};
-        return {};
+        return link->data(frame.payload, now) ? replyOf(*link) : Response{};
     case FrameType::ReadData:
         if (Bytes data = link->takeData(hxwire::getU32(frame.payload, 0)); !data.empty())
             return {FrameType::DataReply, std::move(data)};

@@ -106,10 +106,13 @@ uint32_t getU32(std::span<const uint8_t> bytes, size_t offset)
 IoResult sendFrame(int fd, FrameType type, uint32_t sequence, std::span<const uint8_t> payload,
                    Deadline deadline)
 {
-    std::vector<uint8_t> header{static_cast<uint8_t>(type), 0, 0, 0};
-    putU32(header, sequence);
-    putU32(header, static_cast<uint32_t>(payload.size()));
-    iovec parts[2] = {{header.data(), header.size()},
+    uint8_t header[kHeaderBytes] = {static_cast<uint8_t>(type)};
+    const uint32_t length = static_cast<uint32_t>(payload.size());
+    for (int i = 0; i < 4; ++i) {
+        header[4 + i] = static_cast<uint8_t>(sequence >> (8 * i));
+        header[8 + i] = static_cast<uint8_t>(length >> (8 * i));
+    }
+    iovec parts[2] = {{header, kHeaderBytes},
                       {const_cast<uint8_t*>(payload.data()), payload.size()}};
     return sendAll(fd, parts, payload.empty() ? 1 : 2, deadline);
 }
@@ -117,8 +120,11 @@ IoResult sendFrame(int fd, FrameType type, uint32_t sequence, std::span<const ui
 IoResult FrameReader::fill(int fd, uint8_t* bytes, size_t count, size_t& filled,
                            const Deadline& deadline)
 {
+    // Without a time-out a blocking socket waits in recv() itself: one call
+    // per wake-up instead of three.
+    const int flags = deadline.limited() ? MSG_DONTWAIT : 0;
     while (filled < count) {
-        const ssize_t got = recv(fd, bytes + filled, count - filled, MSG_DONTWAIT);
+        const ssize_t got = recv(fd, bytes + filled, count - filled, flags);
         if (got > 0) {
             filled += static_cast<size_t>(got);
             continue;

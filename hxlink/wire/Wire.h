@@ -17,18 +17,18 @@
  *                                                       u32 selector mask, four
  *                                                       NUL-terminated UTF-8 strings
  *   Open        0x02   -                  Opened        u32 word
- *   Command     0x03   command block      -
- *   Data        0x04   data phase bytes   -
- *   ReadReply   0x05   u32 count          Reply         the reply block; silence
+ *   Command     0x03   command block      Reply         the reply block, once the
+ *   Data        0x04   data phase bytes   Reply         command is complete; silence
  *                                                       when the printer gives none
  *   ReadData    0x06   u32 count          DataReply     1 to count bytes; silence
  *                                                       when none are waiting
  *   Ping        0x07   u32 value          Pong          u32 value
  *   Reset       0x08   u32 value          ResetDone     -
  *
- * Command and Data are not answered, like bulk transfers: the printer's answer
- * is fetched with ReadReply, which may be asked again and gets the same reply
- * until the next command. A device that breaks the protocol is disconnected.
+ * The printer sends its reply as soon as it has one: after the Command, or
+ * after the Data of a command with a data phase, echoing that frame's sequence.
+ * It saves asking for it, a round trip per command. A device that breaks the
+ * protocol is disconnected.
  */
 #include <chrono>
 #include <cstdint>
@@ -44,7 +44,6 @@ enum class FrameType : uint8_t {
     Open = 0x02,
     Command = 0x03,
     Data = 0x04,
-    ReadReply = 0x05,
     ReadData = 0x06,
     Ping = 0x07,
     Reset = 0x08,
@@ -72,6 +71,7 @@ public:
     using Clock = std::chrono::steady_clock;
     static Deadline afterMs(uint32_t ms);
     static Deadline never() { return Deadline{}; }
+    [[nodiscard]] bool limited() const { return limited_; }
     // Milliseconds left for poll(): -1 without a limit, 0 once passed.
     [[nodiscard]] int pollTimeout() const;
 
