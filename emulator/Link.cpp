@@ -57,6 +57,15 @@ void Link::run(std::span<const uint8_t> block, std::span<const uint8_t> dataPhas
     logLine(line);
 }
 
+uint8_t* Link::dataRoom(size_t bytes)
+{
+    const CommandInfo* info =
+        waitingBlock_.size() >= 7 ? findCommand(waitingBlock_[5], waitingBlock_[6]) : nullptr;
+    if (!info || info->command != Command::Write)
+        return nullptr;
+    return printer_.roomAfterLastBlock(waitingBlock_, bytes);
+}
+
 const Bytes* Link::reply() const
 {
     return silent_ ? nullptr : &reply_;

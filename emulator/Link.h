@@ -23,6 +23,9 @@ public:
     // when there is none.
     bool data(std::span<const uint8_t> bytes, Clock::time_point now);
 
+    // Room in the printer for the data phase to come, or null.
+    [[nodiscard]] uint8_t* dataRoom(size_t bytes);
+
     // The reply of the last command, as often as asked; null when there is
     // none or it is not to come.
     [[nodiscard]] const Bytes* reply() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace mv820emu {
@@ -194,7 +195,6 @@ Printer::Answer Printer::modeSelect(std::span<const uint8_t> block, Clock::time_
     }
     settings_ = page;
     discardData();
-    imageData_.reserve(std::min<size_t>(page->imageDataSize, kMaxPageBytes));
     return {seal(reply), {},
             std::to_string(page->width) + " x " + std::to_string(page->height) + ", " +
                 std::to_string(page->copies) + " copies"};
@@ -228,12 +228,15 @@ Printer::Answer Printer::write(std::span<const uint8_t> block, std::span<const u
         reply[7] = kRejected;
         return {seal(reply), {}, note + ": out of order after block " + std::to_string(blockEnds_.size())};
     }
-    if (imageData_.size() + dataBytes > kMaxPageBytes) {
+    if (imageBytes_ + dataBytes > kMaxPageBytes) {
         reply[7] = kRejected;
         return {seal(reply), {}, note + ": more data than any page holds"};
     }
-    imageData_.insert(imageData_.end(), dataPhase.begin(), dataPhase.end() - 1);
-    blockEnds_.push_back(imageData_.size());
+    uint8_t* place = imageBuffer() + imageBytes_;
+    if (dataPhase.data() != place)
+        std::memmove(place, dataPhase.data(), dataBytes);
+    imageBytes_ += dataBytes;
+    blockEnds_.push_back(imageBytes_);
     return {seal(reply), {}, note};
 }
 
@@ -248,12 +251,13 @@ Printer::Answer Printer::print(std::span<const uint8_t> block, Clock::time_point
     } else if (setup_.media.code == 0) {
         pendingError_ = kNoMedia;
         note = "no media";
-    } else if (!settings_ || imageData_.size() != settings_->imageDataSize) {
+    } else if (!settings_ || imageBytes_ != settings_->imageDataSize) {
         pendingError_ = kRefused;
-        note = "image data incomplete: " + std::to_string(imageData_.size()) + " of " +
+        note = "image data incomplete: " + std::to_string(imageBytes_) + " of " +
                std::to_string(settings_ ? settings_->imageDataSize : 0) + " bytes";
     } else {
-        job_ = Job{*settings_, imageData_, now, now + setup_.printTime};
+        job_ = Job{*settings_, Bytes(image_.get(), image_.get() + imageBytes_), now,
+                   now + setup_.printTime};
         discardData();
         note = "printing";
         finishDuePrint(now);
@@ -316,14 +320,32 @@ void Printer::reset()
 
 void Printer::discardData()
 {
-    imageData_.clear();
+    imageBytes_ = 0;
     blockEnds_.clear();
 }
 
 void Printer::dropLastBlock()
 {
     blockEnds_.pop_back();
-    imageData_.resize(blockEnds_.empty() ? 0 : blockEnds_.back());
+    imageBytes_ = blockEnds_.empty() ? 0 : blockEnds_.back();
+}
+
+uint8_t* Printer::imageBuffer()
+{
+    // The check byte of the last block lands past the image data.
+    if (!image_)
+        image_ = std::make_unique_for_overwrite<uint8_t[]>(kMaxPageBytes + 1);
+    return image_.get();
+}
+
+uint8_t* Printer::roomAfterLastBlock(std::span<const uint8_t> block, size_t dataPhaseBytes)
+{
+    // Only the room past the image data: a block sent again, or one that
+    // fails its check, must not spoil blocks already taken.
+    if (block.size() != 11 || readBig32(block, 7) != blockEnds_.size() + 1 ||
+        imageBytes_ + dataPhaseBytes > kMaxPageBytes + 1)
+        return nullptr;
+    return imageBuffer() + imageBytes_;
 }
 
 }  // namespace mv820emu

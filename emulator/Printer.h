@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 
 namespace mv820emu {
 
@@ -44,6 +45,11 @@ public:
     // phase, check byte included.
     [[nodiscard]] Answer execute(std::span<const uint8_t> block, std::span<const uint8_t> dataPhase,
                                  Clock::time_point now);
+
+    // Room for the data phase of a WRITE block that goes on after the blocks
+    // received so far, at its place in the image data, so that it need not be
+    // copied there; null for any other block, which execute() then copies.
+    [[nodiscard]] uint8_t* roomAfterLastBlock(std::span<const uint8_t> block, size_t dataPhaseBytes);
 
     // A sense the printer reports instead of its own, or none.
     void injectSense(std::optional<Sense> sense)
@@ -82,12 +88,15 @@ private:
 
     void discardData();
     void dropLastBlock();
+    [[nodiscard]] uint8_t* imageBuffer();
 
     PrinterSetup setup_;
     std::optional<ModePage> settings_;
-    // Image data of WRITE blocks 1, 2, ... in one buffer that keeps its room
-    // from page to page, and where each block ends in it.
-    Bytes imageData_;
+    // Image data of WRITE blocks 1, 2, ... in one buffer for the largest page
+    // (touched only as far as it is used), which never moves: a data phase may
+    // be received straight into it. And where each block ends in it.
+    std::unique_ptr<uint8_t[]> image_;
+    size_t imageBytes_ = 0;
     std::vector<size_t> blockEnds_;
     std::optional<Job> job_;
     std::optional<Sense> pendingError_;  // reported once, then cleared

@@ -249,7 +249,14 @@ void Server::serve(Connection& connection)
     Frame frame;
     std::unique_ptr<Link> link;
     Throttle throttle(options_.bytesPerSecond, stopping_);
-    while (reader.next(connection.fd, frame, Deadline::never()) == IoResult::Ok) {
+    // A WRITE block's data phase goes straight to its place in the printer.
+    const auto room = [&](FrameType type, uint32_t length) -> uint8_t* {
+        if (type != FrameType::Data || !link)
+            return nullptr;
+        std::lock_guard lock(mutex_);
+        return link->dataRoom(length);
+    };
+    while (reader.next(connection.fd, frame, Deadline::never(), room) == IoResult::Ok) {
         if (link)
             throttle.pass(hxwire::kHeaderBytes + frame.payload.size());
         Response response;

@@ -141,7 +141,7 @@ IoResult FrameReader::fill(int fd, uint8_t* bytes, size_t count, size_t& filled,
     return IoResult::Ok;
 }
 
-IoResult FrameReader::next(int fd, Frame& frame, Deadline deadline)
+IoResult FrameReader::next(int fd, Frame& frame, Deadline deadline, const PayloadRoom& room)
 {
     if (!inPayload_) {
         if (const IoResult result = fill(fd, header_, kHeaderBytes, headerFilled_, deadline);
@@ -150,20 +150,24 @@ IoResult FrameReader::next(int fd, Frame& frame, Deadline deadline)
         const uint32_t length = getU32(header_, 8);
         if (length > kMaxPayload)
             return IoResult::Malformed;
-        if (length > payloadCapacity_) {
-            payload_ = std::make_unique_for_overwrite<uint8_t[]>(length);
-            payloadCapacity_ = length;
+        payloadTarget_ = room ? room(static_cast<FrameType>(header_[0]), length) : nullptr;
+        if (!payloadTarget_) {
+            if (length > payloadCapacity_) {
+                payload_ = std::make_unique_for_overwrite<uint8_t[]>(length);
+                payloadCapacity_ = length;
+            }
+            payloadTarget_ = payload_.get();
         }
         payloadLength_ = length;
         payloadFilled_ = 0;
         inPayload_ = true;
     }
-    if (const IoResult result = fill(fd, payload_.get(), payloadLength_, payloadFilled_, deadline);
+    if (const IoResult result = fill(fd, payloadTarget_, payloadLength_, payloadFilled_, deadline);
         result != IoResult::Ok)
         return result;
     frame.type = static_cast<FrameType>(header_[0]);
     frame.sequence = getU32(header_, 4);
-    frame.payload = {payload_.get(), payloadLength_};
+    frame.payload = {payloadTarget_, payloadLength_};
     inPayload_ = false;
     headerFilled_ = 0;
     return IoResult::Ok;

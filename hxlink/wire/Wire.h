@@ -32,6 +32,7 @@
  */
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -99,7 +100,12 @@ enum class IoResult {
 // allocation and no page faults once the first one has come.
 class FrameReader {
 public:
-    [[nodiscard]] IoResult next(int fd, Frame& frame, Deadline deadline);
+    // Chooses where a payload goes from its frame's type and length: room for
+    // that many bytes, or null for the reader's own buffer.
+    using PayloadRoom = std::function<uint8_t*(FrameType type, uint32_t length)>;
+
+    [[nodiscard]] IoResult next(int fd, Frame& frame, Deadline deadline,
+                                const PayloadRoom& room = nullptr);
 
 private:
     [[nodiscard]] static IoResult fill(int fd, uint8_t* bytes, size_t count, size_t& filled,
@@ -110,6 +116,7 @@ private:
     bool inPayload_ = false;
     std::unique_ptr<uint8_t[]> payload_;
     size_t payloadCapacity_ = 0;
+    uint8_t* payloadTarget_ = nullptr;
     size_t payloadLength_ = 0;
     size_t payloadFilled_ = 0;
 };
