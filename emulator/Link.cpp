@@ -5,6 +5,15 @@
 
 namespace mv820emu {
 
+namespace {
+
+const CommandInfo* commandOf(std::span<const uint8_t> block)
+{
+    return block.size() >= 7 ? findCommand(block[5], block[6]) : nullptr;
+}
+
+}  // namespace
+
 bool Link::command(std::span<const uint8_t> block, Clock::time_point now)
 {
     const uint32_t number = faults_.nextCommand();
@@ -16,7 +25,7 @@ bool Link::command(std::span<const uint8_t> block, Clock::time_point now)
     reply_.clear();
     silent_ = true;
     replyData_.clear();
-    const CommandInfo* info = block.size() >= 7 ? findCommand(block[5], block[6]) : nullptr;
+    const CommandInfo* info = commandOf(block);
     if (info && hasDataPhase(info->command)) {
         waitingBlock_.assign(block.begin(), block.end());
         waitingNumber_ = number;
@@ -59,8 +68,7 @@ void Link::run(std::span<const uint8_t> block, std::span<const uint8_t> dataPhas
 
 uint8_t* Link::dataRoom(size_t bytes)
 {
-    const CommandInfo* info =
-        waitingBlock_.size() >= 7 ? findCommand(waitingBlock_[5], waitingBlock_[6]) : nullptr;
+    const CommandInfo* info = commandOf(waitingBlock_);
     if (!info || info->command != Command::Write)
         return nullptr;
     return printer_.roomAfterLastBlock(waitingBlock_, bytes);

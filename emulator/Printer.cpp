@@ -226,7 +226,8 @@ Printer::Answer Printer::write(std::span<const uint8_t> block, std::span<const u
         dropLastBlock();
     if (number != blockEnds_.size() + 1) {
         reply[7] = kRejected;
-        return {seal(reply), {}, note + ": out of order after block " + std::to_string(blockEnds_.size())};
+        return {seal(reply), {},
+                note + ": out of order after block " + std::to_string(blockEnds_.size())};
     }
     if (imageBytes_ + dataBytes > kMaxPageBytes) {
         reply[7] = kRejected;

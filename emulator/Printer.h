@@ -49,7 +49,8 @@ public:
     // Room for the data phase of a WRITE block that goes on after the blocks
     // received so far, at its place in the image data, so that it need not be
     // copied there; null for any other block, which execute() then copies.
-    [[nodiscard]] uint8_t* roomAfterLastBlock(std::span<const uint8_t> block, size_t dataPhaseBytes);
+    [[nodiscard]] uint8_t* roomAfterLastBlock(std::span<const uint8_t> block,
+                                              size_t dataPhaseBytes);
 
     // A sense the printer reports instead of its own, or none.
     void injectSense(std::optional<Sense> sense)

@@ -1,8 +1,6 @@
 #include "Protocol.h"
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace mv820emu {
 

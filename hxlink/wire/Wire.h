@@ -63,7 +63,7 @@ constexpr uint32_t kMaxPayload = 4u << 20;
 struct Frame {
     FrameType type{};
     uint32_t sequence = 0;
-    std::span<const uint8_t> payload;  // the reader's, valid until its next frame
+    std::span<const uint8_t> payload;  // valid until the reader's next frame
 };
 
 // A point in time by which an operation must be done; 0 ms means no limit.
