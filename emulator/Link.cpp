@@ -5,6 +5,15 @@
 
 namespace mv820emu {
 
+namespace {
+
+const CommandInfo* commandOf(std::span<const uint8_t> block)
+{
+    return block.size() >= 7 ? findCommand(block[5], block[6]) : nullptr;
+}
+
+}  // namespace
+
 bool Link::command(std::span<const uint8_t> block, Clock::time_point now)
 {
     const uint32_t number = faults_.nextCommand();
@@ -16,7 +25,7 @@ bool Link::command(std::span<const uint8_t> block, Clock::time_point now)
     reply_.clear();
     silent_ = true;
     replyData_.clear();
-    const CommandInfo* info = block.size() >= 7 ? findCommand(block[5], block[6]) : nullptr;
+    const CommandInfo* info = commandOf(block);
     if (info && hasDataPhase(info->command)) {
         waitingBlock_.assign(block.begin(), block.end());
         waitingNumber_ = number;
@@ -27,21 +36,22 @@ bool Link::command(std::span<const uint8_t> block, Clock::time_point now)
     return true;
 }
 
-void Link::data(Bytes bytes, Clock::time_point now)
+bool Link::data(std::span<const uint8_t> bytes, Clock::time_point now)
 {
     if (waitingBlock_.empty()) {
         logLine("data phase without a command, ignored");
-        return;
+        return false;
     }
     const Bytes block = std::move(waitingBlock_);
     waitingBlock_.clear();
-    run(block, std::move(bytes), waitingNumber_, now);
+    run(block, bytes, waitingNumber_, now);
+    return true;
 }
 
-void Link::run(std::span<const uint8_t> block, Bytes dataPhase, uint32_t number,
+void Link::run(std::span<const uint8_t> block, std::span<const uint8_t> dataPhase, uint32_t number,
                Clock::time_point now)
 {
-    Printer::Answer answer = printer_.execute(block, std::move(dataPhase), now);
+    Printer::Answer answer = printer_.execute(block, dataPhase, now);
     const uint32_t replyNumber = faults_.nextReply();
     reply_ = std::move(answer.reply);
     replyData_ = std::move(answer.replyData);
@@ -54,6 +64,14 @@ void Link::run(std::span<const uint8_t> block, Bytes dataPhase, uint32_t number,
     if (silent_)
         line += " [reply " + std::to_string(replyNumber) + ": not sent]";
     logLine(line);
+}
+
+uint8_t* Link::dataRoom(size_t bytes)
+{
+    const CommandInfo* info = commandOf(waitingBlock_);
+    if (!info || info->command != Command::Write)
+        return nullptr;
+    return printer_.roomAfterLastBlock(waitingBlock_, bytes);
 }
 
 const Bytes* Link::reply() const

@@ -19,8 +19,12 @@ public:
 
     // Takes a command block; false when the link is to be closed here.
     [[nodiscard]] bool command(std::span<const uint8_t> block, Clock::time_point now);
-    // Takes the data phase of the WRITE or control block before it.
-    void data(Bytes bytes, Clock::time_point now);
+    // Takes the data phase of the WRITE or control block before it; false
+    // when there is none.
+    bool data(std::span<const uint8_t> bytes, Clock::time_point now);
+
+    // Room in the printer for the data phase to come, or null.
+    [[nodiscard]] uint8_t* dataRoom(size_t bytes);
 
     // The reply of the last command, as often as asked; null when there is
     // none or it is not to come.
@@ -29,7 +33,7 @@ public:
     [[nodiscard]] Bytes takeData(size_t count);
 
 private:
-    void run(std::span<const uint8_t> block, Bytes dataPhase, uint32_t number,
+    void run(std::span<const uint8_t> block, std::span<const uint8_t> dataPhase, uint32_t number,
              Clock::time_point now);
     void logLine(const std::string& line) const;
 

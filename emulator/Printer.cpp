@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace mv820emu {
@@ -91,7 +92,7 @@ const CommandInfo* wellFormed(std::span<const uint8_t> block, std::span<const ui
 
 Printer::Printer(PrinterSetup setup) : setup_(std::move(setup)) {}
 
-Printer::Answer Printer::execute(std::span<const uint8_t> block, Bytes dataPhase,
+Printer::Answer Printer::execute(std::span<const uint8_t> block, std::span<const uint8_t> dataPhase,
                                  Clock::time_point now)
 {
     finishDuePrint(now);
@@ -103,14 +104,14 @@ Printer::Answer Printer::execute(std::span<const uint8_t> block, Bytes dataPhase
     switch (info->command) {
     case Command::TestUnitReady: answer = testUnitReady(block, now); break;
     case Command::InitialDevice: answer = initialDevice(block, now); break;
-    case Command::Write: answer = write(block, std::move(dataPhase)); break;
+    case Command::Write: answer = write(block, dataPhase); break;
     case Command::Print: answer = print(block, now); break;
     case Command::Inquiry: answer = inquiry(block); break;
     case Command::ModeSelect: answer = modeSelect(block, now); break;
     case Command::ModeSense: answer = modeSense(block); break;
     case Command::PrintCancel: answer = printCancel(block, now); break;
     case Command::Control:
-        answer = control(block, std::span(dataPhase).first(dataPhase.size() - 1));
+        answer = control(block, dataPhase.first(dataPhase.size() - 1));
         break;
     }
     answer.note = std::string(info->name) + ": " + answer.note;
@@ -211,7 +212,7 @@ Printer::Answer Printer::modeSense(std::span<const uint8_t> block) const
 
 // Blocks come numbered from 1; a block sent again (its reply was lost)
 // replaces the copy received before.
-Printer::Answer Printer::write(std::span<const uint8_t> block, Bytes dataPhase)
+Printer::Answer Printer::write(std::span<const uint8_t> block, std::span<const uint8_t> dataPhase)
 {
     const uint32_t number = readBig32(block, 7);
     const size_t dataBytes = dataPhase.size() - 1;
@@ -221,18 +222,22 @@ Printer::Answer Printer::write(std::span<const uint8_t> block, Bytes dataPhase)
                              std::to_string(dataBytes) + " bytes";
     if (number == 1)
         discardData();
-    else if (number != 0 && number == blocks_.size())
+    else if (number != 0 && number == blockEnds_.size())
         dropLastBlock();
-    if (number != blocks_.size() + 1) {
+    if (number != blockEnds_.size() + 1) {
         reply[7] = kRejected;
-        return {seal(reply), {}, note + ": out of order after block " + std::to_string(blocks_.size())};
+        return {seal(reply), {},
+                note + ": out of order after block " + std::to_string(blockEnds_.size())};
     }
-    if (dataBytes_ + dataBytes > kMaxPageBytes) {
+    if (imageBytes_ + dataBytes > kMaxPageBytes) {
         reply[7] = kRejected;
         return {seal(reply), {}, note + ": more data than any page holds"};
     }
-    dataBytes_ += dataBytes;
-    blocks_.push_back(std::move(dataPhase));
+    uint8_t* place = imageBuffer() + imageBytes_;
+    if (dataPhase.data() != place)
+        std::memmove(place, dataPhase.data(), dataBytes);
+    imageBytes_ += dataBytes;
+    blockEnds_.push_back(imageBytes_);
     return {seal(reply), {}, note};
 }
 
@@ -247,12 +252,13 @@ Printer::Answer Printer::print(std::span<const uint8_t> block, Clock::time_point
     } else if (setup_.media.code == 0) {
         pendingError_ = kNoMedia;
         note = "no media";
-    } else if (!settings_ || dataBytes_ != settings_->imageDataSize) {
+    } else if (!settings_ || imageBytes_ != settings_->imageDataSize) {
         pendingError_ = kRefused;
-        note = "image data incomplete: " + std::to_string(dataBytes_) + " of " +
+        note = "image data incomplete: " + std::to_string(imageBytes_) + " of " +
                std::to_string(settings_ ? settings_->imageDataSize : 0) + " bytes";
     } else {
-        job_ = Job{*settings_, joinedData(), now, now + setup_.printTime};
+        job_ = Job{*settings_, Bytes(image_.get(), image_.get() + imageBytes_), now,
+                   now + setup_.printTime};
         discardData();
         note = "printing";
         finishDuePrint(now);
@@ -315,23 +321,32 @@ void Printer::reset()
 
 void Printer::discardData()
 {
-    blocks_.clear();
-    dataBytes_ = 0;
+    imageBytes_ = 0;
+    blockEnds_.clear();
 }
 
 void Printer::dropLastBlock()
 {
-    dataBytes_ -= blocks_.back().size() - 1;
-    blocks_.pop_back();
+    blockEnds_.pop_back();
+    imageBytes_ = blockEnds_.empty() ? 0 : blockEnds_.back();
 }
 
-Bytes Printer::joinedData() const
+uint8_t* Printer::imageBuffer()
 {
-    Bytes data;
-    data.reserve(dataBytes_);
-    for (const Bytes& block : blocks_)
-        data.insert(data.end(), block.begin(), block.end() - 1);
-    return data;
+    // The check byte of the last block lands past the image data.
+    if (!image_)
+        image_ = std::make_unique_for_overwrite<uint8_t[]>(kMaxPageBytes + 1);
+    return image_.get();
+}
+
+uint8_t* Printer::roomAfterLastBlock(std::span<const uint8_t> block, size_t dataPhaseBytes)
+{
+    // Only the room past the image data: a block sent again, or one that
+    // fails its check, must not spoil blocks already taken.
+    if (block.size() != 11 || readBig32(block, 7) != blockEnds_.size() + 1 ||
+        imageBytes_ + dataPhaseBytes > kMaxPageBytes + 1)
+        return nullptr;
+    return imageBuffer() + imageBytes_;
 }
 
 }  // namespace mv820emu

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 
 namespace mv820emu {
 
@@ -41,9 +42,15 @@ public:
     explicit Printer(PrinterSetup setup);
 
     // Runs one command block; WRITE and the control command bring their data
-    // phase, check byte included, which a WRITE keeps without copying it.
-    [[nodiscard]] Answer execute(std::span<const uint8_t> block, Bytes dataPhase,
+    // phase, check byte included.
+    [[nodiscard]] Answer execute(std::span<const uint8_t> block, std::span<const uint8_t> dataPhase,
                                  Clock::time_point now);
+
+    // Room for the data phase of a WRITE block that goes on after the blocks
+    // received so far, at its place in the image data, so that it need not be
+    // copied there; null for any other block, which execute() then copies.
+    [[nodiscard]] uint8_t* roomAfterLastBlock(std::span<const uint8_t> block,
+                                              size_t dataPhaseBytes);
 
     // A sense the printer reports instead of its own, or none.
     void injectSense(std::optional<Sense> sense)
@@ -75,19 +82,23 @@ private:
     Answer inquiry(std::span<const uint8_t> block) const;
     Answer modeSelect(std::span<const uint8_t> block, Clock::time_point now);
     Answer modeSense(std::span<const uint8_t> block) const;
-    Answer write(std::span<const uint8_t> block, Bytes dataPhase);
+    Answer write(std::span<const uint8_t> block, std::span<const uint8_t> dataPhase);
     Answer print(std::span<const uint8_t> block, Clock::time_point now);
     Answer printCancel(std::span<const uint8_t> block, Clock::time_point now);
     Answer control(std::span<const uint8_t> block, std::span<const uint8_t> data) const;
 
     void discardData();
     void dropLastBlock();
-    [[nodiscard]] Bytes joinedData() const;
+    [[nodiscard]] uint8_t* imageBuffer();
 
     PrinterSetup setup_;
     std::optional<ModePage> settings_;
-    std::vector<Bytes> blocks_;  // data phases of WRITE blocks 1, 2, ..., check bytes included
-    size_t dataBytes_ = 0;       // image data in them
+    // Image data of WRITE blocks 1, 2, ... in one buffer for the largest page
+    // (touched only as far as it is used), which never moves: a data phase may
+    // be received straight into it. And where each block ends in it.
+    std::unique_ptr<uint8_t[]> image_;
+    size_t imageBytes_ = 0;
+    std::vector<size_t> blockEnds_;
     std::optional<Job> job_;
     std::optional<Sense> pendingError_;  // reported once, then cleared
     std::optional<Sense> injected_;

@@ -1,8 +1,6 @@
 #include "Protocol.h"
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace mv820emu {
 
@@ -37,30 +35,22 @@ bool hasDataPhase(Command command)
     return command == Command::Write || command == Command::Control;
 }
 
-// Data phases are 128 KiB, so the bytes are added eight at a time: each word
-// adds its even and odd bytes into four 16-bit lanes, which are emptied before
-// they can overflow (128 words add at most 65280 to a lane).
+// Data phases are 128 KiB. Only the sum modulo 256 counts, so bytes add in
+// 32 byte-wide lanes: a loop GCC turns into vector adds even at -O2.
 uint8_t sum(std::span<const uint8_t> bytes)
 {
-    constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
-    constexpr size_t kWordsPerRun = 128;
-    const uint8_t* data = bytes.data();
-    size_t left = bytes.size();
-    uint64_t total = 0;
-    while (left >= 8) {
-        const size_t words = std::min(left / 8, kWordsPerRun);
-        uint64_t lanes = 0;
-        for (size_t i = 0; i < words; ++i, data += 8) {
-            uint64_t word;
-            std::memcpy(&word, data, 8);
-            lanes += (word & kLowBytes) + (word >> 8 & kLowBytes);
-        }
-        total += (lanes & 0xFFFF) + (lanes >> 16 & 0xFFFF) + (lanes >> 32 & 0xFFFF) + (lanes >> 48);
-        left -= words * 8;
-    }
-    for (; left > 0; --left)
-        total += *data++;
-    return static_cast<uint8_t>(total);
+    constexpr size_t kLanes = 32;
+    uint8_t lanes[kLanes] = {};
+    const size_t whole = bytes.size() - bytes.size() % kLanes;
+    for (size_t at = 0; at < whole; at += kLanes)
+        for (size_t i = 0; i < kLanes; ++i)
+            lanes[i] += bytes[at + i];
+    uint8_t total = 0;
+    for (const uint8_t lane : lanes)
+        total += lane;
+    for (size_t at = whole; at < bytes.size(); ++at)
+        total += bytes[at];
+    return total;
 }
 
 uint8_t checkByte(std::span<const uint8_t> bytes, uint8_t sumSoFar)

@@ -186,6 +186,7 @@ void Server::run(int stopFd)
         if (ready > 0 && (watched[1].revents & POLLIN)) {
             const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd >= 0) {
+                hxwire::enlargeBuffers(fd);
                 std::lock_guard lock(mutex_);
                 Connection& connection = connections_.emplace_back();
                 connection.fd = fd;
@@ -196,6 +197,13 @@ void Server::run(int stopFd)
         printer_.finishDuePrint(Clock::now());
         reapFinished();
     }
+}
+
+Server::Response Server::replyOf(const Link& link)
+{
+    if (const Bytes* reply = link.reply())
+        return {FrameType::Reply, *reply};
+    return {};
 }
 
 void Server::reapFinished()
@@ -241,7 +249,14 @@ void Server::serve(Connection& connection)
     Frame frame;
     std::unique_ptr<Link> link;
     Throttle throttle(options_.bytesPerSecond, stopping_);
-    while (reader.next(connection.fd, frame, Deadline::never()) == IoResult::Ok) {
+    // A WRITE block's data phase goes straight to its place in the printer.
+    const auto room = [&](FrameType type, uint32_t length) -> uint8_t* {
+        if (type != FrameType::Data || !link)
+            return nullptr;
+        std::lock_guard lock(mutex_);
+        return link->dataRoom(length);
+    };
+    while (reader.next(connection.fd, frame, Deadline::never(), room) == IoResult::Ok) {
         if (link)
             throttle.pass(hxwire::kHeaderBytes + frame.payload.size());
         Response response;
@@ -269,7 +284,7 @@ void Server::serve(Connection& connection)
 }
 
 Server::Response Server::respond(Connection& connection, std::unique_ptr<Link>& link,
-                                 Frame& frame)
+                                 const Frame& frame)
 {
     const auto now = Clock::now();
     std::ostream* log = options_.verbose ? &std::cerr : nullptr;
@@ -284,7 +299,7 @@ Server::Response Server::respond(Connection& connection, std::unique_ptr<Link>& 
         return {FrameType::Opened, word};
     }
     case FrameType::Ping:
-        return {FrameType::Pong, frame.payload};
+        return {FrameType::Pong, Bytes(frame.payload.begin(), frame.payload.end())};
     case FrameType::Reset:
         printer_.reset();
         closeOtherSessions(connection);
@@ -298,15 +313,13 @@ Server::Response Server::respond(Connection& connection, std::unique_ptr<Link>& 
     if (!link)
         return {std::nullopt, {}, false};
     switch (frame.type) {
+    // The reply goes out as soon as the command is complete.
     case FrameType::Command:
-        return {std::nullopt, {}, link->command(frame.payload, now)};
+        if (!link->command(frame.payload, now))
+            return {std::nullopt, {}, false};
+        return replyOf(*link);
     case FrameType::Data:
-        link->data(std::move(frame.payload), now);
-        return {};
-    case FrameType::ReadReply:
-        if (const Bytes* reply = link->reply())
-            return {FrameType::Reply, *reply};
-        return {};
+        return link->data(frame.payload, now) ? replyOf(*link) : Response{};
     case FrameType::ReadData:
         if (Bytes data = link->takeData(hxwire::getU32(frame.payload, 0)); !data.empty())
             return {FrameType::DataReply, std::move(data)};

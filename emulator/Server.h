@@ -47,7 +47,8 @@ private:
 
     void serve(Connection& connection);
     [[nodiscard]] Response respond(Connection& connection, std::unique_ptr<Link>& link,
-                                   hxwire::Frame& frame);
+                                   const hxwire::Frame& frame);
+    [[nodiscard]] static Response replyOf(const Link& link);
     void reapFinished();
     void closeOtherSessions(const Connection& keep);
     [[nodiscard]] std::vector<uint8_t> description() const;

@@ -126,11 +126,22 @@ void BM_PlainUnixSocket(benchmark::State& state)
         state.SkipWithError("no socket pair");
         return;
     }
-    std::thread reader([fd = ends[1]] {
-        Bytes buffer(blockBytes);
-        while (read(fd, buffer.data(), buffer.size()) > 0) {
+    // The reader is a process of its own, as the emulator is. Its buffer is
+    // made before the fork: another thread may hold malloc's lock.
+    Bytes buffer(blockBytes);
+    const pid_t reader = fork();
+    if (reader == 0) {
+        close(ends[0]);
+        while (read(ends[1], buffer.data(), buffer.size()) > 0) {
         }
-    });
+        _exit(0);
+    }
+    close(ends[1]);
+    if (reader < 0) {
+        close(ends[0]);
+        state.SkipWithError("no reader process");
+        return;
+    }
     const Bytes& data = pageData();
     for (auto _ : state) {
         for (size_t offset = 0; offset < data.size(); offset += blockBytes) {
@@ -145,8 +156,7 @@ void BM_PlainUnixSocket(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
     close(ends[0]);
-    reader.join();
-    close(ends[1]);
+    waitpid(reader, nullptr, 0);
 }
 
 BENCHMARK(BM_WriteCmdToEmulator)->Unit(benchmark::kMillisecond)->UseRealTime();

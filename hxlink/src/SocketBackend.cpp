@@ -21,7 +21,11 @@ namespace hxlink {
 struct BackendSession {
     int fd = -1;
     uint32_t sequence = 0;
+    uint32_t commandSequence = 0;  // the last command block's
     FrameReader reader;
+    // The last command's reply once it has come; asked again, it answers again.
+    std::vector<uint8_t> reply;
+    bool hasReply = false;
 };
 
 namespace {
@@ -50,6 +54,17 @@ struct SessionCloser {
 };
 using SessionPtr = std::unique_ptr<BackendSession, SessionCloser>;
 
+// Keeps the reply to the last command, which the device sends unasked;
+// replies to earlier commands that timed out are passed over.
+void keepReply(BackendSession& session, const Frame& frame)
+{
+    if (frame.type != FrameType::Reply ||
+        static_cast<int32_t>(frame.sequence - session.commandSequence) < 0)
+        return;
+    session.reply.assign(frame.payload.begin(), frame.payload.end());
+    session.hasReply = true;
+}
+
 // Sends a request and waits for its answer; answers to earlier requests that
 // timed out are passed over.
 Failure request(BackendSession& session, FrameType type, std::span<const uint8_t> payload,
@@ -65,6 +80,7 @@ Failure request(BackendSession& session, FrameType type, std::span<const uint8_t
         if (const IoResult got = session.reader.next(session.fd, answer, deadline);
             got != IoResult::Ok)
             return failureOf(got);
+        keepReply(session, answer);
         if (answer.sequence != sequence)
             continue;
         return answer.type == answerType ? Failure::None : Failure::Protocol;
@@ -105,7 +121,7 @@ Failure onSession(BackendSession* session, Failure failure)
     return failure;
 }
 
-bool parseDescription(const std::vector<uint8_t>& payload, DeviceDescription& device)
+bool parseDescription(std::span<const uint8_t> payload, DeviceDescription& device)
 {
     if (payload.size() < 8)
         return false;
@@ -215,6 +231,8 @@ Failure post(BackendSession* session, FrameType type, const uint8_t* bytes, uint
 Failure writeCommand(BackendSession* session, const uint8_t* bytes, uint32_t count,
                      Deadline deadline)
 {
+    session->commandSequence = session->sequence + 1;
+    session->hasReply = false;
     return post(session, FrameType::Command, bytes, count, deadline);
 }
 
@@ -227,18 +245,20 @@ Failure writeData(BackendSession* session, const uint8_t* bytes, uint32_t count,
 Failure readReply(BackendSession* session, uint8_t* buffer, uint32_t capacity, uint32_t* count,
                   Deadline deadline)
 {
-    Frame answer;
-    Failure failure = request(*session, FrameType::ReadReply, valuePayload(capacity),
-                              FrameType::Reply, answer, deadline);
-    if (failure == Failure::None) {
-        if (answer.payload.size() > capacity) {
-            failure = Failure::Overflow;
-        } else {
-            std::memcpy(buffer, answer.payload.data(), answer.payload.size());
-            *count = static_cast<uint32_t>(answer.payload.size());
-        }
+    if (session->fd < 0)
+        return Failure::Transport;
+    Frame frame;
+    while (!session->hasReply) {
+        if (const IoResult got = session->reader.next(session->fd, frame, deadline);
+            got != IoResult::Ok)
+            return onSession(session, failureOf(got));
+        keepReply(*session, frame);
     }
-    return onSession(session, failure);
+    if (session->reply.size() > capacity)
+        return Failure::Overflow;
+    std::memcpy(buffer, session->reply.data(), session->reply.size());
+    *count = static_cast<uint32_t>(session->reply.size());
+    return Failure::None;
 }
 
 Failure readData(BackendSession* session, uint8_t* buffer, uint32_t count, Deadline deadline)

@@ -106,10 +106,13 @@ uint32_t getU32(std::span<const uint8_t> bytes, size_t offset)
 IoResult sendFrame(int fd, FrameType type, uint32_t sequence, std::span<const uint8_t> payload,
                    Deadline deadline)
 {
-    std::vector<uint8_t> header{static_cast<uint8_t>(type), 0, 0, 0};
-    putU32(header, sequence);
-    putU32(header, static_cast<uint32_t>(payload.size()));
-    iovec parts[2] = {{header.data(), header.size()},
+    uint8_t header[kHeaderBytes] = {static_cast<uint8_t>(type)};
+    const uint32_t length = static_cast<uint32_t>(payload.size());
+    for (int i = 0; i < 4; ++i) {
+        header[4 + i] = static_cast<uint8_t>(sequence >> (8 * i));
+        header[8 + i] = static_cast<uint8_t>(length >> (8 * i));
+    }
+    iovec parts[2] = {{header, kHeaderBytes},
                       {const_cast<uint8_t*>(payload.data()), payload.size()}};
     return sendAll(fd, parts, payload.empty() ? 1 : 2, deadline);
 }
@@ -117,8 +120,11 @@ IoResult sendFrame(int fd, FrameType type, uint32_t sequence, std::span<const ui
 IoResult FrameReader::fill(int fd, uint8_t* bytes, size_t count, size_t& filled,
                            const Deadline& deadline)
 {
+    // Without a time-out a blocking socket waits in recv() itself: one call
+    // per wake-up instead of three.
+    const int flags = deadline.limited() ? MSG_DONTWAIT : 0;
     while (filled < count) {
-        const ssize_t got = recv(fd, bytes + filled, count - filled, MSG_DONTWAIT);
+        const ssize_t got = recv(fd, bytes + filled, count - filled, flags);
         if (got > 0) {
             filled += static_cast<size_t>(got);
             continue;
@@ -135,7 +141,7 @@ IoResult FrameReader::fill(int fd, uint8_t* bytes, size_t count, size_t& filled,
     return IoResult::Ok;
 }
 
-IoResult FrameReader::next(int fd, Frame& frame, Deadline deadline)
+IoResult FrameReader::next(int fd, Frame& frame, Deadline deadline, const PayloadRoom& room)
 {
     if (!inPayload_) {
         if (const IoResult result = fill(fd, header_, kHeaderBytes, headerFilled_, deadline);
@@ -144,19 +150,24 @@ IoResult FrameReader::next(int fd, Frame& frame, Deadline deadline)
         const uint32_t length = getU32(header_, 8);
         if (length > kMaxPayload)
             return IoResult::Malformed;
-        partial_.type = static_cast<FrameType>(header_[0]);
-        partial_.sequence = getU32(header_, 4);
-        partial_.payload.resize(length);
+        payloadTarget_ = room ? room(static_cast<FrameType>(header_[0]), length) : nullptr;
+        if (!payloadTarget_) {
+            if (length > payloadCapacity_) {
+                payload_ = std::make_unique_for_overwrite<uint8_t[]>(length);
+                payloadCapacity_ = length;
+            }
+            payloadTarget_ = payload_.get();
+        }
+        payloadLength_ = length;
         payloadFilled_ = 0;
         inPayload_ = true;
     }
-    // The payload goes straight into the frame: data phases are large.
-    if (const IoResult result = fill(fd, partial_.payload.data(), partial_.payload.size(),
-                                     payloadFilled_, deadline);
+    if (const IoResult result = fill(fd, payloadTarget_, payloadLength_, payloadFilled_, deadline);
         result != IoResult::Ok)
         return result;
-    frame = std::move(partial_);
-    partial_ = Frame{};
+    frame.type = static_cast<FrameType>(header_[0]);
+    frame.sequence = getU32(header_, 4);
+    frame.payload = {payloadTarget_, payloadLength_};
     inPayload_ = false;
     headerFilled_ = 0;
     return IoResult::Ok;
@@ -176,6 +187,7 @@ int connectTo(const std::string& path, Deadline deadline)
     if (fd < 0)
         return -1;
     int error = 0;
+    enlargeBuffers(fd);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
         return fd;
     error = errno;
@@ -189,6 +201,14 @@ int connectTo(const std::string& path, Deadline deadline)
     close(fd);
     errno = error;
     return -1;
+}
+
+void enlargeBuffers(int fd)
+{
+    // Capped by the system's limit; a smaller buffer only costs speed.
+    const int bytes = 1 << 20;
+    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
 }
 
 DeviceDirectory deviceDirectory()

@@ -17,21 +17,23 @@
  *                                                       u32 selector mask, four
  *                                                       NUL-terminated UTF-8 strings
  *   Open        0x02   -                  Opened        u32 word
- *   Command     0x03   command block      -
- *   Data        0x04   data phase bytes   -
- *   ReadReply   0x05   u32 count          Reply         the reply block; silence
+ *   Command     0x03   command block      Reply         the reply block, once the
+ *   Data        0x04   data phase bytes   Reply         command is complete; silence
  *                                                       when the printer gives none
  *   ReadData    0x06   u32 count          DataReply     1 to count bytes; silence
  *                                                       when none are waiting
  *   Ping        0x07   u32 value          Pong          u32 value
  *   Reset       0x08   u32 value          ResetDone     -
  *
- * Command and Data are not answered, like bulk transfers: the printer's answer
- * is fetched with ReadReply, which may be asked again and gets the same reply
- * until the next command. A device that breaks the protocol is disconnected.
+ * The printer sends its reply as soon as it has one: after the Command, or
+ * after the Data of a command with a data phase, echoing that frame's sequence.
+ * It saves asking for it, a round trip per command. A device that breaks the
+ * protocol is disconnected.
  */
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,7 +45,6 @@ enum class FrameType : uint8_t {
     Open = 0x02,
     Command = 0x03,
     Data = 0x04,
-    ReadReply = 0x05,
     ReadData = 0x06,
     Ping = 0x07,
     Reset = 0x08,
@@ -62,7 +63,7 @@ constexpr uint32_t kMaxPayload = 4u << 20;
 struct Frame {
     FrameType type{};
     uint32_t sequence = 0;
-    std::vector<uint8_t> payload;
+    std::span<const uint8_t> payload;  // valid until the reader's next frame
 };
 
 // A point in time by which an operation must be done; 0 ms means no limit.
@@ -71,6 +72,7 @@ public:
     using Clock = std::chrono::steady_clock;
     static Deadline afterMs(uint32_t ms);
     static Deadline never() { return Deadline{}; }
+    [[nodiscard]] bool limited() const { return limited_; }
     // Milliseconds left for poll(): -1 without a limit, 0 once passed.
     [[nodiscard]] int pollTimeout() const;
 
@@ -94,9 +96,16 @@ enum class IoResult {
 
 // Reads frames from one connection. Bytes of a frame that is not complete when
 // the time-out comes stay here for the next call, so the stream keeps its place.
+// Payloads land in one buffer kept from frame to frame: a data phase costs no
+// allocation and no page faults once the first one has come.
 class FrameReader {
 public:
-    [[nodiscard]] IoResult next(int fd, Frame& frame, Deadline deadline);
+    // Chooses where a payload goes from its frame's type and length: room for
+    // that many bytes, or null for the reader's own buffer.
+    using PayloadRoom = std::function<uint8_t*(FrameType type, uint32_t length)>;
+
+    [[nodiscard]] IoResult next(int fd, Frame& frame, Deadline deadline,
+                                const PayloadRoom& room = nullptr);
 
 private:
     [[nodiscard]] static IoResult fill(int fd, uint8_t* bytes, size_t count, size_t& filled,
@@ -105,13 +114,19 @@ private:
     uint8_t header_[kHeaderBytes] = {};
     size_t headerFilled_ = 0;
     bool inPayload_ = false;
-    Frame partial_;
+    std::unique_ptr<uint8_t[]> payload_;
+    size_t payloadCapacity_ = 0;
+    uint8_t* payloadTarget_ = nullptr;
+    size_t payloadLength_ = 0;
     size_t payloadFilled_ = 0;
 };
 
 // Connects to the Unix socket at path; returns a non-blocking descriptor, or
 // -1 with errno set.
 [[nodiscard]] int connectTo(const std::string& path, Deadline deadline);
+
+// Gives the socket room for a whole data phase, so that it goes in one piece.
+void enlargeBuffers(int fd);
 
 void putU32(std::vector<uint8_t>& out, uint32_t value);
 [[nodiscard]] uint32_t getU32(std::span<const uint8_t> bytes, size_t offset);

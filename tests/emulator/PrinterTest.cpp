@@ -191,6 +191,48 @@ TEST_F(PrinterTest, BlockSentAgainReplacesItsFirstCopy)
     EXPECT_EQ(senseOf(run(kPrint)), mv820emu::kPrinting);
 }
 
+// Data phases received straight into the page: a block sent again, or one
+// that fails its check, must not spoil the blocks already taken.
+TEST_F(PrinterTest, DataPhasesReceivedInPlaceMakeTheSamePage)
+{
+    const PageFields fields{.width = 4, .height = 4};
+    Bytes data(32);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i * 37);
+    sendPicture(fields, data, 8);
+    ASSERT_EQ(senseOf(run(kPrint)), mv820emu::kPrinting);
+    ASSERT_EQ(senseOf(run(kTestUnitReady, {}, 1000ms)), Sense{});
+
+    const auto at = start_ + 1000ms;
+    const auto send = [&](uint32_t number, Bytes phase) {
+        const Bytes block = writeBlock(number, 8);
+        std::span<const uint8_t> received = phase;
+        if (uint8_t* room = printer_.roomAfterLastBlock(block, phase.size())) {
+            std::copy(phase.begin(), phase.end(), room);
+            received = {room, phase.size()};
+        }
+        return printer_.execute(block, received, at).reply[7];
+    };
+    const auto part = [&](uint32_t number) {
+        const auto first = data.begin() + 8 * (number - 1);
+        return dataPhase(writeBlock(number, 8), Bytes(first, first + 8));
+    };
+    ASSERT_EQ(senseOf(printer_.execute(modeSelectBlock(fields), {}, at).reply), Sense{});
+    Bytes spoiled = part(2);
+    spoiled.front() ^= 1;  // its check byte no longer fits
+    EXPECT_EQ(send(1, part(1)), 0);
+    EXPECT_EQ(send(2, spoiled), 1);
+    EXPECT_EQ(send(2, part(2)), 0);
+    EXPECT_EQ(send(2, spoiled), 1) << "sent again, spoiled";
+    EXPECT_EQ(send(3, part(3)), 0);
+    EXPECT_EQ(send(3, part(3)), 0) << "sent again";
+    EXPECT_EQ(send(4, part(4)), 0);
+    ASSERT_EQ(senseOf(printer_.execute(kPrint, {}, at).reply), mv820emu::kPrinting);
+    ASSERT_EQ(senseOf(printer_.execute(kTestUnitReady, {}, at + 1000ms).reply), Sense{});
+
+    EXPECT_EQ(readFile(output() / "page-0002.bmp"), readFile(output() / "page-0001.bmp"));
+}
+
 TEST_F(PrinterTest, PrintSavesThePictureAndItsSettings)
 {
     // Pairs of equal pixels survive the shared chroma; the odd last column too.

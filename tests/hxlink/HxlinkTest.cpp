@@ -231,6 +231,21 @@ TEST_F(HxlinkTest, BadArgumentsAreParameterFailures)
     EXPECT_EQ(HXL_GetLastError(session), HXL_ERROR_OVERFLOW);
 }
 
+TEST_F(HxlinkTest, ReplyIsKeptUntilTheNextCommand)
+{
+    EmulatorProcess emulator;
+    const uint32_t session = openOnly(emulator);
+    ASSERT_NE(session, 0u);
+    ASSERT_EQ(HXL_WriteCmd(session, kTestUnitReady.data(), 8, kTimeoutMs), 0);
+    // The reply may come while the ping waits for its own answer.
+    EXPECT_EQ(HXL_Ping(session, 5), 0);
+    Bytes first(21);
+    ASSERT_EQ(HXL_ReadCmd(session, first.data(), 21, kTimeoutMs), 21);
+    Bytes again(21);
+    ASSERT_EQ(HXL_ReadCmd(session, again.data(), 21, kTimeoutMs), 21);
+    EXPECT_EQ(again, first);
+}
+
 TEST_F(HxlinkTest, ReplyThatNeverComesIsNoAnswerAfterTheTimeOut)
 {
     EmulatorProcess emulator({"--no-reply", "2"});
