@@ -121,13 +121,17 @@ std::filesystem::path savePage(const std::filesystem::path& folder, const ModePa
     while (std::filesystem::exists(folder / (pageName(number) + ".bmp"), error))
         ++number;
     const std::string name = pageName(number);
-    const std::filesystem::path bmp = folder / (name + ".bmp");
-    if (!writeBmp(bmp, picture))
-        return {};
+    // The sidecar first, the picture last under a temporary name: once the BMP
+    // appears, the page is complete, whoever is watching the folder.
     std::ofstream json(folder / (name + ".json"));
     json << describePage(page, media, name + ".bmp");
     json.close();
-    return json ? bmp : std::filesystem::path{};
+    const std::filesystem::path bmp = folder / (name + ".bmp");
+    const std::filesystem::path partial = folder / (name + ".bmp.part");
+    if (!json || !writeBmp(partial, picture))
+        return {};
+    std::filesystem::rename(partial, bmp, error);
+    return error ? std::filesystem::path{} : bmp;
 }
 
 }  // namespace mv820emu
