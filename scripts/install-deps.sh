@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh [--bench] [--fuzz]
 set -eu
 
-packages="cmake g++ make pkg-config qt6-base-dev libjpeg62-turbo-dev libgtest-dev
+packages="cmake g++ make pkg-config qt6-base-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev
           fonts-wqy-microhei xvfb xauth"
 for option in "$@"; do
   case "$option" in
