@@ -21,6 +21,7 @@ struct Configuration {
     int32_t RuleGroup = 10;
     QString RuleGroupDesc = QStringLiteral("CM");
     bool PrintUsingSdk = true; // false: print through the system's printer
+    bool CutMarks = false;     // grey marks beside the photos' corners, for cutting
     // Main.cf again, for the keys read at the moment of use.
     LiveIniFile MainIni;
 

@@ -3,11 +3,6 @@
 #include "Orientation.h"
 #include "Rounding.h"
 
-int MmToPixels(double mm)
-{
-    return roundHalfEven(mm * PixelsPerMm);
-}
-
 QSize PageSize(const TTemplate& chosen)
 {
     const TPaperType& paper = chosen.Paper;

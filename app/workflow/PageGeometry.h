@@ -1,16 +1,11 @@
 #pragma once
 
 #include "ConfigRecords.h"
+#include "PrintResolution.h"
 
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-
-// Print pixels per millimetre (310 dots per inch).
-inline constexpr double PixelsPerMm = 12.2047;
-
-// A length in millimetres as print pixels, rounded half to even.
-[[nodiscard]] int MmToPixels(double mm);
 
 // The page of a template in print pixels: its paper under the template's orientation.
 [[nodiscard]] QSize PageSize(const TTemplate& chosen);

@@ -16,11 +16,6 @@ void ShowPicEditor(AppState&, TIdItem&)
     NotYetAvailable(QStringLiteral("照片编辑"));
 }
 
-void ShowSelfDefineTemplForm(AppState&)
-{
-    NotYetAvailable(QStringLiteral("自定义模板"));
-}
-
 void PrintPage(AppState&)
 {
     NotYetAvailable(QStringLiteral("打印"));

@@ -2,10 +2,12 @@
 
 #include "AppState.h"
 #include "Bitmap24.h"
+#include "CutMarks.h"
 #include "DebugOutput.h"
 #include "Fill.h"
 #include "Messages.h"
 #include "Outline.h"
+#include "PageComposition.h"
 #include "PageGeometry.h"
 #include "PictureWidget.h"
 #include "TIdItem.h"
@@ -73,4 +75,6 @@ void PreviewScreen::BuildPreview()
     for (const auto& slot : state_.IdItems)
         if (!slot->Filled)
             slot->fillSrcPic(1);
+    DrawCutMarks(ImgPreview->control().canvas(), SlotCutMarks(state_), fit.ratio);
+    ImgPreview->refresh();
 }

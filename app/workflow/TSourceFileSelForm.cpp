@@ -267,16 +267,21 @@ void TSourceFileSelForm::PopMenuItemSelTemplClick()
 {
     const int i = TemplatePaging.itemAt(state_.TemplPage, state_.ClickedTemplCell);
     if (i == state_.TemplateCount()) {
-        ShowSelfDefineTemplForm(state_);
+        emit customTemplateRequested();
         return;
     }
     if (i > state_.TemplateCount())
         return;
     state_.CurrentTemplate = i;
+    ShowSelectedTemplate();
+}
+
+void TSourceFileSelForm::ShowSelectedTemplate()
+{
     ImgSelectedTemplate->control().picture = QImage();
     ImgSelectedTemplate->refresh();
     LoadPictureIntoImage(ImgSelectedTemplate->control(),
-                         WorkPath(state_.WorkDir, state_.TemplateNo(i).IndexPic));
+                         WorkPath(state_.WorkDir, state_.TemplateNo(state_.CurrentTemplate).IndexPic));
     ImgSelectedTemplate->refresh();
 }
 

@@ -26,6 +26,8 @@ public:
     void PopMenuItemSelImgClick();
     void PopMenuItemSelTemplClick();
     void PopMenuItemRmvSeledImgClick();
+    // Shows the chosen template's picture in ImgSelectedTemplate.
+    void ShowSelectedTemplate();
 
     PictureWidget* ImgBg;
     PictureWidget* ImgSource;
@@ -41,6 +43,10 @@ public:
     PreviewScreen* PanelPreview;
     std::array<PictureWidget*, 5> ImgSelectedSrc;
     PictureWidget* ImgSelectedTemplate;
+
+signals:
+    // The custom template entry was chosen: its dialog takes over.
+    void customTemplateRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

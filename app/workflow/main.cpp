@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "MessageBoxSink.h"
 #include "SingleInstanceGuard.h"
+#include "TSelfDefineTemplForm.h"
 #include "TSourceFileSelForm.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
     // The working folder is the current directory: start the program from its data folder.
     AppState state;
     TSourceFileSelForm mainWindow(state);
+    new TSelfDefineTemplForm(state, &mainWindow); // owned by the main window
     mainWindow.move(mainWindow.screen()->availableGeometry().center() - mainWindow.rect().center());
     mainWindow.show();
     return QApplication::exec();

@@ -42,6 +42,7 @@ TEST_F(ShippedConfig, LoadsWithoutComplaint)
     EXPECT_LE(config_.templateCount() - 1, 15);
     EXPECT_FALSE(config_.DebugMode);
     EXPECT_TRUE(config_.PrintUsingSdk);
+    EXPECT_TRUE(config_.CutMarks);
 }
 
 TEST_F(ShippedConfig, GuideLinesLieInsideTheirPhoto)

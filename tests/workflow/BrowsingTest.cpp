@@ -156,6 +156,10 @@ TEST_F(Browsing, CustomTemplateEntryOpensItsDialogAndKeepsTheChoice)
     QTest::mouseClick(form.ImgTemplate, Qt::LeftButton);
     doubleClickTemplate(2);
     doubleClickTemplate(4);
+    EXPECT_TRUE(customDialog->isVisible());
     EXPECT_EQ(state.CurrentTemplate, 2);
-    EXPECT_EQ(messages.shown.size(), 1); // the dialog's entry point
+    QTest::mouseClick(customDialog->ImgBtCancel, Qt::LeftButton);
+    EXPECT_FALSE(customDialog->isVisible());
+    EXPECT_EQ(state.CurrentTemplate, 2);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('|').toStdString();
 }

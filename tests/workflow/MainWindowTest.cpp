@@ -31,6 +31,7 @@ void MainWindowTest::TearDown()
 TSourceFileSelForm& MainWindowTest::open()
 {
     window = std::make_unique<TSourceFileSelForm>(state);
+    customDialog = new TSelfDefineTemplForm(state, window.get());
     window->show();
     return *window;
 }

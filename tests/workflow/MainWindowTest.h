@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppState.h"
+#include "TSelfDefineTemplForm.h"
 #include "TSourceFileSelForm.h"
 #include "WorkflowFixture.h"
 
@@ -11,7 +12,8 @@ class MainWindowTest : public WorkflowTest {
 protected:
     void TearDown() override;
 
-    // Creates and shows the main window in the working folder as it is now.
+    // Creates and shows the main window in the working folder as it is now, with
+    // the custom template dialog as the program creates it.
     TSourceFileSelForm& open();
 
     // A folder below the working folder with photos of the given colours, named
@@ -31,6 +33,7 @@ protected:
 
     AppState state;
     std::unique_ptr<TSourceFileSelForm> window;
+    TSelfDefineTemplForm* customDialog = nullptr; // owned by the window
 };
 
 // The colour in the middle of a picture.
