@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// Print pixels per millimetre (310 dots per inch).
+inline constexpr double PixelsPerMm = 12.2047;
+
 // The records of the configuration files. Lengths are millimetres; orientation
 // texts are kept as read and lower-cased where they are compared.
 

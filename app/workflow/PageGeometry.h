@@ -6,9 +6,6 @@
 #include <QRect>
 #include <QSize>
 
-// Print pixels per millimetre (310 dots per inch).
-inline constexpr double PixelsPerMm = 12.2047;
-
 // A length in millimetres as print pixels, rounded half to even.
 [[nodiscard]] int MmToPixels(double mm);
 
