@@ -11,11 +11,6 @@ void NotYetAvailable(const QString& what)
 
 } // namespace
 
-void ShowPicEditor(AppState&, TIdItem&)
-{
-    NotYetAvailable(QStringLiteral("照片编辑"));
-}
-
 void ShowSelfDefineTemplForm(AppState&)
 {
     NotYetAvailable(QStringLiteral("自定义模板"));

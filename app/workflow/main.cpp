@@ -2,6 +2,8 @@
 #include "AppState.h"
 #include "MessageBoxSink.h"
 #include "SingleInstanceGuard.h"
+#include "TFormAdjustID.h"
+#include "TPicEditorForm.h"
 #include "TSourceFileSelForm.h"
 
 #include <QApplication>
@@ -27,6 +29,8 @@ int main(int argc, char* argv[])
     // The working folder is the current directory: start the program from its data folder.
     AppState state;
     TSourceFileSelForm mainWindow(state);
+    TPicEditorForm picEditorForm(state);
+    TFormAdjustID formAdjustID(state, picEditorForm);
     mainWindow.move(mainWindow.screen()->availableGeometry().center() - mainWindow.rect().center());
     mainWindow.show();
     return QApplication::exec();
