@@ -1,7 +1,9 @@
 #include "Resize.h"
 
 #include "Bitmap24.h"
+#include "Rounding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -51,4 +53,12 @@ void ResizeBitmap(QImage& bitmap, int width, int height)
     if (!target.isNull())
         stretchNearest(Bitmap24Copy(bitmap), target);
     bitmap = std::move(target);
+}
+
+void ScaleBitmap(QImage& bitmap, double factor)
+{
+    if (bitmap.isNull())
+        return;
+    ResizeBitmap(bitmap, std::max(1, roundHalfEven(factor * bitmap.width())),
+                 std::max(1, roundHalfEven(bitmap.height() * factor)));
 }

@@ -7,3 +7,7 @@
 // or repeated and never averaged. The result is 24-bit. Nothing happens when
 // the bitmap already has that size.
 void ResizeBitmap(QImage& bitmap, int width, int height);
+
+// ResizeBitmap to (factor x width) by (factor x height), rounded half to even,
+// keeping at least one pixel each way so a picture never zooms to nothing.
+void ScaleBitmap(QImage& bitmap, double factor);

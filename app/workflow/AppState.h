@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct AppState {
     // The photo slots of the last built preview, in the order of the template's positions.
     std::vector<std::unique_ptr<TIdItem>> IdItems;
     TIdItem* curIdItem = nullptr; // the slot the editor works on; not owned
+    // Opens the photo editor on a slot; installed by the editor window.
+    std::function<void(TIdItem&)> OpenPicEditor;
     int LastBuiltTemplate = 0;    // 0: no preview built yet
     bool FirstPhotoChanged = true;
     bool Previewed = false;

@@ -11,11 +11,6 @@ void NotYetAvailable(const QString& what)
 
 } // namespace
 
-void ShowPicEditor(AppState&, TIdItem&)
-{
-    NotYetAvailable(QStringLiteral("照片编辑"));
-}
-
 void PrintPage(AppState&)
 {
     NotYetAvailable(QStringLiteral("打印"));

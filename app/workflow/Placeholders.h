@@ -1,10 +1,8 @@
 #pragma once
 
 struct AppState;
-class TIdItem;
 
-// Entry points of the windows and actions still to come: the photo editor, the
-// custom template dialog, printing and saving. Each tells the operator so.
-void ShowPicEditor(AppState& state, TIdItem& slot);
+// Entry points of the actions still to come: printing and saving. Each tells
+// the operator so.
 void PrintPage(AppState& state);
 void SavePage(AppState& state);

@@ -8,7 +8,6 @@
 #include "Outline.h"
 #include "PageGeometry.h"
 #include "PictureWidget.h"
-#include "Placeholders.h"
 #include "QuarterTurns.h"
 #include "Resize.h"
 #include "Rounding.h"
@@ -174,7 +173,8 @@ void TIdItem::ImageDblClick()
     Linked = !Linked;
     Redraw();
     state_.curIdItem = this;
-    ShowPicEditor(state_, *this);
+    if (state_.OpenPicEditor)
+        state_.OpenPicEditor(*this);
 }
 
 void TIdItem::ImageDragDrop()

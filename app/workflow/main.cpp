@@ -2,6 +2,8 @@
 #include "AppState.h"
 #include "MessageBoxSink.h"
 #include "SingleInstanceGuard.h"
+#include "TFormAdjustID.h"
+#include "TPicEditorForm.h"
 #include "TSelfDefineTemplForm.h"
 #include "TSourceFileSelForm.h"
 
@@ -28,6 +30,8 @@ int main(int argc, char* argv[])
     // The working folder is the current directory: start the program from its data folder.
     AppState state;
     TSourceFileSelForm mainWindow(state);
+    TPicEditorForm picEditorForm(state);
+    TFormAdjustID formAdjustID(state, picEditorForm);
     new TSelfDefineTemplForm(state, &mainWindow); // owned by the main window
     mainWindow.move(mainWindow.screen()->availableGeometry().center() - mainWindow.rect().center());
     mainWindow.show();

@@ -150,12 +150,14 @@ TEST_F(PhotoSlot, ClickTogglesTheBlueOutlineAndDoubleClickOpensTheEditor)
 
     // An operator's double click: a click, then the double click.
     state.curIdItem = nullptr;
+    TIdItem* opened = nullptr;
+    state.OpenPicEditor = [&](TIdItem& edited) { opened = &edited; };
     QTest::mouseClick(slot.Image, Qt::LeftButton);
     QTest::mouseDClick(slot.Image, Qt::LeftButton);
     EXPECT_FALSE(slot.Linked);
     EXPECT_EQ(corner(), Red);
     EXPECT_EQ(state.curIdItem, &slot);
-    EXPECT_EQ(messages.shown.size(), 1); // the editor's entry point
+    EXPECT_EQ(opened, &slot);
 }
 
 TEST_F(PhotoSlot, ComposedPageHoldsResultsAndCaptionsAtTheirPlaces)

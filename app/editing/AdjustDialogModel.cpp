@@ -1,0 +1,98 @@
+#include "AdjustDialogModel.h"
+
+#include "Bitmap24.h"
+#include "FreeRotation.h"
+#include "PixelPasses.h"
+#include "Resize.h"
+
+#include <algorithm>
+
+void AdjustDialogModel::open(AdjustKind kind, const SliderLimits& limits)
+{
+    kind_ = kind;
+    minimum_ = limits.Min;
+    maximum_ = std::max(limits.Min, limits.Max);
+    // A zoom of 0 % or less has no picture.
+    if (kind == AdjustKind::Zoom) {
+        minimum_ = std::max(minimum_, 1);
+        maximum_ = std::max(maximum_, minimum_);
+    }
+    increment_ = std::max(limits.Increment, 0);
+    start_ = InfoFor(kind).start;
+    position_ = held(start_);
+    lastApplied_ = position_;
+    channel_ = Channel::Red;
+    pending_ = {};
+}
+
+int AdjustDialogModel::held(int value) const
+{
+    return std::clamp(value, minimum_, maximum_);
+}
+
+bool AdjustDialogModel::slideTo(int v)
+{
+    position_ = held(v);
+    if (position_ == lastApplied_)
+        return false;
+    lastApplied_ = position_;
+    if (kind_ == AdjustKind::Colour)
+        pending_[index(channel_)] = position_;
+    return true;
+}
+
+QImage AdjustDialogModel::preview(const QImage& base) const
+{
+    QImage picture = Bitmap24Copy(base);
+    switch (kind_) {
+    case AdjustKind::Colour:
+        AdjustChannel(picture, RedChannel, pending(Channel::Red));
+        AdjustChannel(picture, GreenChannel, pending(Channel::Green));
+        AdjustChannel(picture, BlueChannel, pending(Channel::Blue));
+        break;
+    case AdjustKind::Contrast:
+        AdjustContrast(picture, position_);
+        break;
+    case AdjustKind::Brightness:
+        AdjustBrightness(picture, position_);
+        break;
+    case AdjustKind::Rotation:
+        if (position_ != 0)
+            picture = RotateBitmap(picture, Qt::white, position_);
+        break;
+    case AdjustKind::Zoom:
+        ScaleBitmap(picture, position_ / 100.0);
+        break;
+    case AdjustKind::BlackWhite:
+        break;
+    }
+    return picture;
+}
+
+void AdjustDialogModel::chooseChannel(Channel channel)
+{
+    if (channel == channel_)
+        return;
+    pending_[index(channel_)] = position_;
+    channel_ = channel;
+    position_ = held(0);
+    lastApplied_ = position_;
+}
+
+ZoomEntry AdjustDialogModel::readZoom(const QString& text)
+{
+    bool number = false;
+    const int value = text.trimmed().toInt(&number, 10);
+    if (!number)
+        return {std::nullopt, '"' + text + '"' + QStringLiteral("不是合法的数字！")};
+    if (value <= 0)
+        return {std::nullopt, QStringLiteral("缩放比例必须大于0！")};
+    return {value, {}};
+}
+
+Adjustment AdjustDialogModel::change() const
+{
+    if (kind_ == AdjustKind::Colour)
+        return {kind_, 0, pending(Channel::Red), pending(Channel::Green), pending(Channel::Blue)};
+    return {kind_, position_, 0, 0, 0};
+}

@@ -1,0 +1,82 @@
+#include "PhotoEdit.h"
+
+#include "ApplyStateGroup.h"
+
+void PhotoEdit::begin(const EditSubject& subject, double ruleWidth, QSize area)
+{
+    history_.reset(subject.photoZoom);
+    area_ = area;
+    frame_ = PlaceEditorFrame(subject.idType, subject.picAlign, ruleWidth, area);
+    photoOffset_ = subject.photoOffset;
+    picPos_ = StartingPicPos(frame_, photoOffset_);
+    dragging_ = false;
+    editorBmp_ = displayBmp_ = QImage();
+}
+
+void PhotoEdit::setEditorBmp(const QImage& editorBmp)
+{
+    editorBmp_ = editorBmp;
+    render();
+}
+
+void PhotoEdit::pressMouse(QPoint at)
+{
+    dragging_ = true;
+    lastMouse_ = at;
+}
+
+bool PhotoEdit::moveMouse(QPoint at)
+{
+    if (!dragging_)
+        return false;
+    picPos_ = KeepInArea(picPos_ + at - lastMouse_, displayBmp_.size(), area_);
+    lastMouse_ = at;
+    return true;
+}
+
+void PhotoEdit::reset()
+{
+    history_.backToStart();
+    picPos_ = StartingPicPos(frame_, photoOffset_);
+    render();
+}
+
+bool PhotoEdit::commit(const Adjustment& change)
+{
+    if (!history_.record(change))
+        return false;
+    render();
+    return true;
+}
+
+void PhotoEdit::undo()
+{
+    history_.undo();
+    render();
+}
+
+void PhotoEdit::redo()
+{
+    history_.redo();
+    render();
+}
+
+void PhotoEdit::render()
+{
+    displayBmp_ = ApplyStateGroup(editorBmp_, history_.current());
+}
+
+QImage PhotoEdit::adjust(const QImage& source) const
+{
+    return ApplyStateGroup(source, history_.current());
+}
+
+CropPoints PhotoEdit::cropPoints() const
+{
+    return CropPointsFor(frame_, picPos_, displayBmp_.size());
+}
+
+QImage PhotoEdit::crop(const QImage& adjusted) const
+{
+    return CropToFrame(adjusted, cropPoints(), frame_.printSize);
+}

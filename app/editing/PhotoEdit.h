@@ -1,0 +1,70 @@
+#pragma once
+
+#include "AdjustmentHistory.h"
+#include "CropToFrame.h"
+#include "EditorFrame.h"
+
+#include <QImage>
+#include <QPoint>
+
+// What an edit starts from: the slot's ID type and orientation, and where and at
+// which scale the slot fitted its photo into the frame (print pixels).
+struct EditSubject {
+    TIDType idType;
+    QString picAlign;
+    QPoint photoOffset;
+    double photoZoom = 1.0;
+};
+
+// One edit in the photo editor, without a window: the frame, the photo's place
+// under it, the history of adjustments and the picture the area shows.
+class PhotoEdit {
+public:
+    // Starts an edit; the slot then prepares its display-scale photo with
+    // frame().ratio and hands it to setEditorBmp.
+    void begin(const EditSubject& subject, double ruleWidth, QSize area = EditingArea);
+    // The slot's photo at display scale; DisplayBmp becomes it rendered with the current entry.
+    void setEditorBmp(const QImage& editorBmp);
+
+    [[nodiscard]] const EditorFrame& frame() const { return frame_; }
+    [[nodiscard]] QSize area() const { return area_; }
+    [[nodiscard]] QPoint picPos() const { return picPos_; }
+    [[nodiscard]] const QImage& displayBmp() const { return displayBmp_; }
+    [[nodiscard]] const AdjustmentHistory& history() const { return history_; }
+
+    // A preview replaces the shown picture until the next render.
+    void showPreview(QImage picture) { displayBmp_ = std::move(picture); }
+
+    // Dragging moves the photo under the fixed frame; moveMouse returns whether it moved.
+    void pressMouse(QPoint at);
+    bool moveMouse(QPoint at);
+    void releaseMouse() { dragging_ = false; }
+    [[nodiscard]] bool dragging() const { return dragging_; }
+
+    // Back to the slot's placement with entry 2; later entries stay for Redo.
+    void reset();
+    // Records a change (CommitAdjustment) and renders the picture again from the
+    // display-scale photo; returns whether it was recorded.
+    bool commit(const Adjustment& change);
+    void undo();
+    void redo();
+    // Renders the current entry from the display-scale photo (ImproveQuality).
+    void render();
+
+    // The full-resolution source with every adjustment of the current entry.
+    [[nodiscard]] QImage adjust(const QImage& source) const;
+    [[nodiscard]] CropPoints cropPoints() const;
+    // The ID-size result cut out of the adjusted source.
+    [[nodiscard]] QImage crop(const QImage& adjusted) const;
+
+private:
+    EditorFrame frame_;
+    QSize area_ = EditingArea;
+    QPoint photoOffset_;
+    QPoint picPos_;
+    QImage editorBmp_;
+    QImage displayBmp_;
+    AdjustmentHistory history_;
+    bool dragging_ = false;
+    QPoint lastMouse_;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+// One entry of the adjustment history: the running totals of every adjustment
+// of an edit, rendered onto a picture by ApplyStateGroup.
+struct StateGroup {
+    bool IsSet = false;
+    int32_t ContrastSum = 0;
+    int32_t BrightnessSum = 0;
+    int32_t RedSum = 0;
+    int32_t GreenSum = 0;
+    int32_t BlueSum = 0;
+    bool BlackWhite = false;
+    double ZoomFactor = 1.0; // relative to the slot's source picture
+    int32_t RotationSum = 0; // degrees
+
+    bool operator==(const StateGroup&) const = default;
+};
