@@ -20,13 +20,3 @@ void ShowSelfDefineTemplForm(AppState&)
 {
     NotYetAvailable(QStringLiteral("自定义模板"));
 }
-
-void PrintPage(AppState&)
-{
-    NotYetAvailable(QStringLiteral("打印"));
-}
-
-void SavePage(AppState&)
-{
-    NotYetAvailable(QStringLiteral("保存"));
-}

@@ -3,9 +3,7 @@
 struct AppState;
 class TIdItem;
 
-// Entry points of the windows and actions still to come: the photo editor, the
-// custom template dialog, printing and saving. Each tells the operator so.
+// Entry points of the windows still to come: the photo editor and the custom
+// template dialog. Each tells the operator so.
 void ShowPicEditor(AppState& state, TIdItem& slot);
 void ShowSelfDefineTemplForm(AppState& state);
-void PrintPage(AppState& state);
-void SavePage(AppState& state);

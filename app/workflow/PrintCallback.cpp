@@ -1,0 +1,53 @@
+#include "PrintCallback.h"
+
+#include "Messages.h"
+#include "PrintProgress.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<PrintProgress*> progressTarget{nullptr};
+
+// Shows the texts one after the other; texts arriving while a message box is
+// open wait for it, so they appear in the order they were handed over.
+void ShowInOrder(const QStringList& texts)
+{
+    static QStringList pending;
+    static bool showing = false;
+    pending << texts;
+    if (showing)
+        return;
+    showing = true;
+    while (!pending.isEmpty())
+        ShowMessage(pending.takeFirst());
+    showing = false;
+}
+
+} // namespace
+
+void SetPrintProgressTarget(PrintProgress* progress)
+{
+    progressTarget = progress;
+}
+
+void myPrintCallBack(uint32_t, PrinterStatus* status, uint32_t code)
+{
+    if (PrintProgress* progress = progressTarget.load()) {
+        PrintReport report;
+        if (status)
+            report = {status->condition, status->detail, status->detail2, code};
+        report.code = code;
+        QMetaObject::invokeMethod(
+            progress, [progress, report] { progress->report(report); }, Qt::QueuedConnection);
+        return;
+    }
+    QStringList texts{QStringLiteral("myPrintCallBack called")};
+    if (code != 0)
+        texts << QStringLiteral("出错了：") + QString::number(code);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [texts] { ShowInOrder(texts); }, Qt::QueuedConnection);
+}
