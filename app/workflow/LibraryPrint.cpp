@@ -148,6 +148,13 @@ uint32_t LibraryPrint::startJob(uint32_t printer, HGLOBAL image)
 
 void LibraryPrint::closePrinter(uint32_t printer, bool report)
 {
+    bool jobStarted = false;
+    {
+        std::lock_guard lock(jobMutex_);
+        jobStarted = jobPrinter_ != 0;
+    }
+    if (progress_ && jobStarted)
+        WaitForJobEnd(std::chrono::seconds(10));
     const uint32_t closed = TA_ClosePrinter(printer);
     {
         std::lock_guard lock(jobMutex_);

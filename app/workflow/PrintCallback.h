@@ -2,6 +2,8 @@
 
 #include "MV820API.h"
 
+#include <chrono>
+
 class PrintProgress;
 
 // The progress callback handed to TA_SendImageAndPrint. It runs on the
@@ -14,3 +16,9 @@ void myPrintCallBack(uint32_t printer, PrinterStatus* status, uint32_t code);
 // The callback carries no context of ours, so the model is process-wide. Set
 // it before the job starts and clear it only after TA_ClosePrinter has returned.
 void SetPrintProgressTarget(PrintProgress* progress);
+
+// Waits until the job watched by the progress model reports its end (the
+// print ended or was cancelled, or a failure), or has been silent for
+// `silence`: TA_ClosePrinter stops the reports, so it must come after them.
+// A job that ends without a word is silent for good.
+void WaitForJobEnd(std::chrono::milliseconds silence);

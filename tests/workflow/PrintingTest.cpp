@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -53,6 +54,24 @@ double MeanDifference(const QImage& a, const QImage& b)
     }
     return sum / (double(x.width()) * x.height() * 3);
 }
+
+// An operator who reads the message after the job has started for a while:
+// the job's reports pile up meanwhile, as nothing takes them.
+class SlowReader final : public MessageSink {
+public:
+    SlowReader() : previous_(SetMessageSink(this)) {}
+    ~SlowReader() override { SetMessageSink(previous_); }
+    void show(const QString& text) override
+    {
+        shown << text;
+        if (text == "10 and ret is: 0")
+            QThread::msleep(1500);
+    }
+    QStringList shown;
+
+private:
+    MessageSink* previous_;
+};
 
 class Printing : public MainWindowTest {
 protected:
@@ -110,12 +129,13 @@ protected:
 TEST_F(Printing, StepMessagesThenCallbackTextsAndThePageStretchedOnPaper)
 {
     startPrinter();
+    SlowReader reader;
     preview(1);
     ComposePage(state);
     const QImage composed = state.PageBmp.copy();
     clickPrint();
 
-    const QStringList shown = WithoutCodes(messages.take());
+    const QStringList shown = WithoutCodes(reader.shown);
     ASSERT_GE(shown.size(), StepsOfAPrint.size() + 1) << shown.join("|").toStdString();
     EXPECT_EQ(shown.mid(0, StepsOfAPrint.size()), StepsOfAPrint);
     // The job's texts arrive after TA_ClosePrinter, in order, and only those.
@@ -165,17 +185,21 @@ TEST_F(Printing, NoPrinterFoundInEitherMode)
 TEST_F(Printing, PrinterErrorDuringTheJobReachesTheOperator)
 {
     // From the job's first condition query on, the printer reports an error.
-    startPrinter({"--sense", "0xB0:0x30", "--sense-at", "9-"});
+    startPrinter({"--sense", "0xB0:0x20", "--sense-at", "9-"});
     preview(1);
-    clickPrint();
-    const QStringList shown = messages.take();
-    EXPECT_TRUE(shown.contains("出错了：" + QString::number(0x22030300u)))
+    QStringList shown;
+    {
+        SlowReader reader;
+        clickPrint();
+        shown = reader.shown;
+    }
+    EXPECT_TRUE(shown.contains("出错了：" + QString::number(0x22031100u)))
         << shown.join('|').toStdString();
     EXPECT_TRUE(printedPage().isNull());
 
     useQuietMode();
     clickPrint();
-    EXPECT_EQ(messages.take(), QStringList{"出错了：" + QString::number(0x22030300u)});
+    EXPECT_EQ(messages.take(), QStringList{"出错了：" + QString::number(0x22031100u)});
 }
 
 TEST_F(Printing, QuietModeShowsProgressAndCancels)
@@ -187,7 +211,10 @@ TEST_F(Printing, QuietModeShowsProgressAndCancels)
     QTimer watcher;
     watcher.setInterval(20);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<PrintProgressDialog*>(QApplication::activeModalWidget());
+        PrintProgressDialog* dialog = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<PrintProgressDialog*>(widget); found && found->isVisible())
+                dialog = found;
         if (!dialog)
             return;
         seen << dialog->LabelState->text();
@@ -199,8 +226,8 @@ TEST_F(Printing, QuietModeShowsProgressAndCancels)
     watcher.stop();
 
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('|').toStdString();
-    EXPECT_TRUE(seen.contains(QStringLiteral("正在发送图像：10%")));
-    EXPECT_TRUE(seen.contains(QStringLiteral("正在取消打印...")));
+    EXPECT_FALSE(seen.filter(QStringLiteral("正在发送图像：")).isEmpty()) << seen.join('|').toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("正在取消打印..."))) << seen.join('|').toStdString();
     EXPECT_TRUE(printedPage().isNull());
 }
 

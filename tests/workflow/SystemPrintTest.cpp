@@ -2,6 +2,7 @@
 
 #include "PictureWidget.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
@@ -53,7 +54,10 @@ protected:
         writeConf("Main.cf", "[PRINT_ADJUST]\nPrintUsingSdk=false\n"
                              "PORTRAIT_X=600\nPORTRAIT_Y=300\nLANDSCAPE_X=1200\nLANDSCAPE_Y=0\n");
         open();
-        chooseFolder(photoFolder("photos", {QColor(220, 0, 0)}));
+        // 7:9 like the frame, so the photo fills it.
+        QDir(workDir()).mkdir("photos");
+        WritePhoto(path("photos/red.bmp"), 700, 900, QColor(220, 0, 0));
+        chooseFolder(path("photos"));
         doubleClickThumbnail(1);
     }
 
