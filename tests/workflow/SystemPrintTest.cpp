@@ -16,11 +16,11 @@ constexpr int RenderDpi = 300;
 // paper, landscape on 89 mm paper, and upright.
 const QString OffsetTemplates = QStringLiteral(
     "[GENERAL]\nTEMPLATE_COUNT=3\n"
-    "[TEMPLATE_1]\nDESC=wide\nPAPER_NO=1\nPAPER_ALIGN=landscape\nPIC_COUNT=1\n"
+    "[TEMPLATE_1]\nDESC=wide\nINDEX_PIC=\\image\\srcImgBg.bmp\nPAPER_NO=1\nPAPER_ALIGN=landscape\nPIC_COUNT=1\n"
     "PIC_NO_1=1\nPIC_ALIGN_1=portrait\nPIC_X_1=10\nPIC_Y_1=5\n"
-    "[TEMPLATE_2]\nDESC=narrow\nPAPER_NO=2\nPAPER_ALIGN=landscape\nPIC_COUNT=1\n"
+    "[TEMPLATE_2]\nDESC=narrow\nINDEX_PIC=\\image\\srcImgBg.bmp\nPAPER_NO=2\nPAPER_ALIGN=landscape\nPIC_COUNT=1\n"
     "PIC_NO_1=1\nPIC_ALIGN_1=portrait\nPIC_X_1=10\nPIC_Y_1=5\n"
-    "[TEMPLATE_3]\nDESC=upright\nPAPER_NO=1\nPAPER_ALIGN=Portrait\nPIC_COUNT=1\n"
+    "[TEMPLATE_3]\nDESC=upright\nINDEX_PIC=\\image\\srcImgBg.bmp\nPAPER_NO=1\nPAPER_ALIGN=Portrait\nPIC_COUNT=1\n"
     "PIC_NO_1=1\nPIC_ALIGN_1=portrait\nPIC_X_1=10\nPIC_Y_1=5\n");
 
 // The red photo's rectangle on the first page of the PDF, in millimetres.
