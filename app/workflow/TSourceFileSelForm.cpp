@@ -7,10 +7,13 @@
 #include "Messages.h"
 #include "PictureFile.h"
 #include "PictureWidget.h"
-#include "Placeholders.h"
+#include "LibraryPage.h"
+#include "PageComposition.h"
+#include "PrintThroughLibrary.h"
 #include "PreviewScreen.h"
 #include "SelectedPhotos.h"
 #include "SourceScreen.h"
+#include "SystemPrint.h"
 #include "TIdItem.h"
 #include "TemplateScreen.h"
 #include "WaitCursor.h"
@@ -19,7 +22,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 
@@ -33,6 +39,23 @@ void OnSignal(PictureWidget* control, Signal signal, QObject* context, Handler h
 {
     QObject::connect(control, signal, context, [handler] { RunHandler(handler); });
 }
+
+// Shows a text on a label for its lifetime and then the earlier text again,
+// also when the operation throws.
+class TemporaryText {
+public:
+    TemporaryText(QLabel* label, const QString& text) : label_(label), earlier_(label->text())
+    {
+        label_->setText(text);
+    }
+    ~TemporaryText() { label_->setText(earlier_); }
+    TemporaryText(const TemporaryText&) = delete;
+    TemporaryText& operator=(const TemporaryText&) = delete;
+
+private:
+    QLabel* label_;
+    QString earlier_;
+};
 
 } // namespace
 
@@ -93,6 +116,21 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
     white.setColor(QPalette::Window, Qt::white);
     InfoLabel->setPalette(white);
     state_.FirstPhotoChanged = true;
+
+    PrintDialog1 = [this](QPrinter& printer) {
+        QPrintDialog dialog(&printer, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    SaveDialog1 = [this]() -> std::optional<PageFileChoice> {
+        const QString bitmaps = QStringLiteral("Bitmaps (*.bmp)");
+        QString filter = bitmaps;
+        const QString name = QFileDialog::getSaveFileName(
+            this, QString(), QString(), bitmaps + QStringLiteral(";;Jpeg (*.jpg)"), &filter,
+            QFileDialog::DontConfirmOverwrite);
+        if (name.isEmpty())
+            return std::nullopt;
+        return PageFileChoice{name, filter == bitmaps ? PageFileFormat::Bitmap : PageFileFormat::Jpeg};
+    };
 }
 
 void TSourceFileSelForm::createButtons()
@@ -114,8 +152,8 @@ void TSourceFileSelForm::createButtons()
     OnSignal(ImgSource, &PictureWidget::clicked, this, [this] { ImgSourceClick(); });
     OnSignal(ImgTemplate, &PictureWidget::clicked, this, [this] { ImgTemplateClick(); });
     OnSignal(ImgBtPreview, &PictureWidget::clicked, this, [this] { ImgBtPreviewClick(); });
-    OnSignal(ImgPrint, &PictureWidget::clicked, this, [this] { PrintPage(state_); });
-    OnSignal(ImgSave, &PictureWidget::clicked, this, [this] { SavePage(state_); });
+    OnSignal(ImgPrint, &PictureWidget::clicked, this, [this] { ImgPrintClick(); });
+    OnSignal(ImgSave, &PictureWidget::clicked, this, [this] { ImgSaveClick(); });
     OnSignal(ImgMinimize, &PictureWidget::clicked, this, [this] { showMinimized(); });
     OnSignal(ImgClose, &PictureWidget::clicked, this, [] { QCoreApplication::quit(); });
 }
@@ -283,6 +321,58 @@ void TSourceFileSelForm::ShowSelectedTemplate()
     LoadPictureIntoImage(ImgSelectedTemplate->control(),
                          WorkPath(state_.WorkDir, state_.TemplateNo(state_.CurrentTemplate).IndexPic));
     ImgSelectedTemplate->refresh();
+}
+
+void TSourceFileSelForm::ImgPrintClick()
+{
+    if (const QString notReady = CheckReadyToPrint(state_); !notReady.isEmpty()) {
+        ShowMessage(notReady);
+        return;
+    }
+    const WaitCursor wait;
+    const TemporaryText info(InfoLabel, QStringLiteral("正在打印，请稍候..."));
+    ComposePage(state_);
+    if (state_.Config.PrintUsingSdk)
+        printThroughLibrary();
+    else
+        printThroughSystemPrinter();
+}
+
+void TSourceFileSelForm::printThroughLibrary()
+{
+    const QImage printed =
+        PrintThroughLibrary(state_.PageBmp, ShowPrintSteps(state_.Config.MainIni), this);
+    // The page keeps the printer's size until the next preview; an upright
+    // page, printed turned, keeps its own.
+    if (!printed.isNull() && !IsUpright(state_.PageBmp))
+        state_.PageBmp = printed;
+}
+
+void TSourceFileSelForm::printThroughSystemPrinter()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!PrintDialog1(printer))
+        return;
+    const QPoint offset = state_.Config.printOffset(state_.TemplateNo(state_.CurrentTemplate));
+    PrintOnSystemPrinter(printer, state_.PageBmp, offset);
+}
+
+void TSourceFileSelForm::ImgSaveClick()
+{
+    if (const QString notReady = CheckReadyToPrint(state_); !notReady.isEmpty()) {
+        ShowMessage(notReady);
+        return;
+    }
+    ComposePage(state_);
+    const std::optional<PageFileChoice> choice = SaveDialog1();
+    if (!choice)
+        return;
+    const QString fileName = PageFileName(choice->fileName, choice->format);
+    {
+        const WaitCursor wait;
+        SavePageFile(state_.PageBmp, fileName, choice->format);
+    }
+    ShowMessage(QStringLiteral("已成功保存照片: ") + fileName);
 }
 
 void TSourceFileSelForm::closeEvent(QCloseEvent* event)

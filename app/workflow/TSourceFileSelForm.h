@@ -1,12 +1,17 @@
 #pragma once
 
+#include "PageFile.h"
+
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 struct AppState;
 class PictureWidget;
 class PreviewScreen;
+class QPrinter;
 class QLabel;
 class SourceScreen;
 class TemplateScreen;
@@ -28,6 +33,13 @@ public:
     void PopMenuItemRmvSeledImgClick();
     // Shows the chosen template's picture in ImgSelectedTemplate.
     void ShowSelectedTemplate();
+    void ImgPrintClick();
+    void ImgSaveClick();
+
+    // The printer and save dialogs; tests replace them. The printer dialog
+    // sets up the printer and says whether to print.
+    std::function<bool(QPrinter&)> PrintDialog1;
+    std::function<std::optional<PageFileChoice>()> SaveDialog1;
 
     PictureWidget* ImgBg;
     PictureWidget* ImgSource;
@@ -58,6 +70,8 @@ private:
     void showScreen(QWidget* screen);
     void SetStripDragMode();
     void showInStrip(int n);
+    void printThroughLibrary();
+    void printThroughSystemPrinter();
 
     AppState& state_;
 };

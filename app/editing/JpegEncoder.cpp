@@ -1,0 +1,76 @@
+#include "JpegEncoder.h"
+
+#include <QImage>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include <jpeglib.h>
+
+namespace {
+
+// error_exit must not return: it jumps back to EncodeJpeg, which throws.
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char text[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void jumpBack(j_common_ptr info)
+{
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    (*info->err->format_message)(info, errors->text);
+    std::longjmp(errors->jump, 1);
+}
+
+// Runs the compression; no object with a destructor lives across setjmp.
+bool compress(const QImage& rows, int quality, unsigned char** out, unsigned long* size,
+              ErrorManager& errors)
+{
+    jpeg_compress_struct info{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = jumpBack;
+    if (setjmp(errors.jump) != 0) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, out, size);
+    info.image_width = JDIMENSION(rows.width());
+    info.image_height = JDIMENSION(rows.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rows.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+} // namespace
+
+QByteArray EncodeJpeg(const QImage& picture, int quality)
+{
+    if (picture.isNull())
+        throw std::runtime_error("JPEG: empty picture");
+    const QImage rows = picture.convertToFormat(QImage::Format_RGB888);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    ErrorManager errors{};
+    const bool done = compress(rows, quality, &out, &size, errors);
+    QByteArray bytes;
+    if (done)
+        bytes = QByteArray(reinterpret_cast<const char*>(out), qsizetype(size));
+    std::free(out);
+    if (!done)
+        throw std::runtime_error(std::string("JPEG: ") + errors.text);
+    return bytes;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+// The page size of the paper code 0, 12, 0, 0 that the photo printer prints.
+inline constexpr QSize LibraryPageSize(1842, 1268);
+
+// The page as the photo printer takes it: stretched to LibraryPageSize. An
+// upright page is given a quarter turn first, so its photos keep their
+// proportions instead of being squashed.
+[[nodiscard]] QImage LibraryPage(const QImage& page);
+
+[[nodiscard]] inline bool IsUpright(const QImage& page)
+{
+    return page.height() > page.width();
+}

@@ -1,0 +1,58 @@
+#include "PageFile.h"
+
+#include "JpegEncoder.h"
+#include "PageDib.h"
+
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int FileHeaderBytes = 14;
+
+// A BMP file is a 14-byte file header followed by the packed DIB.
+QByteArray BitmapFileBytes(const QImage& page)
+{
+    const std::size_t dibBytes = PackedDibSize(page.width(), page.height());
+    QByteArray bytes(qsizetype(FileHeaderBytes + dibBytes), '\0');
+    auto* data = reinterpret_cast<std::uint8_t*>(bytes.data());
+    const auto put32 = [data](int at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            data[at + i] = std::uint8_t(value >> (8 * i));
+    };
+    data[0] = 'B';
+    data[1] = 'M';
+    put32(2, std::uint32_t(bytes.size()));
+    put32(10, FileHeaderBytes + 40); // where the rows start
+    WritePackedDib(page, data + FileHeaderBytes);
+    return bytes;
+}
+
+[[noreturn]] void Fail(const QString& fileName, const QString& reason)
+{
+    throw std::runtime_error(
+        QStringLiteral("无法保存文件 %1：%2").arg(fileName, reason).toStdString());
+}
+
+} // namespace
+
+QString PageFileName(const QString& chosen, PageFileFormat format)
+{
+    const QString extension =
+        format == PageFileFormat::Bitmap ? QStringLiteral(".bmp") : QStringLiteral(".jpg");
+    return chosen.endsWith(extension, Qt::CaseSensitive) ? chosen : chosen + extension;
+}
+
+void SavePageFile(const QImage& page, const QString& fileName, PageFileFormat format)
+{
+    const QByteArray bytes =
+        format == PageFileFormat::Bitmap ? BitmapFileBytes(page) : EncodeJpeg(page, 90);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        Fail(fileName, file.errorString());
+    if (file.write(bytes) != bytes.size())
+        Fail(fileName, file.errorString());
+    if (!file.commit())
+        Fail(fileName, file.errorString());
+}

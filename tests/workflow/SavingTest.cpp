@@ -1,0 +1,111 @@
+#include "MainWindowTest.h"
+
+#include "PageComposition.h"
+#include "PageFile.h"
+#include "PageGeometry.h"
+#include "PictureWidget.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <csignal>
+
+#include <sys/resource.h>
+
+TEST(PageFileName, LetterCaseCountsInTheExtension)
+{
+    struct Case {
+        QString chosen;
+        PageFileFormat format;
+        QString saved;
+    };
+    const Case cases[] = {
+        {"photo", PageFileFormat::Bitmap, "photo.bmp"},
+        {"photo.BMP", PageFileFormat::Bitmap, "photo.BMP.bmp"},
+        {"a.bmp", PageFileFormat::Bitmap, "a.bmp"},
+        {"abc", PageFileFormat::Bitmap, "abc.bmp"},
+        {"x.bmp", PageFileFormat::Jpeg, "x.bmp.jpg"},
+        {"x.jpg", PageFileFormat::Jpeg, "x.jpg"},
+        {"x.JPG", PageFileFormat::Jpeg, "x.JPG.jpg"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PageFileName(c.chosen, c.format), c.saved) << c.chosen.toStdString();
+}
+
+namespace {
+
+class Saving : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        writeStandardConf(ThreeTemplates);
+        open();
+        chooseFolder(photoFolder("photos", {QColor(200, 30, 30)}));
+        doubleClickThumbnail(1);
+        QTest::mouseClick(window->ImgTemplate, Qt::LeftButton);
+        doubleClickTemplate(1);
+        clickPreview();
+    }
+
+    void saveAs(const QString& name, PageFileFormat format)
+    {
+        window->SaveDialog1 = [=] { return PageFileChoice{name, format}; };
+        QTest::mouseClick(window->ImgSave, Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+TEST_F(Saving, BothFormatsReadBackAsTheComposedPage)
+{
+    ComposePage(state);
+    const QImage page = state.PageBmp.copy();
+    saveAs(path("page"), PageFileFormat::Bitmap);
+    saveAs(path("page"), PageFileFormat::Jpeg);
+    EXPECT_EQ(messages.take(), (QStringList{"已成功保存照片: " + path("page.bmp"),
+                                            "已成功保存照片: " + path("page.jpg")}));
+
+    QFile bitmapFile(path("page.bmp"));
+    ASSERT_TRUE(bitmapFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = bitmapFile.readAll();
+    EXPECT_EQ(bytes.size(), 14 + 40 + 5568 * 1245); // 1855 pixels: rows of 5568 bytes
+    EXPECT_EQ(bytes[28], 24);                       // bits per pixel
+    EXPECT_EQ(bytes[30], 0);                        // uncompressed
+    const QImage bitmap(path("page.bmp"));
+    EXPECT_EQ(bitmap.convertToFormat(page.format()), page);
+
+    const QImage jpeg(path("page.jpg"));
+    ASSERT_EQ(jpeg.size(), page.size());
+    for (const QPoint at : {QPoint(5, 5), QPoint(MmToPixels(27), MmToPixels(27))})
+        EXPECT_TRUE(CloseTo(jpeg.pixelColor(at), page.pixelColor(at), 6)) << at.x();
+}
+
+// A file size limit fails the write part-way, as a full disk does (and
+// holds for root, whom folder permissions do not stop).
+TEST_F(Saving, FailedSaveLeavesTheExistingFileIntact)
+{
+    const QString existing = path("page.bmp");
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("good file");
+    file.close();
+
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 100000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    saveAs(existing, PageFileFormat::Bitmap);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
+
+    const QStringList shown = messages.take();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("无法保存文件 " + existing)) << shown[0].toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "good file");
+    EXPECT_FALSE(QDir(workDir()).entryList(QDir::Files).join(' ').contains("page.bmp."));
+}
