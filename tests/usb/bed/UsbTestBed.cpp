@@ -1,6 +1,8 @@
 #include "UsbTestBed.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -46,10 +48,17 @@ std::string hex(const std::vector<uint8_t>& bytes)
 
 }  // namespace
 
-UsbTestBed::UsbTestBed() : testbed_(umockdev_testbed_new())
+bool UsbTestBed::underWrapper()
 {
-    if (!umockdev_in_mock_environment())
+    const char* preload = std::getenv("LD_PRELOAD");
+    return preload && std::strstr(preload, "umockdev-preload");
+}
+
+UsbTestBed::UsbTestBed()
+{
+    if (!underWrapper())
         throw std::runtime_error("USB tests run under umockdev-wrapper");
+    testbed_ = umockdev_testbed_new();
 }
 
 UsbTestBed::~UsbTestBed() { g_object_unref(testbed_); }

@@ -23,6 +23,10 @@ public:
     UsbTestBed(const UsbTestBed&) = delete;
     UsbTestBed& operator=(const UsbTestBed&) = delete;
 
+    // True in a process that umockdev-wrapper started: only there does libusb
+    // see the mocked devices.
+    [[nodiscard]] static bool underWrapper();
+
     // Plugs a device with the bridge's identity into the next free port; returns
     // its sysfs path.
     std::string plug(UrbBridge& bridge);
@@ -30,7 +34,7 @@ public:
     void unplug(const std::string& device, UrbBridge& bridge);
 
 private:
-    UMockdevTestbed* testbed_;
+    UMockdevTestbed* testbed_ = nullptr;
     int lastPort_ = 0;
 };
 
