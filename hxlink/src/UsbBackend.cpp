@@ -8,8 +8,10 @@
 #include <libusb.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 
 namespace hxlink {
 

@@ -113,6 +113,23 @@ TEST_F(UsbTransport, ListsThePrinterByItsIdentifiersWithItsStrings)
     EXPECT_EQ(enumerate(printerFilter), devices) << "the same handle next time";
 }
 
+TEST_F(UsbTransport, HxlinkBackendsChoosesWhoIsAsked)
+{
+    plugPrinter();
+    emulator->useAsDeviceFolder();  // the same emulator on its socket too
+    const struct {
+        const char* setting;
+        size_t devices;
+    } cases[] = {{"usb", 1}, {"socket", 1}, {"usb,socket", 2}, {"", 2}, {"serial", 0}};
+    for (const auto& c : cases) {
+        HXL_Exit();
+        setenv("HXLINK_BACKENDS", c.setting, 1);
+        ASSERT_EQ(HXL_Init(0), 0);
+        EXPECT_EQ(enumerate(printerFilter).size(), c.devices) << '"' << c.setting << '"';
+    }
+    setenv("HXLINK_BACKENDS", "usb", 1);
+}
+
 TEST_F(UsbTransport, ASessionClaimsTheInterfaceAndGivesTheDriverBack)
 {
     plugPrinter({}, {.kernelDriver = true});
