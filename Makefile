@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build test run bench fuzz clean
+.PHONY: all deps build test run bench fuzz clean install-udev
 
 all: build
 
@@ -39,6 +39,11 @@ fuzz:
 	$(FUZZ_DIR)/printerlib/exif/fuzz/fuzz_read_exif_param -max_total_time=$(FUZZ_SECONDS) \
 	  -max_len=65536 -dict=printerlib/exif/fuzz/exif.dict -artifact_prefix=$(FUZZ_DIR)/crashes/ \
 	  $(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds
+
+# Lets the desktop user open a printer on USB without root; run as root after a build.
+install-udev:
+	cmake --install $(BUILD) --component udev
+	udevadm control --reload-rules && udevadm trigger --subsystem-match=usb || true
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz

@@ -11,8 +11,11 @@
  * Time-outs are in milliseconds; 0 means no limit. All functions are thread-safe;
  * calls on one session run one at a time.
  *
- * The socket backend sees every mv820-emulator whose socket lies in the folder
- * $HXLINK_DEVICE_DIR (default $XDG_RUNTIME_DIR/mv820, else /tmp/mv820-<uid>).
+ * Two backends find devices, in the order $HXLINK_BACKENDS names them ("usb",
+ * "socket"; default "usb,socket"). The USB backend sees printers on the bus
+ * through libusb-1.0. The socket backend sees every mv820-emulator whose socket
+ * lies in the folder $HXLINK_DEVICE_DIR (default $XDG_RUNTIME_DIR/mv820, else
+ * /tmp/mv820-<uid>).
  */
 #include <stdint.h>
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,19 @@ struct DeviceDescription {
     std::array<std::string, 4> strings;  // UTF-8
 };
 
+// The identifiers a caller asks for; a backend may use them to leave out
+// devices early, the front filters again.
+struct DeviceFilter {
+    std::optional<uint16_t> vendor;
+    std::optional<uint16_t> product;
+};
+
 struct BackendSession;  // the backend's own, opaque to the front
 
 struct Backend {
     const char* name;
-    Failure (*enumerate)(std::vector<DeviceDescription>& devices, Deadline deadline);
+    Failure (*enumerate)(const DeviceFilter& filter, std::vector<DeviceDescription>& devices,
+                         Deadline deadline);
     Failure (*describe)(const std::string& address, DeviceDescription& device, Deadline deadline);
     Failure (*open)(const std::string& address, BackendSession** session, uint32_t* word,
                     Deadline deadline);
@@ -52,8 +61,15 @@ struct Backend {
     // Reads exactly count bytes.
     Failure (*readData)(BackendSession* session, uint8_t* buffer, uint32_t count,
                         Deadline deadline);
+    // Lets go of what the backend holds once its last session has closed; may be null.
+    void (*stop)();
 };
 
 extern const Backend socketBackend;
+extern const Backend usbBackend;
+
+// The backends HXLINK_BACKENDS names ("usb", "socket", comma-separated), in
+// that order; unset or empty means usb, then socket. Unknown names are skipped.
+[[nodiscard]] std::vector<const Backend*> chosenBackends(const char* setting);
 
 }  // namespace hxlink

@@ -159,7 +159,7 @@ bool isSocket(const std::string& path)
     return lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-Failure enumerate(std::vector<DeviceDescription>& devices, Deadline deadline)
+Failure enumerate(const DeviceFilter&, std::vector<DeviceDescription>& devices, Deadline deadline)
 {
     const hxwire::DeviceDirectory directory = hxwire::deviceDirectory();
     if (!hxwire::isUsable(directory))
@@ -293,6 +293,7 @@ const Backend socketBackend = {
     .readReply = readReply,
     .writeData = writeData,
     .readData = readData,
+    .stop = nullptr,
 };
 
 }  // namespace hxlink

@@ -33,7 +33,45 @@ char32_t decodeUtf8(std::string_view text, size_t& i)
     return (point < smallest || point > 0x10FFFF || surrogate) ? kReplacement : point;
 }
 
+void appendUtf8(std::string& out, char32_t point)
+{
+    if (point < 0x80) {
+        out += static_cast<char>(point);
+    } else if (point < 0x800) {
+        out += static_cast<char>(0xC0 | point >> 6);
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+        out += static_cast<char>(0xE0 | point >> 12);
+        out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | point >> 18);
+        out += static_cast<char>(0x80 | (point >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    }
+}
+
+bool isHigh(uint16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLow(uint16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
 }  // namespace
+
+std::string fromUtf16(const uint16_t* units, size_t count)
+{
+    std::string out;
+    for (size_t i = 0; i < count; ++i) {
+        char32_t point = units[i];
+        if (isHigh(units[i]) && i + 1 < count && isLow(units[i + 1])) {
+            point = 0x10000 + ((point - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        } else if (isHigh(units[i]) || isLow(units[i])) {
+            point = kReplacement;
+        }
+        appendUtf8(out, point);
+    }
+    return out;
+}
 
 void toUtf16(std::string_view text, uint16_t* units, size_t capacity)
 {

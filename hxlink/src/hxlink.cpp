@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -15,9 +16,17 @@
 namespace hxlink {
 namespace {
 
+// A device as the front knows it: the backend that found it and its address there.
+struct Device {
+    const Backend* backend = nullptr;
+    std::string address;
+    bool operator==(const Device&) const = default;
+};
+
 struct Session {
     uint32_t device = 0;
-    BackendSession* backend = nullptr;
+    const Backend* backend = nullptr;
+    BackendSession* link = nullptr;
     std::mutex io;  // one call at a time on the session
     std::atomic<Failure> lastError{Failure::None};
 };
@@ -25,8 +34,8 @@ struct Session {
 struct State {
     std::mutex mutex;
     bool started = false;
-    const Backend* backend = &socketBackend;
-    std::vector<std::string> devices;  // device handle n is devices[n - 1]
+    std::vector<const Backend*> backends;  // chosen at start
+    std::vector<Device> devices;  // device handle n is devices[n - 1]
     std::map<uint32_t, std::shared_ptr<Session>> sessions;
     uint32_t lastSession = 0;
 };
@@ -45,7 +54,7 @@ int32_t failed(Failure failure)
     return -1;
 }
 
-std::optional<std::string> addressOf(uint32_t device)
+std::optional<Device> deviceOf(uint32_t device)
 {
     State& s = state();
     std::lock_guard lock(s.mutex);
@@ -54,12 +63,12 @@ std::optional<std::string> addressOf(uint32_t device)
     return s.devices[device - 1];
 }
 
-uint32_t handleFor(State& s, const std::string& address)
+uint32_t handleFor(State& s, const Device& device)
 {
-    const auto known = std::find(s.devices.begin(), s.devices.end(), address);
+    const auto known = std::find(s.devices.begin(), s.devices.end(), device);
     if (known != s.devices.end())
         return static_cast<uint32_t>(known - s.devices.begin()) + 1;
-    s.devices.push_back(address);
+    s.devices.push_back(device);
     return static_cast<uint32_t>(s.devices.size());
 }
 
@@ -90,8 +99,8 @@ void closeSessions(Pick pick)
     }
     for (const auto& session : closing) {
         std::lock_guard io(session->io);
-        s.backend->close(session->backend);
-        session->backend = nullptr;
+        session->backend->close(session->link);
+        session->link = nullptr;
     }
 }
 
@@ -105,10 +114,21 @@ Failure onSession(uint32_t handle, Op op)
         return Failure::Parameter;
     }
     std::lock_guard io(session->io);
-    const Failure failure = session->backend ? op(session->backend) : Failure::Parameter;
+    const Failure failure =
+        session->link ? op(*session->backend, session->link) : Failure::Parameter;
     if (failure != Failure::None)
         session->lastError = failure;
     return failure;
+}
+
+DeviceFilter filterOf(const uint32_t* filter)
+{
+    DeviceFilter wanted;
+    if (filter && (filter[0] & HXL_FILTER_VENDOR))
+        wanted.vendor = static_cast<uint16_t>(filter[1]);
+    if (filter && (filter[0] & HXL_FILTER_PRODUCT))
+        wanted.product = static_cast<uint16_t>(filter[2]);
+    return wanted;
 }
 
 bool passes(const DeviceDescription& device, const uint32_t* filter)
@@ -149,6 +169,8 @@ int32_t HXL_Init(uint32_t flags)
         return failed(Failure::Parameter);
     State& s = state();
     std::lock_guard lock(s.mutex);
+    if (!s.started)
+        s.backends = chosenBackends(std::getenv("HXLINK_BACKENDS"));
     s.started = true;
     return 0;
 }
@@ -158,6 +180,10 @@ void HXL_Exit(void)
     closeSessions([](const Session&) { return true; });
     State& s = state();
     std::lock_guard lock(s.mutex);
+    for (const Backend* backend : s.backends) {
+        if (backend->stop)
+            backend->stop();
+    }
     s.started = false;
 }
 
@@ -165,11 +191,17 @@ int32_t HXL_Query(HXL_QueryRecord* record)
 {
     if (!record)
         return failed(Failure::Parameter);
+    std::string text = "hxlink transport:";
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        for (const Backend* backend : s.backends)
+            text += std::string(" ") + backend->name;
+    }
     std::memset(record, 0, sizeof *record);
     record->word = 0x4B4C5848;
     record->version = HXL_VERSION;
-    toUtf16(std::string("hxlink ") + state().backend->name + " transport", record->text,
-            std::size(record->text));
+    toUtf16(text, record->text, std::size(record->text));
     return 0;
 }
 
@@ -180,33 +212,49 @@ int32_t HXL_EnumDevice(const uint32_t* filter, uint32_t filterBytes, uint32_t* h
     if (!filterValid || (!handles && capacity > 0))
         return failed(Failure::Parameter);
     State& s = state();
+    std::vector<const Backend*> backends;
     {
         std::lock_guard lock(s.mutex);
         if (!s.started)
             return failed(Failure::Parameter);
+        backends = s.backends;
     }
-    std::vector<DeviceDescription> devices;
-    if (const Failure failure = s.backend->enumerate(devices, Deadline::afterMs(timeoutMs));
-        failure != Failure::None)
+    const Deadline deadline = Deadline::afterMs(timeoutMs);
+    const DeviceFilter wanted = filterOf(filter);
+    std::vector<Device> found;
+    Failure failure = Failure::None;
+    bool answered = backends.empty();
+    for (const Backend* backend : backends) {
+        std::vector<DeviceDescription> devices;
+        if (const Failure own = backend->enumerate(wanted, devices, deadline);
+            own != Failure::None) {
+            failure = own;  // the other backends may still list their devices
+            continue;
+        }
+        answered = true;
+        for (const DeviceDescription& device : devices) {
+            if (passes(device, filter))
+                found.push_back({backend, device.address});
+        }
+    }
+    if (!answered)
         return failed(failure);
 
     std::lock_guard lock(s.mutex);
-    uint32_t count = 0;
-    for (const DeviceDescription& device : devices) {
-        if (count < capacity && passes(device, filter))
-            handles[count++] = handleFor(s, device.address);
-    }
+    const uint32_t count = static_cast<uint32_t>(std::min<size_t>(found.size(), capacity));
+    for (uint32_t i = 0; i < count; ++i)
+        handles[i] = handleFor(s, found[i]);
     return static_cast<int32_t>(count);
 }
 
 int32_t HXL_GetDeviceInfo(uint32_t device, void* record4096, uint32_t timeoutMs)
 {
-    const std::optional<std::string> address = addressOf(device);
-    if (!address || !record4096)
+    const std::optional<Device> known = deviceOf(device);
+    if (!known || !record4096)
         return failed(Failure::Parameter);
     DeviceDescription description;
-    if (const Failure failure =
-            state().backend->describe(*address, description, Deadline::afterMs(timeoutMs));
+    if (const Failure failure = known->backend->describe(known->address, description,
+                                                         Deadline::afterMs(timeoutMs));
         failure != Failure::None)
         return failed(failure);
     writeDeviceRecord(description, static_cast<uint8_t*>(record4096));
@@ -215,23 +263,24 @@ int32_t HXL_GetDeviceInfo(uint32_t device, void* record4096, uint32_t timeoutMs)
 
 uint32_t HXL_OpenSession(uint32_t device, uint32_t* word, uint32_t timeoutMs)
 {
-    const std::optional<std::string> address = addressOf(device);
-    if (!address) {
+    const std::optional<Device> known = deviceOf(device);
+    if (!known) {
         failed(Failure::Parameter);
         return 0;
     }
     auto session = std::make_shared<Session>();
     session->device = device;
+    session->backend = known->backend;
     uint32_t deviceWord = 0;
-    State& s = state();
-    if (const Failure failure =
-            s.backend->open(*address, &session->backend, &deviceWord, Deadline::afterMs(timeoutMs));
+    if (const Failure failure = known->backend->open(known->address, &session->link, &deviceWord,
+                                                     Deadline::afterMs(timeoutMs));
         failure != Failure::None) {
         failed(failure);
         return 0;
     }
     if (word)
         *word = deviceWord;
+    State& s = state();
     std::lock_guard lock(s.mutex);
     do {
         ++s.lastSession;
@@ -250,8 +299,8 @@ void HXL_CloseSession(uint32_t session)
 int32_t HXL_Ping(uint32_t session, uint32_t value)
 {
     constexpr uint32_t kPingTimeoutMs = 1000;
-    const Failure failure = onSession(session, [&](BackendSession* backend) {
-        return state().backend->ping(backend, value, Deadline::afterMs(kPingTimeoutMs));
+    const Failure failure = onSession(session, [&](const Backend& backend, BackendSession* link) {
+        return backend.ping(link, value, Deadline::afterMs(kPingTimeoutMs));
     });
     if (failure == Failure::NoAnswer)
         return 1;
@@ -261,11 +310,11 @@ int32_t HXL_Ping(uint32_t session, uint32_t value)
 int32_t HXL_ResetDevice(uint32_t device, uint32_t zero, uint32_t value)
 {
     constexpr uint32_t kResetTimeoutMs = 2000;
-    const std::optional<std::string> address = addressOf(device);
-    if (!address || zero != 0)
+    const std::optional<Device> known = deviceOf(device);
+    if (!known || zero != 0)
         return failed(Failure::Parameter);
     if (const Failure failure =
-            state().backend->reset(*address, value, Deadline::afterMs(kResetTimeoutMs));
+            known->backend->reset(known->address, value, Deadline::afterMs(kResetTimeoutMs));
         failure != Failure::None)
         return failed(failure);
     // The reset ended the device's sessions; nobody closes them after it.
@@ -275,10 +324,10 @@ int32_t HXL_ResetDevice(uint32_t device, uint32_t zero, uint32_t value)
 
 int32_t HXL_WriteCmd(uint32_t session, const uint8_t* bytes, uint32_t count, uint32_t timeoutMs)
 {
-    const Failure failure = onSession(session, [&](BackendSession* backend) {
+    const Failure failure = onSession(session, [&](const Backend& backend, BackendSession* link) {
         if (!bytes || count == 0 || count > 128)
             return Failure::Parameter;
-        return state().backend->writeCommand(backend, bytes, count, Deadline::afterMs(timeoutMs));
+        return backend.writeCommand(link, bytes, count, Deadline::afterMs(timeoutMs));
     });
     return failure == Failure::None ? 0 : -1;
 }
@@ -286,10 +335,10 @@ int32_t HXL_WriteCmd(uint32_t session, const uint8_t* bytes, uint32_t count, uin
 int32_t HXL_ReadCmd(uint32_t session, uint8_t* buffer, uint32_t count, uint32_t timeoutMs)
 {
     uint32_t got = 0;
-    const Failure failure = onSession(session, [&](BackendSession* backend) {
+    const Failure failure = onSession(session, [&](const Backend& backend, BackendSession* link) {
         if (!buffer || count == 0)
             return Failure::Parameter;
-        return state().backend->readReply(backend, buffer, count, &got,
+        return backend.readReply(link, buffer, count, &got,
                                           Deadline::afterMs(timeoutMs));
     });
     return failure == Failure::None ? static_cast<int32_t>(got) : -1;
@@ -297,20 +346,20 @@ int32_t HXL_ReadCmd(uint32_t session, uint8_t* buffer, uint32_t count, uint32_t 
 
 int32_t HXL_WriteData(uint32_t session, const uint8_t* bytes, uint32_t count, uint32_t timeoutMs)
 {
-    const Failure failure = onSession(session, [&](BackendSession* backend) {
+    const Failure failure = onSession(session, [&](const Backend& backend, BackendSession* link) {
         if (!bytes || count > hxwire::kMaxPayload)
             return Failure::Parameter;
-        return state().backend->writeData(backend, bytes, count, Deadline::afterMs(timeoutMs));
+        return backend.writeData(link, bytes, count, Deadline::afterMs(timeoutMs));
     });
     return failure == Failure::None ? 0 : -1;
 }
 
 int32_t HXL_ReadData(uint32_t session, uint8_t* buffer, uint32_t count, uint32_t timeoutMs)
 {
-    const Failure failure = onSession(session, [&](BackendSession* backend) {
+    const Failure failure = onSession(session, [&](const Backend& backend, BackendSession* link) {
         if (!buffer && count > 0)
             return Failure::Parameter;
-        return state().backend->readData(backend, buffer, count, Deadline::afterMs(timeoutMs));
+        return backend.readData(link, buffer, count, Deadline::afterMs(timeoutMs));
     });
     return failure == Failure::None ? 0 : -1;
 }

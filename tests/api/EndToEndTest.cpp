@@ -3,7 +3,7 @@
 
 #include "EmulatorProcess.h"
 #include "MV820API.h"
-#include "TestDib.h"
+#include "PrintedPage.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -54,29 +53,7 @@ std::vector<Report> allReports()
     return reports;
 }
 
-// Colours vary across the page; each horizontal pixel pair shares one, as
-// the printer's data keeps one chroma per pair.
-mv820::test::Bgr pagePixel(uint32_t x, uint32_t y)
-{
-    const uint32_t pair = x / 2;
-    return {uint8_t(pair * 7 + y), uint8_t(y * 3 + pair / 4), uint8_t((pair ^ y) * 5)};
-}
-
-HGLOBAL pageImage(int32_t width, int32_t height)
-{
-    return mv820::test::toGlobal(mv820::test::makeDib(width, height, pagePixel));
-}
-
-// The picture of a 24-bit BMP file as a packed DIB: the file without its
-// 14-byte file header, when the rows follow the information header.
-std::vector<uint8_t> readBmp(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(file), {});
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || bytes[10] != 54)
-        return {};
-    return {bytes.begin() + 14, bytes.end()};
-}
+using mv820::test::pageImage;
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -180,20 +157,9 @@ TEST_F(EndToEnd, TheApplicationsSequencePrintsThePicture)
 
     EXPECT_EQ(linesInLog("PRINT: printing"), 1u);
     ASSERT_EQ(pagesPrinted(), 1u);
-    const std::vector<uint8_t> page = readBmp(emulator->outputFolder() / "page-0001.bmp");
-    ASSERT_GE(page.size(), sizeof(BITMAPINFOHEADER));
-    const BITMAPINFOHEADER* header = mv820::test::headerOf(page);
-    ASSERT_EQ(header->biWidth, 1842);
-    ASSERT_EQ(std::abs(header->biHeight), 1268);
-    ASSERT_GE(page.size(), mv820::test::dibStride(1842) * 1268 + sizeof *header);
-    int worst = 0;
-    for (uint32_t y = 0; y < 1268; ++y)
-        for (uint32_t x = 0; x < 1842; ++x) {
-            const auto printed = mv820::test::pixelOf(page, x, y);
-            const auto sent = pagePixel(x, y);
-            for (int c = 0; c < 3; ++c)
-                worst = std::max(worst, std::abs(int(printed[c]) - int(sent[c])));
-        }
+    const int worst =
+        mv820::test::largestDifference(emulator->outputFolder() / "page-0001.bmp", 1842, 1268);
+    EXPECT_GE(worst, 0) << "a 1842 x 1268 picture";
     EXPECT_LE(worst, 2);
 }
 
