@@ -87,6 +87,7 @@ public:
     Decoder& operator=(const Decoder&) = delete;
 
     [[nodiscard]] QImage decode();
+    [[nodiscard]] qint64 memoryNeeded();
 
 private:
     void open();
@@ -171,6 +172,29 @@ void Decoder::checkEveryScanArrived() const
                 fail(QStringLiteral("图像数据不完整（缺少扫描数据）"));
 }
 
+// The decoded rows, and for a file of several scans (progressive ones) the
+// coefficients of the whole picture at full size, whatever the output scale.
+qint64 Decoder::memoryNeeded()
+{
+    open();
+    guarded([this] { jpeg_read_header(&info_, TRUE); });
+    chooseScale();
+    guarded([this] { jpeg_calc_output_dimensions(&info_); });
+    // The rows twice: decoded, and copied while they are shrunk for showing.
+    qint64 bytes = qint64(info_.output_width) * info_.output_height * 3 * 2;
+    if (jpeg_has_multiple_scans(&info_)) {
+        for (int c = 0; c < info_.num_components; ++c) {
+            const jpeg_component_info& component = info_.comp_info[c];
+            const qint64 blocksWide = (qint64(info_.image_width) * component.h_samp_factor + 8 * info_.max_h_samp_factor - 1)
+                                      / (8 * info_.max_h_samp_factor);
+            const qint64 blocksHigh = (qint64(info_.image_height) * component.v_samp_factor + 8 * info_.max_v_samp_factor - 1)
+                                      / (8 * info_.max_v_samp_factor);
+            bytes += blocksWide * blocksHigh * DCTSIZE2 * qint64(sizeof(JCOEF));
+        }
+    }
+    return bytes;
+}
+
 void Decoder::readHeader()
 {
     guarded([this] { jpeg_read_header(&info_, TRUE); });
@@ -230,4 +254,9 @@ void Decoder::readRows(QImage& bitmap)
 QImage DecodeJpegFile(const QString& fileName, QSize minimumSize)
 {
     return Decoder(fileName, minimumSize).decode();
+}
+
+qint64 JpegMemoryNeeded(const QString& fileName, QSize minimumSize)
+{
+    return Decoder(fileName, minimumSize).memoryNeeded();
 }

@@ -56,3 +56,13 @@ void LoadPictureFile(QImage& bitmap, const QString& fileName, QSize minimumSize)
         throw PictureFileError(fileName, QStringLiteral("内存不足"));
     }
 }
+
+qint64 PictureMemoryNeeded(const QString& fileName, QSize minimumSize)
+{
+    try {
+        return IsWindowsBitmapName(fileName) ? WindowsBitmapMemoryNeeded(fileName)
+                                             : JpegMemoryNeeded(fileName, minimumSize);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}

@@ -32,3 +32,7 @@ void CheckPictureSize(const QString& fileName, qint64 width, qint64 height);
 // (k/8) that is still at least that wide and that high; bitmaps always come at
 // full size. Throws PictureFileError; the bitmap is unchanged then.
 void LoadPictureFile(QImage& bitmap, const QString& fileName, QSize minimumSize = {});
+
+// About the memory LoadPictureFile takes at its peak for this file, read from
+// its header; 0 when even the header cannot be read (the load then fails fast).
+[[nodiscard]] qint64 PictureMemoryNeeded(const QString& fileName, QSize minimumSize = {});

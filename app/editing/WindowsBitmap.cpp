@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -54,13 +55,29 @@ bool endsBeforeItsRows(QFile& file)
     return available < 0 || rowBytes > available / height;
 }
 
+void OpenBitmapFile(QFile& file, const QString& fileName)
+{
+    if (!file.open(OpenPictureFile(fileName), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        throw PictureFileError(fileName, QStringLiteral("无法打开文件"));
+}
+
 } // namespace
+
+qint64 WindowsBitmapMemoryNeeded(const QString& fileName)
+{
+    QFile file;
+    OpenBitmapFile(file, fileName);
+    QImageReader reader(&file, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size();
+    // The reader's picture (up to four bytes a pixel) and its 24-bit copy.
+    return qint64(std::max(size.width(), 0)) * std::max(size.height(), 0) * (4 + 3);
+}
 
 QImage ReadWindowsBitmap(const QString& fileName)
 {
     QFile file;
-    if (!file.open(OpenPictureFile(fileName), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        throw PictureFileError(fileName, QStringLiteral("无法打开文件"));
+    OpenBitmapFile(file, fileName);
     if (file.size() == 0)
         throw PictureFileError(fileName, QStringLiteral("文件为空"));
     if (endsBeforeItsRows(file))

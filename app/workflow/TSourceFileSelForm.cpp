@@ -275,8 +275,9 @@ void TSourceFileSelForm::PopMenuItemSelTemplClick()
     state_.CurrentTemplate = i;
     ImgSelectedTemplate->control().picture = QImage();
     ImgSelectedTemplate->refresh();
-    LoadPictureIntoImage(ImgSelectedTemplate->control(),
-                         WorkPath(state_.WorkDir, state_.TemplateNo(i).IndexPic));
+    const QString indexPic = state_.TemplateNo(i).IndexPic;
+    if (!indexPic.isEmpty())
+        LoadPictureIntoImage(ImgSelectedTemplate->control(), WorkPath(state_.WorkDir, indexPic));
     ImgSelectedTemplate->refresh();
 }
 

@@ -73,8 +73,10 @@ void TemplateScreen::ShowTemplPage()
     QStringList paths;
     for (int k = 1; k <= CellCount; ++k) {
         const int i = TemplatePaging.itemAt(state_.TemplPage, k);
-        if (i <= count)
-            paths << WorkPath(state_.WorkDir, state_.TemplateNo(i).IndexPic);
+        if (i > count)
+            continue;
+        const QString indexPic = state_.TemplateNo(i).IndexPic;
+        paths << (indexPic.isEmpty() ? QString() : WorkPath(state_.WorkDir, indexPic)); // empty: no thumbnail
     }
     const std::vector<LoadedPicture> pictures = LoadPicturesInParallel(paths, ThumbnailSize);
 
