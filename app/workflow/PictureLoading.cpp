@@ -60,8 +60,8 @@ void ShowPictureInCell(const LoadedPicture& picture, PictureWidget& cell)
     cell.refresh();
 }
 
-void ShowPicturesInCells(const std::vector<LoadedPicture>& pictures,
-                         const std::vector<PictureWidget*>& cells)
+QStringList ShowPicturesInCells(const std::vector<LoadedPicture>& pictures,
+                                const std::vector<PictureWidget*>& cells)
 {
     QStringList errors;
     for (size_t k = 0; k < pictures.size() && k < cells.size(); ++k) {
@@ -69,6 +69,11 @@ void ShowPicturesInCells(const std::vector<LoadedPicture>& pictures,
         if (!pictures[k].error.isEmpty())
             errors << pictures[k].error;
     }
+    return errors;
+}
+
+void ReportUnreadPictures(const QStringList& errors)
+{
     if (!errors.isEmpty())
         ShowMessage(errors.join('\n'));
 }

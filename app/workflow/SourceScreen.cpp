@@ -5,7 +5,6 @@
 #include "FolderListing.h"
 #include "GridPaging.h"
 #include "HandlerEdge.h"
-#include "Messages.h"
 #include "PictureWidget.h"
 #include "ThumbnailLoader.h"
 
@@ -81,10 +80,7 @@ SourceScreen::SourceScreen(AppState& state, QWidget* parent)
         ShowPictureInCell(picture, *ImgSrc[index]);
         ImgSrc[index]->unsetCursor();
     });
-    connect(thumbnails_, &ThumbnailLoader::finished, this, [](const QStringList& errors) {
-        if (!errors.isEmpty())
-            ShowMessage(errors.join('\n'));
-    });
+    connect(thumbnails_, &ThumbnailLoader::finished, this, &ReportUnreadPictures);
 
     ImgUpSrc = new PictureWidget(this, QStringLiteral("ImgUpSrc"));
     ImgUpSrc->place(534, 104, 28, 28);

@@ -70,7 +70,7 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
     PanelPreview->setGeometry(ScreenArea);
     PanelPreview->hide();
     createStrip();
-    loadInterfacePictures();
+    const QStringList pictureErrors = loadInterfacePictures();
     PanelSrcImg->revealFolder(state_.WorkDir);
     connect(PanelSrcImg, &SourceScreen::photoChosen, this,
             [this] { RunHandler([this] { PopMenuItemSelImgClick(); }); });
@@ -78,7 +78,7 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
             [this] { RunHandler([this] { PopMenuItemSelTemplClick(); }); });
 
     state_.TemplPage = 1;
-    PanelTemplate->ShowTemplPage();
+    const QStringList thumbnailErrors = PanelTemplate->ShowTemplPage();
 
     InfoLabel = new QLabel(this);
     InfoLabel->setObjectName(QStringLiteral("InfoLabel"));
@@ -93,6 +93,7 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
     white.setColor(QPalette::Window, Qt::white);
     InfoLabel->setPalette(white);
     state_.FirstPhotoChanged = true;
+    reportStartFindings(pictureErrors + thumbnailErrors);
 }
 
 void TSourceFileSelForm::createButtons()
@@ -138,8 +139,8 @@ void TSourceFileSelForm::createStrip()
 }
 
 // A missing or unreadable interface picture leaves its control blank; the
-// operator is told once which pictures could not be read.
-void TSourceFileSelForm::loadInterfacePictures()
+// result names the pictures that could not be read.
+QStringList TSourceFileSelForm::loadInterfacePictures()
 {
     QStringList errors;
     const auto picture = [&](const QString& name) {
@@ -166,8 +167,16 @@ void TSourceFileSelForm::loadInterfacePictures()
     const QImage down = picture(QStringLiteral("bt_down.bmp"));
     PanelSrcImg->setPictures(up, down, picture(QStringLiteral("srcImgBg.bmp")));
     PanelTemplate->setPictures(up, down);
-    if (!errors.isEmpty())
-        ShowMessage(QStringLiteral("无法读取界面图片：\n") + errors.join('\n'));
+    return errors;
+}
+
+// Everything start-up found wrong, in one message, so a broken file cannot
+// bury the window under boxes.
+void TSourceFileSelForm::reportStartFindings(const QStringList& pictureErrors) const
+{
+    const QStringList findings = state_.Config.Findings + pictureErrors;
+    if (!findings.isEmpty())
+        ShowMessage(QStringLiteral("启动时发现以下问题：\n") + findings.join('\n'));
 }
 
 void TSourceFileSelForm::showScreen(QWidget* screen)

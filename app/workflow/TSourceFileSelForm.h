@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -48,7 +49,8 @@ protected:
 private:
     void createButtons();
     void createStrip();
-    void loadInterfacePictures();
+    [[nodiscard]] QStringList loadInterfacePictures();
+    void reportStartFindings(const QStringList& pictureErrors) const;
     void showScreen(QWidget* screen);
     void SetStripDragMode();
     void showInStrip(int n);

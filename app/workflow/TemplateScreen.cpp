@@ -63,7 +63,7 @@ void TemplateScreen::setPictures(const QImage& up, const QImage& down)
     ImgDownTempl->setPicture(down);
 }
 
-void TemplateScreen::ShowTemplPage()
+QStringList TemplateScreen::ShowTemplPage()
 {
     const WaitCursor wait;
     const int count = state_.TemplateCount();
@@ -88,17 +88,17 @@ void TemplateScreen::ShowTemplPage()
             LabelTempl[k]->setText(
                 state_.TemplateNo(TemplatePaging.itemAt(state_.TemplPage, k + 1)).Desc);
     }
-    ShowPicturesInCells(pictures, {ImgTempl.begin(), ImgTempl.end()});
+    return ShowPicturesInCells(pictures, {ImgTempl.begin(), ImgTempl.end()});
 }
 
 void TemplateScreen::ImgUpTemplClick()
 {
     --state_.TemplPage;
-    ShowTemplPage();
+    ReportUnreadPictures(ShowTemplPage());
 }
 
 void TemplateScreen::ImgDownTemplClick()
 {
     ++state_.TemplPage;
-    ShowTemplPage();
+    ReportUnreadPictures(ShowTemplPage());
 }
