@@ -185,8 +185,12 @@ TEST_F(Browsing, TemplatePagesEndWithTheCustomTemplate)
         EXPECT_EQ(captions.last(), c.lastCaption);
         EXPECT_EQ(screen.ImgUpTempl->isVisible(), c.up);
         EXPECT_EQ(screen.ImgDownTempl->isVisible(), c.down);
+        // A missing file is said at start, by name.
+        const QStringList shown = messages.take();
+        EXPECT_EQ(shown.size(), c.templates < 0 ? 1 : 0) << shown.join('|').toStdString();
+        if (c.templates < 0 && !shown.isEmpty())
+            EXPECT_TRUE(shown[0].contains(path("conf/Template.cf")));
     }
-    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('|').toStdString();
 }
 
 TEST_F(Browsing, CustomTemplateEntryOpensItsDialogAndKeepsTheChoice)
