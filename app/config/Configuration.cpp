@@ -145,6 +145,7 @@ IniFile Configuration::readConfFile(const QString& workDir, const QString& name)
 
 void Configuration::loadMainSettings(const QString& workDir)
 {
+    Findings.clear();
     const QFileInfo folder(WorkPath(workDir, QStringLiteral("\\conf")));
     confFolderMissing_ = !folder.isDir() || !folder.isReadable() || !folder.isExecutable();
     if (confFolderMissing_)

@@ -222,7 +222,8 @@ void TSourceFileSelForm::ImgBtPreviewClick()
         return;
     }
     InfoLabel->setText(state_.TemplateNo(state_.CurrentTemplate).Paper.Desc);
-    if (state_.CurrentScreen == Screen::Preview)
+    // A preview whose build failed is built again.
+    if (state_.CurrentScreen == Screen::Preview && state_.LastBuiltTemplate != 0)
         return;
     state_.CurrentScreen = Screen::Preview;
     SetStripDragMode();
