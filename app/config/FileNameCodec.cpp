@@ -36,7 +36,7 @@ QString DecodeFileName(const QByteArray& bytes)
     name.clear();
     for (char byte : bytes) {
         const auto value = static_cast<unsigned char>(byte);
-        name += value < 0x80 ? QChar(value) : QChar(char16_t(0xDC00 + value));
+        name += value < 0x80 ? QChar(value) : QChar(char16_t(FirstKeptByte - 0x80 + value));
     }
     return name;
 }
@@ -52,7 +52,7 @@ QByteArray EncodeFileName(const QString& name)
         if (!IsKeptByte(name, i))
             continue;
         flushPlain(i);
-        bytes += char(name[i].unicode() - 0xDC00);
+        bytes += char(name[i].unicode() - FirstKeptByte + 0x80);
         plainFrom = i + 1;
     }
     flushPlain(name.size());

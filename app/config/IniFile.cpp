@@ -117,8 +117,9 @@ IniFile IniFile::parse(const QByteArray& bytes)
     IniFile ini;
     // Keys before the first section, or after a broken section line, belong nowhere.
     QHash<QString, QString>* section = nullptr;
-    // Lines end in LF, CR LF or CR alone.
-    const QString text = DecodeIniText(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    // Lines end in LF, CR LF or CR alone (old Mac editors).
+    QString text = DecodeIniText(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     for (QStringView line : QStringView(text).split(u'\n')) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(u';'))
