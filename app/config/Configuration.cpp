@@ -1,7 +1,9 @@
 #include "Configuration.h"
 
-#include "Messages.h"
+#include "ConfigFindings.h"
 #include "WorkPath.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -29,14 +31,14 @@ int32_t ReadCount(const IniFile& ini, const QString& section, const QString& key
 
 // `kind` is HORIZONTAL_LIMIT_LINE or VERTICAL_LIMIT_LINE.
 QList<double> ReadGuideLines(const IniFile& ini, const QString& section, const QString& desc,
-                             const QString& kind, int32_t count)
+                             const QString& kind, int32_t count, QStringList& findings)
 {
     QList<double> lines;
     for (int32_t k = 1; k <= count; ++k) {
         lines << ini.readDecimal(section, Numbered(kind + u'_', k), 0);
         if (lines.back() == 0)
-            ShowMessage(QStringLiteral("错误：照片类型\"%1\"的第%2条%3配置有误！")
-                            .arg(desc, QString::number(k), kind));
+            findings << QStringLiteral("错误：照片类型\"%1\"的第%2条%3配置有误！")
+                            .arg(desc, QString::number(k), kind);
     }
     return lines;
 }
@@ -51,7 +53,7 @@ void ReadNameAndSize(const IniFile& ini, const QString& section, Record& record)
     record.Height = ini.readInteger(section, QStringLiteral("HEIGHT"), 0);
 }
 
-TIDType ReadIdType(const IniFile& ini, int32_t no)
+TIDType ReadIdType(const IniFile& ini, int32_t no, QStringList& findings)
 {
     const QString section = Numbered(QStringLiteral("ID_TYPE_"), no);
     TIDType type;
@@ -59,9 +61,9 @@ TIDType ReadIdType(const IniFile& ini, int32_t no)
     type.HorizontalLimitLineCount = ReadCount(ini, section, QStringLiteral("HORIZONTAL_LIMIT_LINE_COUNT"));
     type.VerticalLimitLineCount = ReadCount(ini, section, QStringLiteral("VERTICAL_LIMIT_LINE_COUNT"));
     type.HorizontalLimitLines = ReadGuideLines(ini, section, type.Desc, QStringLiteral("HORIZONTAL_LIMIT_LINE"),
-                                               type.HorizontalLimitLineCount);
+                                               type.HorizontalLimitLineCount, findings);
     type.VerticalLimitLines = ReadGuideLines(ini, section, type.Desc, QStringLiteral("VERTICAL_LIMIT_LINE"),
-                                             type.VerticalLimitLineCount);
+                                             type.VerticalLimitLineCount, findings);
     return type;
 }
 
@@ -132,10 +134,24 @@ TTemplate CustomTemplateEntry()
 
 } // namespace
 
+IniFile Configuration::readConfFile(const QString& workDir, const QString& name)
+{
+    QString problem;
+    IniFile ini = IniFile::load(ConfPath(workDir, name), &problem);
+    if (!problem.isEmpty() && !confFolderMissing_)
+        Findings << problem;
+    return ini;
+}
+
 void Configuration::loadMainSettings(const QString& workDir)
 {
+    Findings.clear();
+    const QFileInfo folder(WorkPath(workDir, QStringLiteral("\\conf")));
+    confFolderMissing_ = !folder.isDir() || !folder.isReadable() || !folder.isExecutable();
+    if (confFolderMissing_)
+        Findings << QStringLiteral("找不到配置文件夹或无法读取：%1").arg(folder.filePath());
     MainIni = LiveIniFile(ConfPath(workDir, QStringLiteral("Main.cf")));
-    const IniFile ini = MainIni.now();
+    const IniFile ini = readConfFile(workDir, QStringLiteral("Main.cf"));
     DebugMode = IsTrue(ini.readText(kGeneral, QStringLiteral("DebugMode"), QStringLiteral("false")));
     CutMarks = IsTrue(ini.readText(kGeneral, QStringLiteral("CutMarks"), QStringLiteral("false")));
     RuleWidth = ini.readDecimal(QStringLiteral("Rule"), QStringLiteral("Width"), 1.0);
@@ -147,18 +163,22 @@ void Configuration::loadMainSettings(const QString& workDir)
 
 void Configuration::loadLists(const QString& workDir)
 {
-    const IniFile idIni = IniFile::load(ConfPath(workDir, QStringLiteral("IDType.cf")));
+    const IniFile idIni = readConfFile(workDir, QStringLiteral("IDType.cf"));
     IdTypes = ReadList<TIDType>(idIni, QStringLiteral("ID_TYPE_COUNT"),
-                                [&](int32_t n) { return ReadIdType(idIni, n); });
+                                [&](int32_t n) { return ReadIdType(idIni, n, Findings); });
+    LeaveOutOversizedIdTypes(IdTypes, Findings);
 
-    const IniFile paperIni = IniFile::load(ConfPath(workDir, QStringLiteral("PaperType.cf")));
+    const IniFile paperIni = readConfFile(workDir, QStringLiteral("PaperType.cf"));
     PaperTypes = ReadList<TPaperType>(paperIni, QStringLiteral("PRINT_PAPER_COUNT"),
                                       [&](int32_t n) { return ReadPaperType(paperIni, n); });
+    LeaveOutOversizedPapers(PaperTypes, Findings);
 
-    const IniFile templateIni = IniFile::load(ConfPath(workDir, QStringLiteral("Template.cf")));
+    const IniFile templateIni = readConfFile(workDir, QStringLiteral("Template.cf"));
     Templates = ReadList<TTemplate>(templateIni, QStringLiteral("TEMPLATE_COUNT"), [&](int32_t n) {
         return ReadTemplate(templateIni, n, PaperTypes, IdTypes);
     });
+    ReportPhotosWithoutIdType(Templates, IdTypes, Findings);
+    LeaveOutFramesLargerThanPage(Templates, Findings);
     Templates << CustomTemplateEntry();
 }
 

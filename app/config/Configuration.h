@@ -4,6 +4,7 @@
 #include "IniFile.h"
 
 #include <QPoint>
+#include <QStringList>
 
 // Range and page step of one adjustment slider.
 struct SliderLimits {
@@ -29,10 +30,13 @@ struct Configuration {
     QList<TPaperType> PaperTypes;
     QList<TTemplate> Templates; // the last entry is the custom template
 
+    // What loading found wrong, in loading order: files missing or unreadable,
+    // guide lines at 0 mm, entries left out. Shown to the operator as one message.
+    QStringList Findings;
+
     // Step 1: Main.cf.
     void loadMainSettings(const QString& workDir);
-    // Step 2: IDType.cf, PaperType.cf and Template.cf, in this order. Every
-    // guide line at 0 mm is reported through ShowMessage.
+    // Step 2: IDType.cf, PaperType.cf and Template.cf, in this order.
     void loadLists(const QString& workDir);
 
     [[nodiscard]] int32_t idTypeCount() const { return int32_t(IdTypes.size()); }
@@ -43,4 +47,10 @@ struct Configuration {
     [[nodiscard]] QPoint printOffset(const TTemplate& chosen) const;
     // Limits of the slider named `configName` ("Bright", "Zoom", ...), from Main.cf as it is now.
     [[nodiscard]] SliderLimits sliderLimits(const QString& configName) const;
+
+private:
+    // Reads conf/<name>, noting why it could not be read (once for a missing folder).
+    [[nodiscard]] IniFile readConfFile(const QString& workDir, const QString& name);
+
+    bool confFolderMissing_ = false;
 };

@@ -1,5 +1,7 @@
 #include "IniEncoding.h"
 
+#include <QStringDecoder>
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -8,6 +10,10 @@
 namespace {
 
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+constexpr char kUtf16LeBom[] = "\xFF\xFE";
+constexpr char kUtf16BeBom[] = "\xFE\xFF";
+
+} // namespace
 
 QString DecodeGbk(const QByteArray& bytes)
 {
@@ -38,11 +44,14 @@ QString DecodeGbk(const QByteArray& bytes)
     return QString::fromStdString(out);
 }
 
-} // namespace
-
 QString DecodeIniText(const QByteArray& bytes)
 {
     if (bytes.startsWith(kUtf8Bom))
         return QString::fromUtf8(bytes.mid(3));
+    // Windows Notepad's "Unicode" and "Unicode big endian".
+    if (bytes.startsWith(kUtf16LeBom))
+        return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
+    if (bytes.startsWith(kUtf16BeBom))
+        return QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
     return DecodeGbk(bytes);
 }

@@ -2,7 +2,6 @@
 
 #include "IniEncoding.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include <limits>
@@ -89,12 +88,28 @@ std::optional<double> ParseDecimal(const QString& text)
 
 } // namespace
 
-IniFile IniFile::load(const QString& path)
+IniFile IniFile::load(const QString& path, QString* problem)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const SmallFile file = ReadSmallFile(path, MaxIniFileBytes);
+    if (problem)
+        *problem = file.tooLarge ? QStringLiteral("配置文件大于1 MiB，未读取，已使用默认值：%1").arg(path)
+                                 : FileProblemText(file.problem, path);
+    return parse(file.bytes);
+}
+
+QString IniFile::FileProblemText(FileProblem problem, const QString& path)
+{
+    switch (problem) {
+    case FileProblem::None:
         return {};
-    return parse(file.readAll());
+    case FileProblem::Missing:
+        return QStringLiteral("找不到配置文件：%1").arg(path);
+    case FileProblem::NotRegular:
+        return QStringLiteral("配置文件不是普通文件，未读取：%1").arg(path);
+    case FileProblem::Unreadable:
+        break;
+    }
+    return QStringLiteral("无法读取配置文件：%1").arg(path);
 }
 
 IniFile IniFile::parse(const QByteArray& bytes)
@@ -102,7 +117,9 @@ IniFile IniFile::parse(const QByteArray& bytes)
     IniFile ini;
     // Keys before the first section, or after a broken section line, belong nowhere.
     QHash<QString, QString>* section = nullptr;
-    const QString text = DecodeIniText(bytes);
+    // Lines end in LF, CR LF or CR alone (old Mac editors).
+    QString text = DecodeIniText(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     for (QStringView line : QStringView(text).split(u'\n')) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(u';'))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RegularFile.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -7,13 +9,19 @@
 #include <cstdint>
 #include <utility>
 
+// No hand-edited configuration comes near this; anything longer is not read.
+inline constexpr qint64 MaxIniFileBytes = 1024 * 1024;
+
 // A parsed INI file. Section and key names match without regard to letter case;
 // a missing file, section or key, or a value that does not parse, gives the
 // caller's default.
 class IniFile {
 public:
-    // A file that is missing or cannot be read gives an empty IniFile.
-    [[nodiscard]] static IniFile load(const QString& path);
+    // A file that is missing, not a regular file, unreadable or larger than
+    // MaxIniFileBytes gives an empty IniFile, and `problem` (if given) says why.
+    [[nodiscard]] static IniFile load(const QString& path, QString* problem = nullptr);
+    // The message for a configuration file that could not be read; empty for None.
+    [[nodiscard]] static QString FileProblemText(FileProblem problem, const QString& path);
     [[nodiscard]] static IniFile parse(const QByteArray& bytes);
 
     [[nodiscard]] QString readText(const QString& section, const QString& key,

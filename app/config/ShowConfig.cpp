@@ -115,5 +115,7 @@ int main()
     ShowIdTypes(config);
     ShowPaperTypes(config);
     ShowTemplates(config);
+    if (!config.Findings.isEmpty())
+        out << "\nFindings:\n  " << config.Findings.join(QStringLiteral("\n  ")) << "\n";
     return 0;
 }

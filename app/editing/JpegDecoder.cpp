@@ -4,18 +4,15 @@
 #include "JpegFileSource.h"
 #include "PictureFile.h"
 
-#include <QFile>
-
 #include <algorithm>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,23 +21,45 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr base; // first member: the library hands back its address
     std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
 };
 
 [[noreturn]] void jumpBack(j_common_ptr info)
 {
-    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
-    info->err->format_message(info, errors->message);
-    std::longjmp(errors->jump, 1);
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
 }
 
-// The library fills a file that ends early with grey and warns; a damaged
-// photograph must not pass for a good one. Other warnings (stray bytes before a
-// marker) are common in camera files that decode well, and are ignored.
+// Warnings that mean pixels were lost: the library fills what it could not
+// decode with grey or garbage and goes on, but a damaged photograph must not
+// pass for a good one.
+bool LosesPixels(int warning)
+{
+    switch (warning) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION:
+        return true;
+    default:
+        return false; // stray bytes before a marker and the like: common in camera files
+    }
+}
+
 void onMessage(j_common_ptr info, int level)
 {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    if (level < 0 && LosesPixels(info->err->msg_code))
         jumpBack(info);
+}
+
+QString Reason(int code)
+{
+    if (code == JERR_INPUT_EMPTY)
+        return QStringLiteral("文件为空");
+    if (LosesPixels(code))
+        return QStringLiteral("图像数据已损坏或不完整");
+    return QStringLiteral("不是有效的JPEG图像，或文件已损坏");
 }
 
 // Light is what ink leaves: 255 - ink. With the Adobe marker the file stores
@@ -68,12 +87,14 @@ public:
     Decoder& operator=(const Decoder&) = delete;
 
     [[nodiscard]] QImage decode();
+    [[nodiscard]] qint64 memoryNeeded();
 
 private:
     void open();
     void readHeader();
     void chooseScale();
     void readRows(QImage& bitmap);
+    void checkEveryScanArrived() const;
     [[noreturn]] void fail(const QString& reason) const;
 
     // Runs a step that calls into libjpeg; on a library error the step is left
@@ -91,9 +112,12 @@ private:
 
 void Decoder::open()
 {
-    file_ = std::fopen(QFile::encodeName(fileName_).constData(), "rb");
-    if (!file_)
-        fail(QString::fromLocal8Bit(std::strerror(errno)));
+    const int fd = OpenPictureFile(fileName_);
+    file_ = ::fdopen(fd, "rb");
+    if (!file_) {
+        ::close(fd);
+        fail(QStringLiteral("无法打开文件"));
+    }
     source_ = std::make_unique<JpegFileSource>(file_);
     info_.err = jpeg_std_error(&errors_.base);
     errors_.base.error_exit = jumpBack;
@@ -115,7 +139,7 @@ template <typename Step>
 void Decoder::guarded(Step step)
 {
     if (setjmp(errors_.jump) != 0)
-        fail(QString::fromLocal8Bit(errors_.message));
+        fail(Reason(errors_.base.msg_code));
     step();
 }
 
@@ -131,8 +155,44 @@ QImage Decoder::decode()
     QImage bitmap = NewBitmap24(static_cast<int>(info_.output_width),
                                 static_cast<int>(info_.output_height));
     readRows(bitmap);
+    checkEveryScanArrived();
     // The rows are complete; what follows them (up to the end marker) is not read.
     return bitmap;
+}
+
+// A progressive file cut short still decodes, blurred or without colour: every
+// coefficient must have arrived at full precision.
+void Decoder::checkEveryScanArrived() const
+{
+    if (!info_.progressive_mode || !info_.coef_bits)
+        return;
+    for (int c = 0; c < info_.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (info_.coef_bits[c][k] != 0)
+                fail(QStringLiteral("图像数据不完整（缺少扫描数据）"));
+}
+
+// The decoded rows, and for a file of several scans (progressive ones) the
+// coefficients of the whole picture at full size, whatever the output scale.
+qint64 Decoder::memoryNeeded()
+{
+    open();
+    guarded([this] { jpeg_read_header(&info_, TRUE); });
+    chooseScale();
+    guarded([this] { jpeg_calc_output_dimensions(&info_); });
+    // The rows twice: decoded, and copied while they are shrunk for showing.
+    qint64 bytes = qint64(info_.output_width) * info_.output_height * 3 * 2;
+    if (jpeg_has_multiple_scans(&info_)) {
+        for (int c = 0; c < info_.num_components; ++c) {
+            const jpeg_component_info& component = info_.comp_info[c];
+            const qint64 blocksWide = (qint64(info_.image_width) * component.h_samp_factor + 8 * info_.max_h_samp_factor - 1)
+                                      / (8 * info_.max_h_samp_factor);
+            const qint64 blocksHigh = (qint64(info_.image_height) * component.v_samp_factor + 8 * info_.max_v_samp_factor - 1)
+                                      / (8 * info_.max_v_samp_factor);
+            bytes += blocksWide * blocksHigh * DCTSIZE2 * qint64(sizeof(JCOEF));
+        }
+    }
+    return bytes;
 }
 
 void Decoder::readHeader()
@@ -194,4 +254,9 @@ void Decoder::readRows(QImage& bitmap)
 QImage DecodeJpegFile(const QString& fileName, QSize minimumSize)
 {
     return Decoder(fileName, minimumSize).decode();
+}
+
+qint64 JpegMemoryNeeded(const QString& fileName, QSize minimumSize)
+{
+    return Decoder(fileName, minimumSize).memoryNeeded();
 }

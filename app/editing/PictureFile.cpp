@@ -3,28 +3,66 @@
 #include "JpegDecoder.h"
 #include "WindowsBitmap.h"
 
+#include "FileNameCodec.h"
+#include "RegularFile.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
 #include <new>
 
 PictureFileError::PictureFileError(const QString& fileName, const QString& reason)
-    : std::runtime_error(QStringLiteral("Cannot read the picture \"%1\": %2").arg(fileName, reason).toStdString())
+    : std::runtime_error(QStringLiteral("无法读取图像“%1”：%2").arg(ShownFileName(fileName), reason).toStdString())
 {
 }
 
 void CheckPictureSize(const QString& fileName, qint64 width, qint64 height)
 {
     if (width * height > MaxPicturePixels)
-        throw PictureFileError(fileName, QStringLiteral("the picture is %1 x %2 pixels, more than %3 megapixels")
+        throw PictureFileError(fileName, QStringLiteral("图像为%1 × %2像素，超过%3百万像素")
                                              .arg(width)
                                              .arg(height)
                                              .arg(MaxPicturePixels / 1'000'000));
 }
 
+int OpenPictureFile(const QString& fileName)
+{
+    const RegularFile file = OpenRegularFile(fileName);
+    switch (file.problem) {
+    case FileProblem::None:
+        return file.fd;
+    case FileProblem::Missing:
+        throw PictureFileError(fileName, QStringLiteral("文件不存在"));
+    case FileProblem::NotRegular:
+        throw PictureFileError(fileName, QStringLiteral("不是普通文件"));
+    case FileProblem::Unreadable:
+        break;
+    }
+    throw PictureFileError(fileName, file.error == EACCES ? QStringLiteral("没有读取权限")
+                                                          : QStringLiteral("无法打开文件"));
+}
+
+bool IsWindowsBitmapName(const QString& fileName)
+{
+    return QFileInfo(fileName).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0;
+}
+
 void LoadPictureFile(QImage& bitmap, const QString& fileName, QSize minimumSize)
 {
-    const bool windowsBitmap = fileName.toLower().contains(QLatin1String(".bmp"));
     try {
-        bitmap = windowsBitmap ? ReadWindowsBitmap(fileName) : DecodeJpegFile(fileName, minimumSize);
+        bitmap = IsWindowsBitmapName(fileName) ? ReadWindowsBitmap(fileName)
+                                               : DecodeJpegFile(fileName, minimumSize);
     } catch (const std::bad_alloc&) {
-        throw PictureFileError(fileName, QStringLiteral("not enough memory"));
+        throw PictureFileError(fileName, QStringLiteral("内存不足"));
+    }
+}
+
+qint64 PictureMemoryNeeded(const QString& fileName, QSize minimumSize)
+{
+    try {
+        return IsWindowsBitmapName(fileName) ? WindowsBitmapMemoryNeeded(fileName)
+                                             : JpegMemoryNeeded(fileName, minimumSize);
+    } catch (const std::exception&) {
+        return 0;
     }
 }

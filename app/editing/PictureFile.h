@@ -6,7 +6,8 @@
 
 #include <stdexcept>
 
-// A picture file that cannot be read: the text names the file and the reason.
+// A picture file that cannot be read: the text names the file and the reason,
+// in the operator's language.
 class PictureFileError : public std::runtime_error {
 public:
     PictureFileError(const QString& fileName, const QString& reason);
@@ -18,9 +19,20 @@ inline constexpr qint64 MaxPicturePixels = 100'000'000;
 // Throws PictureFileError for a picture of more than MaxPicturePixels.
 void CheckPictureSize(const QString& fileName, qint64 width, qint64 height);
 
-// Reads the file into the bitmap, which ends up 24-bit (Bitmap24Format). A name
-// holding ".bmp" in any letter case is read as a Windows bitmap, every other
-// file as JPEG. A non-empty minimumSize lets a JPEG decode at a reduced scale
+// Opens a picture file to read: a descriptor the caller owns. Anything but a
+// regular file is refused (a FIFO would block for good). Throws PictureFileError.
+[[nodiscard]] int OpenPictureFile(const QString& fileName);
+
+// Whether the file is read as a Windows bitmap: its name's own extension is
+// "bmp" in any letter case. Every other file is read as JPEG.
+[[nodiscard]] bool IsWindowsBitmapName(const QString& fileName);
+
+// Reads the file into the bitmap, which ends up 24-bit (Bitmap24Format), as a
+// Windows bitmap or as JPEG by IsWindowsBitmapName. A non-empty minimumSize lets a JPEG decode at a reduced scale
 // (k/8) that is still at least that wide and that high; bitmaps always come at
 // full size. Throws PictureFileError; the bitmap is unchanged then.
 void LoadPictureFile(QImage& bitmap, const QString& fileName, QSize minimumSize = {});
+
+// About the memory LoadPictureFile takes at its peak for this file, read from
+// its header; 0 when even the header cannot be read (the load then fails fast).
+[[nodiscard]] qint64 PictureMemoryNeeded(const QString& fileName, QSize minimumSize = {});

@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -23,12 +24,10 @@ constexpr quint32 BitFields = 3;
 // True when an uncompressed bitmap's rows reach past the end of the file. The
 // reader would hand such a picture back with its missing rows uninitialised.
 // Anything else is left to the reader to judge.
-bool endsBeforeItsRows(const QString& fileName)
+bool endsBeforeItsRows(QFile& file)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     const QByteArray head = file.read(FileHeaderSize + InfoHeaderSize);
+    file.seek(0);
     if (head.size() < FileHeaderSize + CoreHeaderSize || !head.startsWith("BM"))
         return false;
     const auto* bytes = reinterpret_cast<const uchar*>(head.constData());
@@ -56,20 +55,41 @@ bool endsBeforeItsRows(const QString& fileName)
     return available < 0 || rowBytes > available / height;
 }
 
+void OpenBitmapFile(QFile& file, const QString& fileName)
+{
+    if (!file.open(OpenPictureFile(fileName), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        throw PictureFileError(fileName, QStringLiteral("无法打开文件"));
+}
+
 } // namespace
+
+qint64 WindowsBitmapMemoryNeeded(const QString& fileName)
+{
+    QFile file;
+    OpenBitmapFile(file, fileName);
+    QImageReader reader(&file, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size();
+    // The reader's picture (up to four bytes a pixel) and its 24-bit copy.
+    return qint64(std::max(size.width(), 0)) * std::max(size.height(), 0) * (4 + 3);
+}
 
 QImage ReadWindowsBitmap(const QString& fileName)
 {
-    QImageReader reader(fileName, "bmp");
+    QFile file;
+    OpenBitmapFile(file, fileName);
+    if (file.size() == 0)
+        throw PictureFileError(fileName, QStringLiteral("文件为空"));
+    if (endsBeforeItsRows(file))
+        throw PictureFileError(fileName, QStringLiteral("文件比其文件头所写的短，图像不完整"));
+    QImageReader reader(&file, "bmp");
     reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(ReadLimitMiB);
     const QSize size = reader.size();
     CheckPictureSize(fileName, size.width(), size.height());
-    if (endsBeforeItsRows(fileName))
-        throw PictureFileError(fileName, QStringLiteral("the file is shorter than its header says"));
     QImage bitmap = reader.read();
     if (bitmap.isNull())
-        throw PictureFileError(fileName, reader.errorString());
+        throw PictureFileError(fileName, QStringLiteral("不是有效的BMP图像，或文件已损坏"));
     MakeBitmap24(bitmap);
     return bitmap;
 }

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Bitmap24.h"
+#include "ConfigFindings.h"
 #include "CutMarks.h"
 #include "Fill.h"
 #include "PageGeometry.h"
@@ -93,6 +94,9 @@ QString CheckReadyToPrint(const AppState& state)
     // A page that could not be laid out counts as not previewed.
     if (!state.Previewed || state.PageBmp.isNull())
         return QStringLiteral("请先预览正确后再打印！");
+    for (const auto& slot : state.IdItems)
+        if (!HasSize(slot->Pic.IdType))
+            return QStringLiteral("第%1个照片位没有可用的照片类型，请检查模板配置！").arg(slot->SlotNo);
     const bool allFilled = std::all_of(state.IdItems.begin(), state.IdItems.end(),
                                        [](const auto& slot) { return slot->Filled; });
     return allFilled ? QString() : QStringLiteral("请确保所有的照片位都已经填充图像！");

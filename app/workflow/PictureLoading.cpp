@@ -1,6 +1,7 @@
 #include "PictureLoading.h"
 
 #include "ImageControl.h"
+#include "MemoryBudget.h"
 #include "Messages.h"
 #include "PictureFile.h"
 #include "PictureWidget.h"
@@ -9,27 +10,40 @@
 
 namespace {
 
-LoadedPicture LoadOne(const QString& path, QSize atLeast)
+MemoryBudget& ThumbnailBudget()
+{
+    static MemoryBudget budget(ThumbnailMemoryBudget);
+    return budget;
+}
+
+} // namespace
+
+LoadedPicture LoadThumbnail(const QString& path, QSize cell)
 {
     LoadedPicture loaded;
+    if (path.isEmpty())
+        return loaded;
     try {
-        LoadPictureFile(loaded.bitmap, path, atLeast);
+        const BudgetShare share(ThumbnailBudget(), PictureMemoryNeeded(path, cell));
+        QImage picture;
+        LoadPictureFile(picture, path, cell);
+        ImageControl control{0, 0, cell.width(), cell.height(), {}, {}};
+        ShowBitmapInImage(control, picture);
+        loaded.bitmap = control.picture;
     } catch (const std::bad_alloc&) {
-        loaded.error = QStringLiteral("内存不足，无法读取图像：") + path;
+        loaded.error = PictureFileError(path, QStringLiteral("内存不足")).what();
     } catch (const std::exception& error) {
         loaded.error = QString::fromUtf8(error.what());
     }
     return loaded;
 }
 
-} // namespace
-
-std::vector<LoadedPicture> LoadPicturesInParallel(const QStringList& paths, QSize atLeast)
+std::vector<LoadedPicture> LoadPicturesInParallel(const QStringList& paths, QSize cell)
 {
     std::vector<std::future<LoadedPicture>> pending;
     pending.reserve(paths.size());
     for (const QString& path : paths)
-        pending.push_back(std::async(std::launch::async, LoadOne, path, atLeast));
+        pending.push_back(std::async(std::launch::async, LoadThumbnail, path, cell));
     std::vector<LoadedPicture> pictures;
     pictures.reserve(paths.size());
     for (auto& picture : pending)
@@ -37,20 +51,29 @@ std::vector<LoadedPicture> LoadPicturesInParallel(const QStringList& paths, QSiz
     return pictures;
 }
 
-void ShowPicturesInCells(const std::vector<LoadedPicture>& pictures,
-                         const std::vector<PictureWidget*>& cells)
+void ShowPictureInCell(const LoadedPicture& picture, PictureWidget& cell)
+{
+    if (picture.bitmap.isNull())
+        cell.control().picture = QImage();
+    else
+        ShowBitmapInImage(cell.control(), picture.bitmap);
+    cell.refresh();
+}
+
+QStringList ShowPicturesInCells(const std::vector<LoadedPicture>& pictures,
+                                const std::vector<PictureWidget*>& cells)
 {
     QStringList errors;
     for (size_t k = 0; k < pictures.size() && k < cells.size(); ++k) {
-        ImageControl& control = cells[k]->control();
-        if (pictures[k].error.isEmpty()) {
-            ShowBitmapInImage(control, pictures[k].bitmap);
-        } else {
-            control.picture = QImage();
+        ShowPictureInCell(pictures[k], *cells[k]);
+        if (!pictures[k].error.isEmpty())
             errors << pictures[k].error;
-        }
-        cells[k]->refresh();
     }
+    return errors;
+}
+
+void ReportUnreadPictures(const QStringList& errors)
+{
     if (!errors.isEmpty())
         ShowMessage(errors.join('\n'));
 }

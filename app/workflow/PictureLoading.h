@@ -13,15 +13,27 @@ struct LoadedPicture {
     QString error; // empty when the bitmap was read
 };
 
-// Reads the files at the same time, one thread each. A JPEG file decodes at the
-// smallest reduced scale that is still at least `atLeast`, which is all a
-// thumbnail of that size needs.
-[[nodiscard]] std::vector<LoadedPicture> LoadPicturesInParallel(const QStringList& paths,
-                                                                QSize atLeast);
+// Decoding of thumbnails never holds more than this at once, however large the
+// files: large ones wait for each other instead of decoding side by side.
+inline constexpr qint64 ThumbnailMemoryBudget = qint64(1) << 30;
+
+// Reads one file for a cell of `cell` size and shrinks it to fit (never
+// enlarged). A JPEG file decodes at the smallest reduced scale that still
+// covers the cell. Waits for its share of the thumbnail memory budget first.
+// An empty path is no picture and no error. Safe on any thread.
+[[nodiscard]] LoadedPicture LoadThumbnail(const QString& path, QSize cell);
+
+// LoadThumbnail of every file at the same time, one thread each.
+[[nodiscard]] std::vector<LoadedPicture> LoadPicturesInParallel(const QStringList& paths, QSize cell);
 
 class PictureWidget;
 
-// Shows picture k in cell k, shrunk to fit; a picture that could not be read
-// leaves its cell empty. Then tells the operator every file that failed.
-void ShowPicturesInCells(const std::vector<LoadedPicture>& pictures,
-                         const std::vector<PictureWidget*>& cells);
+// Shows the picture in the cell; one that could not be read leaves it empty.
+void ShowPictureInCell(const LoadedPicture& picture, PictureWidget& cell);
+
+// Shows picture k in cell k; returns the errors of the files that failed.
+[[nodiscard]] QStringList ShowPicturesInCells(const std::vector<LoadedPicture>& pictures,
+                                              const std::vector<PictureWidget*>& cells);
+
+// Tells the operator, in one message, every picture that could not be read.
+void ReportUnreadPictures(const QStringList& errors);

@@ -34,7 +34,27 @@ void PreviewScreen::BuildPreview()
     state_.FirstPhotoChanged = false;
     state_.IdItems.clear();
     state_.LastBuiltTemplate = state_.CurrentTemplate;
+    // All or nothing: half-filled slots would print, and would never be built again.
+    try {
+        buildPage();
+    } catch (...) {
+        dropPreview();
+        throw;
+    }
+}
 
+void PreviewScreen::dropPreview()
+{
+    state_.IdItems.clear();
+    state_.PageBmp = QImage();
+    state_.ResultWidth = state_.ResultHeight = 0;
+    state_.LastBuiltTemplate = 0;
+    state_.FirstPhotoChanged = true;
+    ImgPreview->hide();
+}
+
+void PreviewScreen::buildPage()
+{
     const TTemplate chosen = state_.TemplateNo(state_.CurrentTemplate);
     const QSize page = PageSize(chosen);
     if (page.isEmpty()) {

@@ -14,11 +14,17 @@ public:
     PreviewScreen(AppState& state, QWidget* parent);
 
     // Builds the page picture and the slots, unless the last ones can stay.
+    // A build that throws leaves no preview (LastBuiltTemplate 0).
     void BuildPreview();
 
     PictureWidget* ImgPreview;
 
 private:
+    void buildPage();
+    // After a build that failed part way: no slots, no page, and the next
+    // press of the preview button builds again.
+    void dropPreview();
+
     AppState& state_;
 };
 

@@ -6,6 +6,12 @@
 // lock when the process ends, so a crashed instance blocks nothing.
 class SingleInstanceGuard {
 public:
+    enum class Outcome {
+        Acquired,
+        HeldByAnother, // another instance runs
+        Failed,        // no lock could be made (say, a read-only folder): see error()
+    };
+
     // The lock file of the program, in the user's runtime folder.
     [[nodiscard]] static QString defaultPath();
 
@@ -14,10 +20,13 @@ public:
     SingleInstanceGuard(const SingleInstanceGuard&) = delete;
     SingleInstanceGuard& operator=(const SingleInstanceGuard&) = delete;
 
-    // False when another instance holds the lock.
-    [[nodiscard]] bool acquired() const { return acquired_; }
+    [[nodiscard]] Outcome outcome() const { return outcome_; }
+    [[nodiscard]] bool acquired() const { return outcome_ == Outcome::Acquired; }
+    // Why the lock could not be made, for the operator (Chinese); empty unless Failed.
+    [[nodiscard]] const QString& error() const { return error_; }
 
 private:
     int fd_ = -1;
-    bool acquired_ = false;
+    Outcome outcome_ = Outcome::Failed;
+    QString error_;
 };

@@ -1,14 +1,13 @@
 #include "SourceScreen.h"
 
 #include "AppState.h"
+#include "FileNameCodec.h"
 #include "FolderListing.h"
 #include "GridPaging.h"
 #include "HandlerEdge.h"
-#include "PictureLoading.h"
 #include "PictureWidget.h"
-#include "WaitCursor.h"
+#include "ThumbnailLoader.h"
 
-#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
@@ -76,6 +75,13 @@ SourceScreen::SourceScreen(AppState& state, QWidget* parent)
         showCell(k, false);
     }
 
+    thumbnails_ = new ThumbnailLoader(this);
+    connect(thumbnails_, &ThumbnailLoader::loaded, this, [this](int index, const LoadedPicture& picture) {
+        ShowPictureInCell(picture, *ImgSrc[index]);
+        ImgSrc[index]->unsetCursor();
+    });
+    connect(thumbnails_, &ThumbnailLoader::finished, this, &ReportUnreadPictures);
+
     ImgUpSrc = new PictureWidget(this, QStringLiteral("ImgUpSrc"));
     ImgUpSrc->place(534, 104, 28, 28);
     ImgDownSrc = new PictureWidget(this, QStringLiteral("ImgDownSrc"));
@@ -121,27 +127,32 @@ void SourceScreen::ListFolder(const QString& folder)
     ShowSrcPage();
 }
 
+bool SourceScreen::thumbnailsLoading() const
+{
+    return thumbnails_->busy();
+}
+
+// The cells fill as their pictures arrive; until then each shows the hourglass.
 void SourceScreen::ShowSrcPage()
 {
-    const WaitCursor wait;
     ImgUpSrc->setVisible(SourcePaging.hasPageBefore(state_.SrcPage));
     ImgDownSrc->setVisible(SourcePaging.hasPageAfter(state_.SrcPage, state_.FolderFileCount()));
 
     QStringList paths;
-    for (int k = 1; k <= CellCount; ++k) {
-        const int i = SourcePaging.itemAt(state_.SrcPage, k);
-        if (i <= state_.FolderFileCount())
-            paths << QDir(state_.CurrentFolder).filePath(state_.FolderFiles[i - 1]);
-    }
-    const std::vector<LoadedPicture> pictures = LoadPicturesInParallel(paths, ThumbnailSize);
-
     for (int k = 0; k < CellCount; ++k) {
-        const bool used = k < paths.size();
+        const int i = SourcePaging.itemAt(state_.SrcPage, k + 1);
+        const bool used = i <= state_.FolderFileCount();
         showCell(k, used);
-        if (used)
-            LabelSrc[k]->setText(QFileInfo(paths[k]).fileName());
+        ImgSrc[k]->control().picture = QImage();
+        ImgSrc[k]->refresh();
+        if (!used)
+            continue;
+        const QString& name = state_.FolderFiles[i - 1];
+        paths << QDir(state_.CurrentFolder).filePath(name);
+        LabelSrc[k]->setText(ShownFileName(name));
+        ImgSrc[k]->setCursor(Qt::WaitCursor);
     }
-    ShowPicturesInCells(pictures, {ImgSrc.begin(), ImgSrc.end()});
+    thumbnails_->load(paths, ThumbnailSize);
 }
 
 void SourceScreen::showCell(int cell, bool visible)

@@ -9,6 +9,7 @@ class PictureWidget;
 class QFileSystemModel;
 class QLabel;
 class QTreeView;
+class ThumbnailLoader;
 
 // The source screen, PanelSrcImg: a folder tree and a three-by-three grid of
 // thumbnails of the folder's pictures, nine to a page.
@@ -26,6 +27,8 @@ public:
     void revealFolder(const QString& folder);
 
     void ListFolder(const QString& folder);
+    // Thumbnails of the page shown are still to arrive.
+    [[nodiscard]] bool thumbnailsLoading() const;
     void ShowSrcPage();
     void ImgUpSrcClick();
     void ImgDownSrcClick();
@@ -47,4 +50,5 @@ private:
 
     AppState& state_;
     QFileSystemModel* folders_;
+    ThumbnailLoader* thumbnails_;
 };

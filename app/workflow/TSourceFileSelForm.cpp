@@ -93,7 +93,7 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
     PanelPreview->setGeometry(ScreenArea);
     PanelPreview->hide();
     createStrip();
-    loadInterfacePictures();
+    const QStringList pictureErrors = loadInterfacePictures();
     PanelSrcImg->revealFolder(state_.WorkDir);
     connect(PanelSrcImg, &SourceScreen::photoChosen, this,
             [this] { RunHandler([this] { PopMenuItemSelImgClick(); }); });
@@ -101,7 +101,7 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
             [this] { RunHandler([this] { PopMenuItemSelTemplClick(); }); });
 
     state_.TemplPage = 1;
-    PanelTemplate->ShowTemplPage();
+    const QStringList thumbnailErrors = PanelTemplate->ShowTemplPage();
 
     InfoLabel = new QLabel(this);
     InfoLabel->setObjectName(QStringLiteral("InfoLabel"));
@@ -131,6 +131,7 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
             return std::nullopt;
         return PageFileChoice{name, filter == bitmaps ? PageFileFormat::Bitmap : PageFileFormat::Jpeg};
     };
+    reportStartFindings(pictureErrors + thumbnailErrors);
 }
 
 void TSourceFileSelForm::createButtons()
@@ -176,8 +177,8 @@ void TSourceFileSelForm::createStrip()
 }
 
 // A missing or unreadable interface picture leaves its control blank; the
-// operator is told once which pictures could not be read.
-void TSourceFileSelForm::loadInterfacePictures()
+// result names the pictures that could not be read.
+QStringList TSourceFileSelForm::loadInterfacePictures()
 {
     QStringList errors;
     const auto picture = [&](const QString& name) {
@@ -204,8 +205,16 @@ void TSourceFileSelForm::loadInterfacePictures()
     const QImage down = picture(QStringLiteral("bt_down.bmp"));
     PanelSrcImg->setPictures(up, down, picture(QStringLiteral("srcImgBg.bmp")));
     PanelTemplate->setPictures(up, down);
-    if (!errors.isEmpty())
-        ShowMessage(QStringLiteral("无法读取界面图片：\n") + errors.join('\n'));
+    return errors;
+}
+
+// Everything start-up found wrong, in one message, so a broken file cannot
+// bury the window under boxes.
+void TSourceFileSelForm::reportStartFindings(const QStringList& pictureErrors) const
+{
+    const QStringList findings = state_.Config.Findings + pictureErrors;
+    if (!findings.isEmpty())
+        ShowMessage(QStringLiteral("启动时发现以下问题：\n") + findings.join('\n'));
 }
 
 void TSourceFileSelForm::showScreen(QWidget* screen)
@@ -251,7 +260,8 @@ void TSourceFileSelForm::ImgBtPreviewClick()
         return;
     }
     InfoLabel->setText(state_.TemplateNo(state_.CurrentTemplate).Paper.Desc);
-    if (state_.CurrentScreen == Screen::Preview)
+    // A preview whose build failed is built again.
+    if (state_.CurrentScreen == Screen::Preview && state_.LastBuiltTemplate != 0)
         return;
     state_.CurrentScreen = Screen::Preview;
     SetStripDragMode();
@@ -318,8 +328,9 @@ void TSourceFileSelForm::ShowSelectedTemplate()
 {
     ImgSelectedTemplate->control().picture = QImage();
     ImgSelectedTemplate->refresh();
-    LoadPictureIntoImage(ImgSelectedTemplate->control(),
-                         WorkPath(state_.WorkDir, state_.TemplateNo(state_.CurrentTemplate).IndexPic));
+    const QString indexPic = state_.TemplateNo(state_.CurrentTemplate).IndexPic;
+    if (!indexPic.isEmpty())
+        LoadPictureIntoImage(ImgSelectedTemplate->control(), WorkPath(state_.WorkDir, indexPic));
     ImgSelectedTemplate->refresh();
 }
 

@@ -2,6 +2,7 @@
 
 #include "PageFile.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -66,7 +67,8 @@ protected:
 private:
     void createButtons();
     void createStrip();
-    void loadInterfacePictures();
+    [[nodiscard]] QStringList loadInterfacePictures();
+    void reportStartFindings(const QStringList& pictureErrors) const;
     void showScreen(QWidget* screen);
     void SetStripDragMode();
     void showInStrip(int n);

@@ -63,7 +63,7 @@ void TemplateScreen::setPictures(const QImage& up, const QImage& down)
     ImgDownTempl->setPicture(down);
 }
 
-void TemplateScreen::ShowTemplPage()
+QStringList TemplateScreen::ShowTemplPage()
 {
     const WaitCursor wait;
     const int count = state_.TemplateCount();
@@ -73,8 +73,10 @@ void TemplateScreen::ShowTemplPage()
     QStringList paths;
     for (int k = 1; k <= CellCount; ++k) {
         const int i = TemplatePaging.itemAt(state_.TemplPage, k);
-        if (i <= count)
-            paths << WorkPath(state_.WorkDir, state_.TemplateNo(i).IndexPic);
+        if (i > count)
+            continue;
+        const QString indexPic = state_.TemplateNo(i).IndexPic;
+        paths << (indexPic.isEmpty() ? QString() : WorkPath(state_.WorkDir, indexPic)); // empty: no thumbnail
     }
     const std::vector<LoadedPicture> pictures = LoadPicturesInParallel(paths, ThumbnailSize);
 
@@ -86,17 +88,17 @@ void TemplateScreen::ShowTemplPage()
             LabelTempl[k]->setText(
                 state_.TemplateNo(TemplatePaging.itemAt(state_.TemplPage, k + 1)).Desc);
     }
-    ShowPicturesInCells(pictures, {ImgTempl.begin(), ImgTempl.end()});
+    return ShowPicturesInCells(pictures, {ImgTempl.begin(), ImgTempl.end()});
 }
 
 void TemplateScreen::ImgUpTemplClick()
 {
     --state_.TemplPage;
-    ShowTemplPage();
+    ReportUnreadPictures(ShowTemplPage());
 }
 
 void TemplateScreen::ImgDownTemplClick()
 {
     ++state_.TemplPage;
-    ShowTemplPage();
+    ReportUnreadPictures(ShowTemplPage());
 }

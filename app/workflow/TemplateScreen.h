@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -20,7 +21,8 @@ public:
 
     void setPictures(const QImage& up, const QImage& down);
 
-    void ShowTemplPage();
+    // Fills the cells for TemplPage; returns the errors of thumbnails that could not be read.
+    [[nodiscard]] QStringList ShowTemplPage();
     void ImgUpTemplClick();
     void ImgDownTemplClick();
 

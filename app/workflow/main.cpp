@@ -21,11 +21,14 @@ int main(int argc, char* argv[])
     MessageBoxSink messageBox;
     SetMessageSink(&messageBox);
 
+    // Only a lock held by a running instance keeps the program from starting.
     const SingleInstanceGuard guard(SingleInstanceGuard::defaultPath());
-    if (!guard.acquired()) {
+    if (guard.outcome() == SingleInstanceGuard::Outcome::HeldByAnother) {
         ShowMessage(QStringLiteral("本软件已经运行！"));
         return 0;
     }
+    if (guard.outcome() == SingleInstanceGuard::Outcome::Failed)
+        ShowMessage(guard.error());
 
     // The working folder is the current directory: start the program from its data folder.
     AppState state;

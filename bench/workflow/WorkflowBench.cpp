@@ -2,9 +2,14 @@
 // its peer from the same run: a source page of nine thumbnails (reduced-scale
 // decoding in parallel beside full-size decoding one after the other), the
 // preview of an eight-slot template, ComposePage, and the peak resident memory.
+// Then the peak memory of a page of nine 100-megapixel pictures, progressive
+// JPEG and RLE8 bitmap, against the thumbnails' memory budget.
 
 #include "AppState.h"
 #include "Bitmap24.h"
+#include "FolderListing.h"
+#include "LargePictures.h"
+#include "ThumbnailLoader.h"
 #include "ImageControl.h"
 #include "PageComposition.h"
 #include "PictureFile.h"
@@ -14,6 +19,9 @@
 #include "TIdItem.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -23,6 +31,7 @@
 #include <limits>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -165,6 +174,57 @@ int benchPreview(int argc, char* argv[], const QString& photoPath)
     return 0;
 }
 
+// Loads the first page of a folder as the source screen does, in a process of
+// its own, and reports its peak memory.
+int benchThumbnailMemory(int argc, char* argv[], const QString& folder)
+{
+    QApplication app(argc, argv);
+    QStringList paths;
+    for (const QString& name : ListPictureFiles(folder))
+        paths << QDir(folder).filePath(name);
+    paths = paths.mid(0, 9);
+    ThumbnailLoader loader;
+    QEventLoop done;
+    QStringList errors;
+    QObject::connect(&loader, &ThumbnailLoader::finished, &done, [&](const QStringList& failed) {
+        errors = failed;
+        done.quit();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    loader.load(paths, Cell);
+    done.exec();
+    std::printf("page of %lld x %s: %6.1f s, peak resident memory %5ld MB (budget %lld MB)%s\n",
+                qlonglong(paths.size()), qPrintable(QDir(folder).dirName()), clock.elapsed() / 1e3,
+                peakResidentKiB() / 1024, ThumbnailMemoryBudget >> 20,
+                errors.isEmpty() ? "" : qPrintable("; failed: " + errors.join("; ")));
+    return 0;
+}
+
+// Nine links to one 100-megapixel picture of each kind.
+QStringList writeLargeFolders(const QString& root)
+{
+    const struct {
+        const char* name;
+        const char* extension;
+        void (*write)(const QString&, int, int);
+        int height;
+    } kinds[] = {{"progressive 10000x10000 JPEG", "jpg", WriteProgressiveJpeg, 10000},
+                 {"RLE8 10000x9999 BMP", "bmp", WriteRle8Bitmap, 9999}};
+    QStringList folders;
+    for (const auto& kind : kinds) {
+        const QString folder = QDir(root).filePath(kind.name);
+        QDir().mkpath(folder);
+        const QString first = QStringLiteral("%1/large1.%2").arg(folder, kind.extension);
+        kind.write(first, 10000, kind.height);
+        for (int i = 2; i <= 9; ++i)
+            ::link(QFile::encodeName(first).constData(),
+                   QFile::encodeName(QStringLiteral("%1/large%2.%3").arg(folder).arg(i).arg(kind.extension)).constData());
+        folders << folder;
+    }
+    return folders;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -172,6 +232,8 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3 && std::strcmp(argv[1], "--preview") == 0)
         return benchPreview(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--thumbnails") == 0)
+        return benchThumbnailMemory(argc, argv, QString::fromLocal8Bit(argv[2]));
 
     QGuiApplication app(argc, argv);
     QTemporaryDir folder;
@@ -180,5 +242,9 @@ int main(int argc, char* argv[])
     const int previewResult = QProcess::execute(QCoreApplication::applicationFilePath(),
                                                 {QStringLiteral("--preview"), paths[0]});
     benchThumbnailPage(paths);
-    return previewResult;
+    std::fflush(stdout);
+    int thumbnailResult = 0;
+    for (const QString& large : writeLargeFolders(folder.path()))
+        thumbnailResult |= QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--thumbnails"), large});
+    return previewResult | thumbnailResult;
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 namespace {
 
 Configuration LoadAll(const ConfFolder& folder)
@@ -41,6 +43,10 @@ TEST(Configuration, MissingFilesGiveDefaultsAndOnlyTheCustomTemplate)
     EXPECT_EQ(config.Templates[0].IndexPic, "\\image\\selfDefineTempl.bmp");
     EXPECT_EQ(config.Templates[0].PicCount, 0);
     EXPECT_TRUE(messages.shown.isEmpty());
+    QStringList missing;
+    for (const char* name : {"Main.cf", "IDType.cf", "PaperType.cf", "Template.cf"})
+        missing << "找不到配置文件：" + folder.workDir() + "/conf/" + name;
+    EXPECT_EQ(config.Findings, missing);
 
     const SliderLimits limits = config.sliderLimits("Bright");
     EXPECT_EQ(limits.Max, 100);
@@ -103,8 +109,10 @@ TEST(Configuration, ListsFromGbkFiles)
                     "HAS_TEXT_1=TRUE\nTEXT_ALIGIN_1=Landscape\nTEXT_POS_1=43.5\n"
                     "PIC_NO_2=2\nPIC_ALIGN_2=landscape\nPIC_X_2=40\nPIC_Y_2=7\n");
     MessageRecorder messages;
+    folder.writeGbk("Main.cf", "");
     const Configuration config = LoadAll(folder);
     EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(config.Findings.isEmpty()) << config.Findings.join('|').toStdString();
 
     ASSERT_EQ(config.idTypeCount(), 2);
     const TIDType& one = config.IdTypes[0];
@@ -147,11 +155,10 @@ TEST(Configuration, GuideLinesAtZeroAreReportedInLoadingOrder)
                     "[ID_TYPE_1]\nDESC=护照\nHORIZONTAL_LIMIT_LINE_COUNT=2\nHORIZONTAL_LIMIT_LINE_1=4\n"
                     "VERTICAL_LIMIT_LINE_COUNT=2\nVERTICAL_LIMIT_LINE_1=abc\nVERTICAL_LIMIT_LINE_2=0.0\n"
                     "[ID_TYPE_2]\nDESC=驾驶证\nHORIZONTAL_LIMIT_LINE_COUNT=1\nHORIZONTAL_LIMIT_LINE_1=0\n");
-    MessageRecorder messages;
     Configuration config;
     config.loadLists(folder.workDir());
 
-    EXPECT_EQ(messages.shown, (QStringList{
+    EXPECT_EQ(config.Findings.mid(0, 4), (QStringList{
                                   "错误：照片类型\"护照\"的第2条HORIZONTAL_LIMIT_LINE配置有误！",
                                   "错误：照片类型\"护照\"的第1条VERTICAL_LIMIT_LINE配置有误！",
                                   "错误：照片类型\"护照\"的第2条VERTICAL_LIMIT_LINE配置有误！",
@@ -160,6 +167,56 @@ TEST(Configuration, GuideLinesAtZeroAreReportedInLoadingOrder)
     EXPECT_EQ(config.IdTypes[0].HorizontalLimitLineCount, 2);
     EXPECT_EQ(config.IdTypes[0].HorizontalLimitLines, (QList<double>{4, 0}));
     EXPECT_EQ(config.IdTypes[0].VerticalLimitLines, (QList<double>{0, 0}));
+}
+
+TEST(Configuration, AMissingConfFolderIsReportedOnce)
+{
+    const QTemporaryDir work;
+    Configuration config;
+    config.loadMainSettings(work.path());
+    config.loadLists(work.path());
+    EXPECT_EQ(config.Findings, QStringList{"找不到配置文件夹或无法读取：" + work.path() + "/conf"});
+    EXPECT_EQ(config.templateCount(), 1);
+}
+
+// A typing slip in a size must not become a frame of gigabytes, and a photo
+// position without an ID type must not pass for a filled one.
+TEST(Configuration, OversizedEntriesAndImpossibleTemplatesAreReportedAndLeftOut)
+{
+    const ConfFolder folder;
+    folder.writeGbk("Main.cf", "");
+    folder.writeGbk("IDType.cf", "[GENERAL]\nID_TYPE_COUNT=3\n"
+                                 "[ID_TYPE_1]\nDESC=二寸\nWIDTH=35\nHEIGHT=45\n"
+                                 "[ID_TYPE_2]\nDESC=笔误\nWIDTH=2000\nHEIGHT=3000\n"
+                                 "[ID_TYPE_3]\nDESC=大头\nWIDTH=120\nHEIGHT=140\n");
+    folder.writeGbk("PaperType.cf", "[GENERAL]\nPRINT_PAPER_COUNT=2\n"
+                                    "[PRINT_PAPER_1]\nDESC=6寸\nWIDTH=152\nHEIGHT=102\n"
+                                    "[PRINT_PAPER_2]\nDESC=巨幅\nWIDTH=100\nHEIGHT=1001\n");
+    const QString photo = "PIC_COUNT=1\nPIC_NO_1=%1\nPIC_ALIGN_1=portrait\n";
+    folder.writeGbk("Template.cf", "[GENERAL]\nTEMPLATE_COUNT=5\n"
+                                   "[TEMPLATE_1]\nDESC=好\nPAPER_NO=1\nPAPER_ALIGN=landscape\n" + photo.arg(1)
+                                   + "[TEMPLATE_2]\nDESC=笔误模板\nPAPER_NO=1\nPAPER_ALIGN=landscape\n" + photo.arg(2)
+                                   + "[TEMPLATE_3]\nDESC=无类型\nPAPER_NO=1\nPAPER_ALIGN=landscape\n" + photo.arg(7)
+                                   + "[TEMPLATE_4]\nDESC=超出\nPAPER_NO=1\nPAPER_ALIGN=landscape\n" + photo.arg(3)
+                                   + "[TEMPLATE_5]\nDESC=巨幅模板\nPAPER_NO=2\nPAPER_ALIGN=portrait\n" + photo.arg(1));
+    const Configuration config = LoadAll(folder);
+
+    EXPECT_EQ(config.Findings, (QStringList{
+                                   "照片类型“笔误”的尺寸2000 × 3000毫米超过1000毫米，已略去。",
+                                   "纸张“巨幅”的尺寸100 × 1001毫米超过1000毫米，已略去。",
+                                   "模板“笔误模板”的第1张照片没有可用的照片类型（PIC_NO_1=2），该模板无法打印。",
+                                   "模板“无类型”的第1张照片没有可用的照片类型（PIC_NO_1=7），该模板无法打印。",
+                                   "模板“超出”的第1张照片大于纸张，该模板已略去。",
+                               }));
+    // Numbers stay: the left-out entries are empty and hidden.
+    ASSERT_EQ(config.idTypeCount(), 3);
+    EXPECT_EQ(config.IdTypes[1].Width, 0);
+    EXPECT_EQ(config.IdTypes[1].NotShow, "true");
+    EXPECT_EQ(config.PaperTypes[1].Height, 0);
+    QStringList templates;
+    for (const TTemplate& t : config.Templates)
+        templates << t.Desc;
+    EXPECT_EQ(templates, (QStringList{"好", "笔误模板", "无类型", "巨幅模板", "自定义模板"}));
 }
 
 TEST(Configuration, TemplateCountThreeGivesFourTemplates)

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+
 #include <QRandomGenerator>
 
 namespace {
@@ -175,11 +180,61 @@ TEST(IniFile, MalformedFilesNeverCrash)
     }
 }
 
-TEST(IniFile, MissingFileGivesDefaults)
+TEST(IniFile, WindowsUnicodeFilesAndEveryLineEnd)
 {
-    const IniFile ini = IniFile::load("/nonexistent/conf/Main.cf");
-    EXPECT_EQ(ini.readText("GENERAL", "DebugMode", "false"), "false");
-    EXPECT_EQ(ini.readInteger("Rule", "Group", 10), 10);
+    const QString text = "[证件]\n名称=二寸\n宽=35\n";
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (QChar c : text) {
+        le += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+        be += char(c.unicode() >> 8) + QByteArray(1, char(c.unicode() & 0xFF));
+    }
+    const QByteArray utf8 = "\xEF\xBB\xBF" + text.toUtf8();
+    QByteArray cr = utf8, crlf = utf8;
+    cr.replace('\n', '\r');
+    crlf.replace("\n", "\r\n");
+    for (const QByteArray& bytes : {le, be, cr, crlf}) {
+        const IniFile ini = IniFile::parse(bytes);
+        EXPECT_EQ(ini.readText("证件", "名称", {}), "二寸") << bytes.toHex().toStdString();
+        EXPECT_EQ(ini.readInteger("证件", "宽", 0), 35) << bytes.toHex().toStdString();
+    }
+}
+
+// Nothing that is not a small regular file is read: a FIFO would block the
+// start for good and /dev/zero would never end.
+TEST(IniFile, OnlySmallRegularFilesAreRead)
+{
+    const ConfFolder folder;
+    const QString conf = folder.workDir() + "/conf/";
+    ASSERT_EQ(mkfifo(QFile::encodeName(conf + "fifo.cf").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", conf + "zero.cf"));
+    ASSERT_TRUE(QFile::link(conf + "gone.cf", conf + "broken.cf"));
+    QDir(conf).mkdir("folder.cf");
+    QFile large(conf + "large.cf");
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    large.write("[Rule]\nGroup=5\n");
+    ASSERT_TRUE(large.resize(MaxIniFileBytes + 1)); // sparse
+    large.close();
+    folder.write("ok.cf", "[Rule]\nGroup=5\n");
+
+    const struct {
+        const char* name;
+        const char* problem;
+    } cases[] = {
+        {"ok.cf", ""},
+        {"missing.cf", "找不到配置文件："},
+        {"broken.cf", "找不到配置文件："},
+        {"fifo.cf", "配置文件不是普通文件，未读取："},
+        {"zero.cf", "配置文件不是普通文件，未读取："},
+        {"folder.cf", "配置文件不是普通文件，未读取："},
+        {"large.cf", "配置文件大于1 MiB，未读取，已使用默认值："},
+    };
+    for (const auto& c : cases) {
+        QString problem;
+        const IniFile ini = IniFile::load(conf + c.name, &problem);
+        const bool read = *c.problem == 0;
+        EXPECT_EQ(ini.readInteger("Rule", "Group", 10), read ? 5 : 10) << c.name;
+        EXPECT_EQ(problem, read ? QString() : c.problem + conf + c.name);
+    }
 }
 
 TEST(LiveIniFile, EachReadSeesTheFileAsItIsNow)

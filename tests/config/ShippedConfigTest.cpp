@@ -36,6 +36,7 @@ QRectF Frame(const TTemplateIDPic& pic)
 TEST_F(ShippedConfig, LoadsWithoutComplaint)
 {
     EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+    EXPECT_TRUE(config_.Findings.isEmpty()) << config_.Findings.join(QChar(10)).toStdString();
     EXPECT_GE(config_.idTypeCount(), 8);
     EXPECT_GE(config_.paperTypeCount(), 2);
     EXPECT_GE(config_.templateCount() - 1, 10);

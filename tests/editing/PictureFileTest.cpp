@@ -5,10 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -178,8 +182,8 @@ TEST_F(PictureFileTest, BadFilesFailWithTheirNameAndLeaveTheBitmap)
         {"empty.bmp", {}, ""},
         {"truncated.jpg", goodJpeg.left(goodJpeg.size() / 2), ""},
         {"text.jpg", "not a picture at all", ""},
-        {"photo.BMP.jpg", goodJpeg, ""},
-        {"huge.jpg", jpegClaiming(30000, 30000), "megapixels"},
+        {"photo.bmp", goodJpeg, "BMP"},
+        {"huge.jpg", jpegClaiming(30000, 30000), "百万像素"},
         {"lying.bmp", bitmapWithLyingHeader(), ""},
     };
     for (const auto& c : cases) {
@@ -199,15 +203,79 @@ TEST_F(PictureFileTest, BadFilesFailWithTheirNameAndLeaveTheBitmap)
     }
 }
 
-TEST_F(PictureFileTest, MissingFileFailsWithTheSystemReason)
+// The reason of a failed read, or "" when the file was read.
+std::string ReadFailure(const QString& file)
 {
-    QImage bitmap;
-    EXPECT_THROW(LoadPictureFile(bitmap, path("gone.bmp")), PictureFileError);
     try {
-        LoadPictureFile(bitmap, path("gone.jpg"));
-        ADD_FAILURE() << "no error";
+        QImage bitmap;
+        LoadPictureFile(bitmap, file);
+        return "";
     } catch (const PictureFileError& error) {
-        EXPECT_THAT(error.what(), testing::HasSubstr("No such file"));
+        return error.what();
+    }
+}
+
+TEST_F(PictureFileTest, MissingOrIrregularFilesFailInChineseWithoutBlocking)
+{
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("pipe.jpg")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(path("gone.jpg"), path("broken.bmp")));
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {{"gone.bmp", "文件不存在"}, {"gone.jpg", "文件不存在"}, {"broken.bmp", "文件不存在"},
+                 {"pipe.jpg", "不是普通文件"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadFailure(path(c.name)),
+                  QStringLiteral("无法读取图像“%1”：%2").arg(path(c.name), c.reason).toStdString());
+}
+
+TEST_F(PictureFileTest, FormatComesFromTheFileNamesOwnExtension)
+{
+    const QByteArray jpeg = JpegFixture{.pixel = [](int x, int y) { return quadrant(x, y, 16, 16); }}.encode();
+    QDir(folder.path()).mkdir("x.bmp.d");
+    for (const char* name : {"x.bmp.d/photo.jpg", "photo.BMP.jpg", "photo.jpeg"})
+        EXPECT_EQ(ReadFailure(written(name, jpeg)), "") << name;
+}
+
+// Pixels the decoder could not recover must not pass for a photograph; warnings
+// that leave every pixel intact (stray bytes before a marker, as many cameras
+// write) must not refuse one.
+TEST_F(PictureFileTest, DamagedJpegDataIsRefusedHarmlessWarningsAreNot)
+{
+    const auto noise = [](int x, int y) {
+        const auto v = uchar((x * 7919 + y * 104729 + x * y * 31) % 251);
+        return std::array<uchar, 4>{v, uchar(255 - v), uchar(v * 3)};
+    };
+    const QByteArray baseline = JpegFixture{.width = 128, .height = 128, .quality = 90, .pixel = noise}.encode();
+    const QByteArray progressive =
+        JpegFixture{.width = 128, .height = 128, .quality = 90, .progressive = true, .pixel = noise}.encode();
+    const qsizetype scan = baseline.indexOf("\xFF\xDA");
+
+    QByteArray badCodes = baseline;
+    for (qsizetype i = baseline.size() / 2; i < baseline.size() / 2 + 8; i += 2)
+        badCodes.replace(i, 2, "\xFF\x00"); // a run of ones no standard code table holds
+    const QByteArray firstThird = baseline.left(baseline.size() / 3) + "\xFF\xD9";
+    qsizetype third = 0;
+    for (int n = 0; n < 3; ++n)
+        third = progressive.indexOf("\xFF\xDA", third + 1);
+    const QByteArray scansMissing = progressive.left(third) + "\xFF\xD9";
+    QByteArray strayBytes = baseline;
+    strayBytes.insert(scan, "\x12\x34\x56");
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool refused;
+    } cases[] = {
+        {"bad-huffman.jpg", badCodes, true},       {"first-third.jpg", firstThird, true},
+        {"scans-missing.jpg", scansMissing, true}, {"stray-bytes.jpg", strayBytes, false},
+        {"progressive.jpg", progressive, false},
+    };
+    for (const auto& c : cases) {
+        const std::string failure = ReadFailure(written(c.name, c.bytes));
+        EXPECT_EQ(!failure.empty(), c.refused) << c.name << ": " << failure;
+        if (c.refused)
+            EXPECT_THAT(failure, testing::HasSubstr(c.name));
     }
 }
 

@@ -26,6 +26,8 @@ QByteArray JpegFixture::encode() const
         jpeg_set_colorspace(&info, JCS_CMYK);
         info.write_Adobe_marker = adobeMarker;
     }
+    if (progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<JSAMPLE> row(std::size_t(width * info.input_components));
     for (int y = 0; y < height; ++y) {

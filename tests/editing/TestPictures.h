@@ -16,6 +16,7 @@ struct JpegFixture {
     J_COLOR_SPACE input = JCS_RGB; // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK
     bool adobeMarker = true;       // CMYK only: ink stored inverted when set
     int quality = 100;
+    bool progressive = false;
     // The input components of pixel (x, y), in the order of the input space.
     std::function<std::array<uchar, 4>(int x, int y)> pixel;
 

@@ -10,6 +10,11 @@
 #include <QLabel>
 #include <QTest>
 
+#include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 void Touch(const QString& file)
@@ -41,6 +46,41 @@ TEST_F(Browsing, ListingPutsBitmapsFirstIgnoresCaseAndCountsFilesOnly)
         Touch(folder + "/" + name);
     EXPECT_EQ(ListPictureFiles(folder), (QStringList{"a.bmp", "c.BMP", "b.jpg", "d.JPG"}));
     EXPECT_TRUE(ListPictureFiles(path("no such folder")).isEmpty());
+}
+
+// A FIFO or socket would block its reader for good; a broken link opens nothing.
+TEST_F(Browsing, OnlyRegularFilesAreListedLinksToThemIncluded)
+{
+    const QString folder = path("odd");
+    QDir().mkpath(folder);
+    WritePhoto(folder + "/real.jpg", 40, 30, Qt::red);
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder + "/pipe.jpg").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(folder + "/real.jpg", folder + "/link.jpg"));
+    ASSERT_TRUE(QFile::link(folder + "/gone.jpg", folder + "/broken.bmp"));
+    ASSERT_TRUE(QFile::link("/dev/zero", folder + "/zero.bmp"));
+    EXPECT_EQ(ListPictureFiles(folder), (QStringList{"link.jpg", "real.jpg"}));
+}
+
+// A zip made on a Chinese Windows leaves names in GBK bytes.
+TEST_F(Browsing, GbkFileNamesAreListedShownAndOpenedByTheirBytes)
+{
+    writeStandardConf(ThreeTemplates);
+    TSourceFileSelForm& form = open();
+    const QString folder = path("zip");
+    QDir().mkpath(folder);
+    const QByteArray gbkName = QByteArray("\xD5\xC5\xC8\xFD") + ".jpg"; // 张三.jpg
+    WritePhoto(folder + "/photo.jpg", 40, 30, Qt::blue);
+    const QByteArray gbkPath = QFile::encodeName(folder) + "/" + gbkName;
+    ASSERT_EQ(::rename(QFile::encodeName(folder + "/photo.jpg").constData(), gbkPath.constData()), 0);
+    chooseFolder(folder);
+
+    ASSERT_EQ(state.FolderFileCount(), 1);
+    EXPECT_EQ(form.PanelSrcImg->LabelSrc[0]->text(), "张三.jpg");
+    EXPECT_TRUE(CloseTo(MiddleOf(form.PanelSrcImg->ImgSrc[0]->picture()), Qt::blue));
+    doubleClickThumbnail(1);
+    EXPECT_EQ(state.SelectedCount, 1);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('|').toStdString();
+    ::unlink(gbkPath.constData()); // QTemporaryDir cannot name it
 }
 
 TEST_F(Browsing, ListingStopsAtRoomFor1024Names)
@@ -145,8 +185,12 @@ TEST_F(Browsing, TemplatePagesEndWithTheCustomTemplate)
         EXPECT_EQ(captions.last(), c.lastCaption);
         EXPECT_EQ(screen.ImgUpTempl->isVisible(), c.up);
         EXPECT_EQ(screen.ImgDownTempl->isVisible(), c.down);
+        // A missing file is said at start, by name.
+        const QStringList shown = messages.take();
+        EXPECT_EQ(shown.size(), c.templates < 0 ? 1 : 0) << shown.join('|').toStdString();
+        if (c.templates < 0 && !shown.isEmpty())
+            EXPECT_TRUE(shown[0].contains(path("conf/Template.cf")));
     }
-    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('|').toStdString();
 }
 
 TEST_F(Browsing, CustomTemplateEntryOpensItsDialogAndKeepsTheChoice)

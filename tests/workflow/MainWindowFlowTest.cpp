@@ -171,3 +171,59 @@ TEST_F(MainWindowFlow, ReadyToPrintNeedsAPreviewAndEveryPositionFilled)
     slot(2).Filled = false;
     EXPECT_EQ(CheckReadyToPrint(state), QStringLiteral("请确保所有的照片位都已经填充图像！"));
 }
+
+namespace {
+
+using PreviewBuilding = MainWindowFlow;
+
+TEST_F(PreviewBuilding, IsWholeOrNotAtAllAndAFailedOneIsBuiltAgain)
+{
+    doubleClickThumbnail(1);
+    QTest::mouseClick(window->ImgTemplate, Qt::LeftButton);
+    doubleClickTemplate(1);
+    // A frame no memory holds, set past the checks of loading: the second slot fails.
+    TTemplateIDPic& second = state.Config.Templates[0].Pics[1];
+    const TTemplateIDPic sane = second;
+    second.PicNo = 2;
+    second.IdType.Width = second.IdType.Height = 1'000'000;
+    clickPreview();
+    EXPECT_EQ(messages.take().size(), 1);
+    EXPECT_EQ(state.IdItemCount(), 0);
+    EXPECT_EQ(CheckReadyToPrint(state), QStringLiteral("请先预览正确后再打印！"));
+
+    second = sane;
+    clickPreview();
+    ASSERT_EQ(state.IdItemCount(), 2);
+    EXPECT_TRUE(slot(1).Filled && slot(2).Filled);
+    EXPECT_EQ(CheckReadyToPrint(state), QString());
+}
+
+// Its 0 x 0 slot would count as filled and print as a hole.
+TEST_F(PreviewBuilding, APhotoPositionWithoutAnIdTypeIsNotReadyToPrint)
+{
+    doubleClickThumbnail(1);
+    QTest::mouseClick(window->ImgTemplate, Qt::LeftButton);
+    doubleClickTemplate(1);
+    state.Config.Templates[0].Pics[1].PicNo = 9;
+    state.Config.Templates[0].Pics[1].IdType = {};
+    clickPreview();
+    ASSERT_EQ(state.IdItemCount(), 2);
+    EXPECT_EQ(CheckReadyToPrint(state), QStringLiteral("第2个照片位没有可用的照片类型，请检查模板配置！"));
+}
+
+// An empty INDEX_PIC names no picture: it must not read the working folder as one.
+TEST_F(PreviewBuilding, AnEmptyIndexPicMeansNoThumbnailAndNoMessage)
+{
+    window.reset();
+    writeConf("Template.cf", QString(ThreeTemplates).replace("TEMPLATE_COUNT=3", "TEMPLATE_COUNT=4")
+                                 + "[TEMPLATE_4]\nDESC=无图\nPAPER_NO=1\n");
+    messages.take();
+    open();
+    QTest::mouseClick(window->ImgTemplate, Qt::LeftButton);
+    EXPECT_TRUE(window->PanelTemplate->ImgTempl[3]->picture().isNull());
+    doubleClickTemplate(4);
+    EXPECT_EQ(state.CurrentTemplate, 4);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('|').toStdString();
+}
+
+} // namespace

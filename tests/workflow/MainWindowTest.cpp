@@ -7,6 +7,8 @@
 #include "TemplateScreen.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
 #include <QFileSystemModel>
 #include <QMimeData>
 #include <QTest>
@@ -53,7 +55,15 @@ void MainWindowTest::chooseFolder(const QString& folder)
 {
     QTreeView* tree = window->PanelSrcImg->ShellTreeView1;
     auto* model = static_cast<QFileSystemModel*>(tree->model());
+    // Chosen once the model has read the folder's parent, which would otherwise
+    // replace the chosen entry under the tree's feet.
+    const QString parent = QFileInfo(folder).path();
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    model->fetchMore(model->index(parent));
+    loaded.wait(1000);
     tree->setCurrentIndex(model->index(folder));
+    ASSERT_EQ(state.CurrentFolder, folder);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->PanelSrcImg->thumbnailsLoading(); }, 60000));
 }
 
 void MainWindowTest::doubleClickThumbnail(int cell)

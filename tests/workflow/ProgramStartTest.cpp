@@ -1,11 +1,13 @@
 #include "MainWindowTest.h"
 
 #include "PictureWidget.h"
+#include "MessageBoxSink.h"
 #include "SingleInstanceGuard.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 
 TEST(SingleInstance, SecondGuardIsRefusedUntilTheFirstEnds)
 {
@@ -13,13 +15,26 @@ TEST(SingleInstance, SecondGuardIsRefusedUntilTheFirstEnds)
     const QString lock = dir.filePath("framewise.lock");
     {
         const SingleInstanceGuard first(lock);
-        EXPECT_TRUE(first.acquired());
+        EXPECT_EQ(first.outcome(), SingleInstanceGuard::Outcome::Acquired);
         const SingleInstanceGuard second(lock);
-        EXPECT_FALSE(second.acquired());
+        EXPECT_EQ(second.outcome(), SingleInstanceGuard::Outcome::HeldByAnother);
+        EXPECT_TRUE(second.error().isEmpty());
     }
     const SingleInstanceGuard third(lock);
     EXPECT_TRUE(third.acquired());
-    EXPECT_FALSE(SingleInstanceGuard(dir.filePath("missing/folder.lock")).acquired());
+}
+
+// A lock that cannot be made (say, in a read-only runtime folder) is no proof
+// that the program runs already.
+TEST(SingleInstance, ALockThatCannotBeMadeIsItsOwnFailure)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("folder");
+    for (const char* lock : {"missing/framewise.lock", "folder"}) {
+        const SingleInstanceGuard guard(dir.filePath(lock));
+        EXPECT_EQ(guard.outcome(), SingleInstanceGuard::Outcome::Failed) << lock;
+        EXPECT_TRUE(guard.error().contains(dir.filePath(lock))) << lock;
+    }
 }
 
 using ProgramStart = MainWindowTest;
@@ -73,4 +88,45 @@ TEST_F(ProgramStart, MissingInterfacePicturesAreReportedOnceAndTheWindowOpens)
     ASSERT_FALSE(messages.shown.isEmpty());
     EXPECT_TRUE(messages.shown[0].contains("img_background.jpg"));
     EXPECT_TRUE(window->isVisible());
+}
+
+// A thousand guide lines missing must not mean a thousand boxes before the window.
+TEST_F(ProgramStart, EveryStartFindingComesInOneMessage)
+{
+    writeStandardConf(ThreeTemplates);
+    QFile::remove(path("conf/Main.cf"));
+    writeConf("IDType.cf", "[GENERAL]\nID_TYPE_COUNT=2\n"
+                           "[ID_TYPE_1]\nDESC=二寸\nWIDTH=35\nHEIGHT=45\nHORIZONTAL_LIMIT_LINE_COUNT=1000\n"
+                           "[ID_TYPE_2]\nDESC=一寸\nWIDTH=25\nHEIGHT=35\n");
+    open();
+    ASSERT_EQ(messages.shown.size(), 1);
+    const QStringList lines = messages.shown[0].split('\n');
+    ASSERT_EQ(lines.size(), 1 + 1 + 1000);
+    EXPECT_EQ(lines[1], "找不到配置文件：" + path("conf/Main.cf"));
+    EXPECT_EQ(lines[1001], "错误：照片类型\"二寸\"的第1000条HORIZONTAL_LIMIT_LINE配置有误！");
+    EXPECT_TRUE(window->isVisible());
+}
+
+// A box under the hourglass looks busy.
+TEST(MessageBox, ShowsWithTheNormalCursorAndPutsTheHourglassBackAfter)
+{
+    MessageBoxSink sink;
+    MessageSink* previous = SetMessageSink(&sink);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int closedWithoutHourglass = 0;
+    for (const QString& text : {QString("短消息"), QString("很多行\n").repeated(40)}) {
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (box && !QApplication::overrideCursor())
+                ++closedWithoutHourglass;
+            if (box)
+                box->close();
+        });
+        ShowMessage(text);
+    }
+    EXPECT_EQ(closedWithoutHourglass, 2);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QApplication::restoreOverrideCursor();
+    SetMessageSink(previous);
 }

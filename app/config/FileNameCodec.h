@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// File names are bytes. A name that is valid UTF-8 is read as UTF-8; any other
+// (such as GBK from a zip made on a Chinese Windows) keeps each of its bytes
+// above 0x7F as the lone surrogate U+DC80..U+DCFF, so it still opens by its bytes.
+[[nodiscard]] QString DecodeFileName(const QByteArray& bytes);
+[[nodiscard]] QByteArray EncodeFileName(const QString& name);
+
+// A name as the operator reads it: kept bytes are decoded as GBK.
+[[nodiscard]] QString ShownFileName(const QString& name);
