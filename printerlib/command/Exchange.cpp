@@ -82,7 +82,8 @@ uint32_t testReplyHeader(const CommandRecord& record, int32_t received)
     return matches ? TASCSI_SUCCESS : TASCSI_ERROR_REPLY_MISMATCH;
 }
 
-uint32_t exchange(const Transport& transport, uint32_t session, CommandRecord& record, bool withDataPhase)
+uint32_t exchange(const Transport& transport, uint32_t session, CommandRecord& record, bool withDataPhase,
+                  TakenAnyway takenAnyway)
 {
     int attemptsLeft = 3;
     for (;;) {
@@ -94,5 +95,7 @@ uint32_t exchange(const Transport& transport, uint32_t session, CommandRecord& r
         code = readReply(transport, session, record);
         if (code == TASCSI_SUCCESS || !mayRetry(code, attemptsLeft))
             return code;
+        if (takenAnyway && takenAnyway(transport, session, record.timeoutMs))
+            return TASCSI_SUCCESS;
     }
 }
