@@ -230,8 +230,10 @@ bool Server::otherSessionOpen(const Connection& asking) const
 void Server::closeOtherSessions(const Connection& keep)
 {
     for (Connection& connection : connections_) {
-        if (&connection != &keep && connection.session)
+        if (&connection != &keep && connection.session) {
             shutdown(connection.fd, SHUT_RDWR);
+            connection.session = false;
+        }
     }
 }
 

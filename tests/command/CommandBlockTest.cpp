@@ -168,12 +168,12 @@ TEST_F(CommandBlock, InquiryAcceptsAWrongCheckByte)
 
 TEST_F(CommandBlock, ReadOf128BytesFailsAndIsReadAgain)
 {
-    const Bytes good = fake.replyTo(Bytes{0x01, 0, 0, 0, 0, 0x02, 0x0B, 0xF2}.data());
+    const Bytes good = fake.replyTo(Bytes{0x01, 0, 0, 0, 0, 0x02, 0x00, 0xFD}.data());
     Bytes long128 = good;
     long128.resize(128);
     fake.scriptReply(long128);
     const auto start = Clock::now();
-    EXPECT_EQ(TASCSI_PrintCmd(device, &record), TASCSI_SUCCESS);
+    EXPECT_EQ(TASCSI_TestUnitReadyCmd(device, &record), TASCSI_SUCCESS);
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_EQ(fake.callsTo("HXL_ReadCmd").size(), 2u);
     EXPECT_EQ(fake.callsTo("HXL_WriteCmd").size(), 1u); // read again, not sent again
@@ -331,7 +331,7 @@ TEST_F(CommandBlock, PrintWhoseReplyIsLostIsSentAgainOnlyToAPrinterNotPrinting)
         SCOPED_TRACE(printing ? "printing" : "ready");
         fake.clearCalls();
         fake.sense = {uint8_t(printing ? 0xA0 : 0x00), 0, 0, 0};
-        fake.fail("HXL_ReadCmd", 4, 4); // the reply and its three readings again
+        fake.fail("HXL_ReadCmd", 4); // no reply: the printer is asked at once, not read again
         EXPECT_EQ(TASCSI_PrintCmd(device, &record), TASCSI_SUCCESS);
         std::vector<uint8_t> commands;
         for (const TransportCall& call : fake.callsTo("HXL_WriteCmd"))
