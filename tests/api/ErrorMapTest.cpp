@@ -99,8 +99,9 @@ TEST(ErrorMap, HoldsEveryRowOfTheTable)
         EXPECT_EQ(0x20000000u | uint32_t(row.errorClass) << 24 | row.returnHigh << 16 | row.returnLow << 8,
                   rows[i].returned);
         EXPECT_EQ(MapDetailedCode(rows[i].detailed).returned, rows[i].returned);
-        if (rows[i].command != 0)
+        if (rows[i].command != 0) {
             EXPECT_EQ(MapCommandCode(rows[i].command).detailed, rows[i].detailed);
+        }
     }
 }
 

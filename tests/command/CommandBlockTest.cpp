@@ -293,8 +293,9 @@ TEST_F(CommandBlock, ControlReplyLongerThanRoomAndCeilingIsAMismatch)
         record.out = out;
         record.outLength = c.room;
         EXPECT_EQ(TASCSI_PrinterControlCmd(device, &record), c.result);
-        if (c.result != TASCSI_SUCCESS)
+        if (c.result != TASCSI_SUCCESS) {
             EXPECT_TRUE(fake.callsTo("HXL_ReadData").empty());
+        }
     }
 }
 
