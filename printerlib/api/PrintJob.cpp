@@ -9,7 +9,6 @@
 #include "PrinterCommands.h"
 #include "PrinterPrologue.h"
 
-
 using namespace mv820;
 
 namespace {
