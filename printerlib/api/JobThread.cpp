@@ -6,21 +6,20 @@
 
 namespace mv820 {
 
-std::shared_ptr<JobThread> JobThread::start(std::function<void()> job)
+bool JobThread::start(std::function<void()> job)
 {
-    auto self = std::make_shared<JobThread>();
-    std::lock_guard lock(self->mutex_);
+    std::lock_guard lock(mutex_);
     try {
-        self->thread_ = std::thread([self, job = std::move(job)] {
+        thread_ = std::thread([self = shared_from_this(), job = std::move(job)] {
             job();
             // Joined from the timer thread; when it cannot take the task, the
             // next job or the printer's close joins it.
             (void)TimerThread::instance().post([self] { self->join(); });
         });
     } catch (const std::system_error&) {
-        return nullptr;
+        return false;
     }
-    return self;
+    return true;
 }
 
 bool JobThread::isCurrent() const

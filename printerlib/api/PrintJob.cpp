@@ -59,8 +59,8 @@ uint32_t startJob(uint32_t printer, HGLOBAL image, TA_ProgressCallback callback,
         job.callback = callback;
         job.cancel = 0;
         job.phase = JobPhase::Sending;
-        job.worker = JobThread::start([&entry, kind] { RunJob(entry, kind); });
-        if (!job.worker) {
+        job.worker = std::make_shared<JobThread>();
+        if (!job.worker->start([&entry, kind] { RunJob(entry, kind); })) {
             job.callback = nullptr;
             job.phase = JobPhase::None;
             return Fail(&entry, code::NoThread);
