@@ -14,8 +14,17 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
+# After the whole suite, the printer side again under AddressSanitizer with
+# UndefinedBehaviorSanitizer, and its job tests under ThreadSanitizer; any
+# sanitizer report fails its test.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRAMEWISE_ASAN=ON
+	cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRAMEWISE_TSAN=ON
+	cmake --build $(BUILD)-tsan -j $(JOBS) --target test_api_printer test_api_emulator
+	cd $(BUILD)-tsan && ctest --output-on-failure -j $(JOBS) -R 'PrintJob|EndToEnd'
 
 run: build
 	@scripts/run.sh $(BUILD)
@@ -46,4 +55,4 @@ install-udev:
 	udevadm control --reload-rules && udevadm trigger --subsystem-match=usb || true
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-bench $(BUILD)-fuzz

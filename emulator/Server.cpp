@@ -3,6 +3,7 @@
 #include "Link.h"
 #include "Wire.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -219,11 +220,20 @@ void Server::reapFinished()
     }
 }
 
+bool Server::otherSessionOpen(const Connection& asking) const
+{
+    return std::any_of(connections_.begin(), connections_.end(), [&](const Connection& connection) {
+        return &connection != &asking && connection.session && !connection.done;
+    });
+}
+
 void Server::closeOtherSessions(const Connection& keep)
 {
     for (Connection& connection : connections_) {
-        if (&connection != &keep && connection.session)
+        if (&connection != &keep && connection.session) {
             shutdown(connection.fd, SHUT_RDWR);
+            connection.session = false;
+        }
     }
 }
 
@@ -292,6 +302,13 @@ Server::Response Server::respond(Connection& connection, std::unique_ptr<Link>& 
     case FrameType::Info:
         return {FrameType::InfoReply, description()};
     case FrameType::Open: {
+        // One session at a time, as a USB interface has one claimant: the
+        // second is refused by closing its connection.
+        if (otherSessionOpen(connection)) {
+            if (log)
+                *log << "mv820-emulator: open refused, a session is open" << std::endl;
+            return {std::nullopt, {}, false};
+        }
         link = std::make_unique<Link>(printer_, faults_, log);
         connection.session = true;
         std::vector<uint8_t> word;

@@ -50,6 +50,7 @@ private:
                                    const hxwire::Frame& frame);
     [[nodiscard]] static Response replyOf(const Link& link);
     void reapFinished();
+    [[nodiscard]] bool otherSessionOpen(const Connection& asking) const;
     void closeOtherSessions(const Connection& keep);
     [[nodiscard]] std::vector<uint8_t> description() const;
 

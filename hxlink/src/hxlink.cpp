@@ -40,9 +40,10 @@ struct State {
     uint32_t lastSession = 0;
 };
 
+// Never destroyed: a caller's thread may still be in an exchange at exit.
 State& state()
 {
-    static State instance;
+    static State& instance = *new State;
     return instance;
 }
 

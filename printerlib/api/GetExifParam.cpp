@@ -33,3 +33,10 @@ extern "C" MV820_EXPORT uint32_t TA_GetExifParam(const char* path, ExifParam* re
         return Fail(nullptr, code::BadArgument);
     return Fail(nullptr, detailedCodeOf(exif::ReadExifParam(path, record)));
 }
+
+extern "C" MV820_EXPORT uint32_t ReadExifParam(const char* path, ExifParam* record)
+{
+    if (!path || !record)
+        return exif::param_status::cannotOpen;
+    return exif::ReadExifParam(path, record);
+}

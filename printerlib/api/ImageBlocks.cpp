@@ -22,13 +22,17 @@ uint32_t BlockLayout::linesIn(uint32_t block) const
 size_t StoredRowBytes(uint32_t width) { return (3 * size_t(width) + 3) / 4 * 4; }
 
 // Width and height are the low 16 bits of the header's, the height without sign.
-DibRows::DibRows(const BITMAPINFOHEADER* header)
-    : bits_(reinterpret_cast<const uint8_t*>(header) + sizeof(BITMAPINFOHEADER)),
-      width_(uint32_t(header->biWidth) & 0xFFFF),
-      height_(uint32_t(header->biHeight < 0 ? -int64_t(header->biHeight) : header->biHeight)
-              & 0xFFFF),
+DibRows::DibRows(const BITMAPINFOHEADER& header, const uint8_t* bits)
+    : bits_(bits),
+      width_(uint32_t(header.biWidth) & 0xFFFF),
+      height_(uint32_t(header.biHeight < 0 ? -int64_t(header.biHeight) : header.biHeight) & 0xFFFF),
       stride_(StoredRowBytes(width_)),
-      bottomUp_(header->biHeight > 0)
+      bottomUp_(header.biHeight > 0)
+{
+}
+
+DibRows::DibRows(const BITMAPINFOHEADER* header)
+    : DibRows(*header, reinterpret_cast<const uint8_t*>(header) + sizeof(BITMAPINFOHEADER))
 {
 }
 

@@ -30,6 +30,8 @@ class DibRows {
 public:
     // `header` starts the packed DIB; rows follow it at once.
     explicit DibRows(const BITMAPINFOHEADER* header);
+    // `bits` holds the rows of a DIB with this header.
+    DibRows(const BITMAPINFOHEADER& header, const uint8_t* bits);
 
     uint32_t width() const { return width_; }
     uint32_t height() const { return height_; }

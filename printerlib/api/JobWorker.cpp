@@ -40,12 +40,13 @@ uint32_t transferImage(PrinterEntry& entry)
         return notReady;
     }
     const LockedBlock image(entry.image);
-    if (!image.header()) { // freed by the caller since the job started
+    const JobImage& checked = entry.job.image;
+    if (!image.header() || image.size() < checked.bytes) { // freed since the job started
         const uint32_t failure = Fail(&entry, code::BadArgument);
         reportSending(entry, SendingCondition, 0, 0, failure);
         return failure;
     }
-    const DibRows rows(image.header());
+    const DibRows rows(checked.header, reinterpret_cast<const uint8_t*>(image.header() + 1));
     const BlockLayout layout(rows.width(), rows.height(), TransferBufferBytes);
     for (uint32_t block = 1; block <= layout.blockCount; ++block) {
         const size_t bytes = ConvertBlock(rows, layout, block, entry.transferBuffer.get());
@@ -104,10 +105,15 @@ void RunJob(PrinterEntry& entry, JobKind kind)
     JobSlot& job = entry.job;
     job.phase = JobPhase::Sending;
     const uint32_t result = transferImage(entry);
-    // A failed PRINT ends the job quietly.
-    if (kind == JobKind::SendAndPrint && result == 0 && !job.cancel && SendPrint(entry) == 0) {
-        job.phase = JobPhase::Printing;
-        watchPrinting(entry);
+    if (kind == JobKind::SendAndPrint && result == 0 && !job.cancel) {
+        if (uint32_t refused = StartPrinting(entry)) {
+            PrinterStatus status{};
+            status.condition = PrintingCondition;
+            report(entry, status, refused);
+        } else {
+            job.phase = JobPhase::Printing;
+            watchPrinting(entry);
+        }
     }
     job.callback = nullptr;
     job.cancel = 0;

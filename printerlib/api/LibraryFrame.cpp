@@ -4,6 +4,8 @@
 #include "PrintJob.h"
 #include "PrinterPrologue.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -14,6 +16,15 @@ namespace {
 constexpr uint32_t MaxOpenPrinters = 64;
 constexpr uint32_t MaxIdleSeconds = 0xFFFF;
 
+// A process may end with a job still running: the job goes on in the
+// library's state, which is never freed, but reports no more into a program
+// whose objects are being destroyed.
+void silenceJobsAtExit()
+{
+    for (PrinterEntry* entry : TheLibrary().printers.openEntries())
+        SilenceJob(*entry);
+}
+
 } // namespace
 
 extern "C" MV820_EXPORT uint32_t TA_Init(void)
@@ -23,17 +34,25 @@ extern "C" MV820_EXPORT uint32_t TA_Init(void)
         return 0;
     if (uint32_t result = TASCSI_Init())
         return FailCommand(nullptr, result);
+    static const bool silencedAtExit = std::atexit(silenceJobsAtExit) == 0;
+    (void)silencedAtExit;
     library.initialized = true;
     return 0;
 }
 
-// Printers still open are closed first, so no job outlives the table.
+// Printers still open are closed first, so no job outlives the table. From a
+// progress callback that would wait for its own thread, so it refuses.
 extern "C" MV820_EXPORT uint32_t TA_Finish(void)
 {
     Library& library = TheLibrary();
     if (!library.initialized)
         return 0;
-    for (PrinterEntry* entry : library.printers.openEntries())
+    const std::vector<PrinterEntry*> open = library.printers.openEntries();
+    const auto current = std::find_if(open.begin(), open.end(),
+                                      [](const PrinterEntry* entry) { return IsJobThread(*entry); });
+    if (current != open.end())
+        return Fail(*current, code::JobRunning);
+    for (PrinterEntry* entry : open)
         ClosePrinter(*entry);
     library.printers.clear();
     TASCSI_Finish();

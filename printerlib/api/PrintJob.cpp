@@ -9,16 +9,14 @@
 #include "PrinterCommands.h"
 #include "PrinterPrologue.h"
 
-#include <system_error>
-#include <thread>
-
 using namespace mv820;
 
 namespace {
 
 // 0 when the image is a packed 24-bit DIB of the settings' size, else the
 // detailed code that refuses it. The block must hold every row the job reads.
-uint32_t checkImage(const PrintSetting& setting, HGLOBAL image)
+// On success `checked` holds the header and the block's size.
+uint32_t checkImage(const PrintSetting& setting, HGLOBAL image, JobImage& checked)
 {
     const LockedBlock block(image);
     const BITMAPINFOHEADER* header = block.header();
@@ -34,28 +32,35 @@ uint32_t checkImage(const PrintSetting& setting, HGLOBAL image)
         return code::ImageSizeMismatch;
     if (block.size() < rows.packedBytes())
         return code::BadArgument;
+    checked = {*header, block.size()};
     return 0;
 }
 
-bool onJobThread(const JobSlot& job) { return job.worker.get_id() == std::this_thread::get_id(); }
+bool onJobThread(const JobSlot& job) { return job.worker && job.worker->isCurrent(); }
+
+void joinWorker(JobSlot& job)
+{
+    if (job.worker)
+        job.worker->join();
+}
 
 uint32_t startJob(uint32_t printer, HGLOBAL image, TA_ProgressCallback callback, JobKind kind)
 {
     return WithOpenPrinter(printer, [&](PrinterEntry& entry) {
-        if (uint32_t refused = checkImage(entry.settings, image))
+        JobImage checked;
+        if (uint32_t refused = checkImage(entry.settings, image, checked))
             return Fail(&entry, refused);
         JobSlot& job = entry.job;
         if (job.phase != JobPhase::None)
             return Fail(&entry, code::JobRunning);
-        if (job.worker.joinable()) // the last job's thread, done with its work
-            job.worker.join();
+        joinWorker(job); // the last job's thread, done with its work
         entry.image = image;
+        job.image = checked;
         job.callback = callback;
         job.cancel = 0;
         job.phase = JobPhase::Sending;
-        try {
-            job.worker = std::thread(RunJob, std::ref(entry), kind);
-        } catch (const std::system_error&) {
+        job.worker = std::make_shared<JobThread>();
+        if (!job.worker->start([&entry, kind] { RunJob(entry, kind); })) {
             job.callback = nullptr;
             job.phase = JobPhase::None;
             return Fail(&entry, code::NoThread);
@@ -77,14 +82,18 @@ uint32_t busyStatus(PrinterEntry& entry, PrinterStatus& status)
 
 namespace mv820 {
 
+bool IsJobThread(const PrinterEntry& entry) { return onJobThread(entry.job); }
+
+void SilenceJob(PrinterEntry& entry)
+{
+    std::lock_guard lock(entry.job.reportMutex);
+    entry.job.callback = nullptr;
+}
+
 void ClosePrinter(PrinterEntry& entry)
 {
-    {
-        std::lock_guard lock(entry.job.reportMutex);
-        entry.job.callback = nullptr;
-    }
-    if (entry.job.worker.joinable())
-        entry.job.worker.join();
+    SilenceJob(entry);
+    joinWorker(entry.job);
     TASCSI_ClosePrinter(entry.device);
     entry.transferBuffer.reset();
     entry.open = false;
@@ -107,7 +116,7 @@ extern "C" MV820_EXPORT uint32_t TA_SendImageAndPrint(uint32_t printer, HGLOBAL 
 extern "C" MV820_EXPORT uint32_t TA_StartPrint(uint32_t printer)
 {
     return WithOpenPrinter(printer, [](PrinterEntry& entry) {
-        return FailCommand(&entry, SendPrint(entry));
+        return StartPrinting(entry);
     });
 }
 

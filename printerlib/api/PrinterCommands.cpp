@@ -1,13 +1,15 @@
 #include "PrinterCommands.h"
 
+#include "ConditionQuery.h"
 #include "PrinterEntry.h"
 
 namespace mv820 {
 
-uint32_t SendPrint(const PrinterEntry& entry)
+uint32_t StartPrinting(PrinterEntry& entry)
 {
     CommandRecord record = NewCommandRecord();
-    return TASCSI_PrintCmd(entry.device, &record);
+    const uint32_t result = TASCSI_PrintCmd(entry.device, &record);
+    return result == 0 ? 0 : RecordSenseFailure(entry, result, record);
 }
 
 uint32_t SendPrintCancel(const PrinterEntry& entry)

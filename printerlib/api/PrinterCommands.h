@@ -19,8 +19,10 @@ inline CommandRecord NewCommandRecord(uint32_t timeoutMs = CommandTimeoutMs)
     return record;
 }
 
-// PRINT and PRINT CANCEL; each returns the command layer's result.
-uint32_t SendPrint(const PrinterEntry& entry);
+// PRINT; 0 when the printer has taken it, else the recorded return code (a
+// refusal in the reply's sense bytes as the printer's condition or error).
+uint32_t StartPrinting(PrinterEntry& entry);
+// PRINT CANCEL; returns the command layer's result.
 uint32_t SendPrintCancel(const PrinterEntry& entry);
 
 } // namespace mv820

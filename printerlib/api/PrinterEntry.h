@@ -1,12 +1,12 @@
 #pragma once
 
+#include "JobThread.h"
 #include "MV820API.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace mv820 {
 
@@ -14,16 +14,24 @@ constexpr size_t TransferBufferBytes = 0x20000;
 
 enum class JobPhase : uint8_t { None = 0, Sending = 1, Printing = 2 };
 
+// The image of a job as checked when it started: the worker reads only this
+// header, and no more bytes than the block had then.
+struct JobImage {
+    BITMAPINFOHEADER header{};
+    size_t bytes = 0;
+};
+
 // The printer's one job. Phase, cancel flag and callback are read and written
 // by the caller's threads and the worker alike.
 struct JobSlot {
-    std::thread worker;
+    std::shared_ptr<JobThread> worker;
     std::atomic<JobPhase> phase{JobPhase::None};
     std::atomic<TA_ProgressCallback> callback{nullptr};
     std::atomic<uint32_t> cancel{0};
     // Held across each report, so none starts once TA_ClosePrinter cleared
     // the callback.
     std::mutex reportMutex;
+    JobImage image;
 };
 
 struct PrinterEntry {

@@ -43,9 +43,10 @@ bool PrinterTable::rebuild(const uint32_t* handles, uint32_t count)
     }
 }
 
+// Never destroyed: a job still running at exit goes on using it.
 Library& TheLibrary()
 {
-    static Library library;
+    static Library& library = *new Library;
     return library;
 }
 

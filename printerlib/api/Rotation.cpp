@@ -5,6 +5,7 @@
 #include "MV820API.h"
 #include "PrinterPrologue.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,6 +41,34 @@ void rotatePixels(const BITMAPINFOHEADER& source, const uint8_t* sourceBits, uin
     }
 }
 
+struct Bytes {
+    const void* start;
+    size_t size;
+
+    bool overlaps(const Bytes& other) const
+    {
+        const auto a = reinterpret_cast<uintptr_t>(start);
+        const auto b = reinterpret_cast<uintptr_t>(other.start);
+        return a < b + other.size && b < a + size;
+    }
+};
+
+// The rotation reads the source while it writes the destination, so the two
+// must not share a byte.
+bool sharesMemory(const BITMAPINFOHEADER* srcHeader, const void* srcBits,
+                  const BITMAPINFOHEADER* dstHeader, const void* dstBits)
+{
+    const auto width = uint32_t(srcHeader->biWidth);
+    const uint32_t height = absoluteHeight(*srcHeader);
+    const Bytes source[] = {{srcHeader, sizeof *srcHeader}, {srcBits, StoredRowBytes(width) * height}};
+    const Bytes dest[] = {{dstHeader, sizeof *dstHeader}, {dstBits, StoredRowBytes(height) * width}};
+    for (const Bytes& read : source)
+        for (const Bytes& written : dest)
+            if (read.overlaps(written))
+                return true;
+    return false;
+}
+
 } // namespace
 
 } // namespace mv820
@@ -54,6 +83,8 @@ extern "C" MV820_EXPORT uint32_t TA_RotateImageEX(const BITMAPINFOHEADER* srcHea
         return Fail(nullptr, code::BadArgument);
     if (!isRotatable(*srcHeader))
         return Fail(nullptr, code::BadImageFormat);
+    if (sharesMemory(srcHeader, srcBits, dstHeader, dstBits))
+        return Fail(nullptr, code::BadArgument);
     const BITMAPINFOHEADER source = *srcHeader;
     BITMAPINFOHEADER dest = source;
     dest.biWidth = int32_t(absoluteHeight(source));

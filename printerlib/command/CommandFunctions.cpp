@@ -34,6 +34,9 @@ constexpr uint32_t modeSelectPageBytes = 76;
 constexpr uint8_t writeBlockBytes = 11;
 constexpr uint8_t controlBlockBytes = 7;
 constexpr uint32_t controlProbeTimeoutMs = 1000;
+// A control reply longer than this needs a caller with room for it.
+constexpr uint32_t maxControlReplyBytes = 1u << 20;
+constexpr uint8_t printingSenseKey = 0xA0;
 constexpr auto printCancelWait = std::chrono::milliseconds(1500);
 
 // Fills the block's header and the record fields the command owns.
@@ -56,26 +59,45 @@ void clearOutFields(CommandRecord& record)
     record.outLength = 0;
 }
 
-uint32_t runExchange(DeviceEntry& entry, CommandRecord& record, bool withDataPhase = false)
+uint32_t runExchange(DeviceEntry& entry, CommandRecord& record, bool withDataPhase = false,
+                     TakenAnyway takenAnyway = nullptr)
 {
     return useSession(entry, [&](const Transport& transport, uint32_t session) {
-        return exchange(transport, session, record, withDataPhase);
+        return exchange(transport, session, record, withDataPhase, takenAnyway);
     });
 }
 
+void preparePlain(CommandRecord& record, Command command)
+{
+    prepare(record, command, 0, 8);
+    record.data = nullptr;
+    record.dataLength = 0;
+    clearOutFields(record);
+}
+
 // A command without parameters or data.
-uint32_t plainCommand(uint32_t device, CommandRecord* record, Command command)
+uint32_t plainCommand(uint32_t device, CommandRecord* record, Command command,
+                      TakenAnyway takenAnyway = nullptr)
 {
     DeviceEntry* entry = findDevice(device);
     if (!entry)
         return TASCSI_ERROR_UNKNOWN_DEVICE;
     if (!record)
         return TASCSI_ERROR_INVALID_ARGUMENT;
-    prepare(*record, command, 0, 8);
-    record->data = nullptr;
-    record->dataLength = 0;
-    clearOutFields(*record);
-    return runExchange(*entry, *record);
+    preparePlain(*record, command);
+    return runExchange(*entry, *record, false, takenAnyway);
+}
+
+// A PRINT whose reply went missing may have started the print: a printer
+// that reports printing has taken it, and a second PRINT would print the page
+// twice.
+bool printerIsPrinting(const Transport& transport, uint32_t session, uint32_t timeoutMs)
+{
+    CommandRecord probe{};
+    probe.timeoutMs = timeoutMs;
+    preparePlain(probe, testUnitReady);
+    return exchange(transport, session, probe, false) == TASCSI_SUCCESS
+        && probe.reply[8] == printingSenseKey;
 }
 
 // The sense bytes of an accepted reply as a result code.
@@ -90,6 +112,14 @@ uint32_t senseResult(uint32_t code, const CommandRecord* record)
     if (key == 0x80 || key == 0x90 || key == 0xA0)
         return TASCSI_ERROR_SENSE_CONDITION;
     return TASCSI_ERROR_SENSE_ERROR;
+}
+
+// PRINT's reply carries the printer's state once it has the command: printing
+// (or ready again, after a short print) means taken; anything else refused it.
+uint32_t printResult(uint32_t code, const CommandRecord* record)
+{
+    return code == TASCSI_SUCCESS && record->reply[8] == printingSenseKey ? TASCSI_SUCCESS
+                                                                          : senseResult(code, record);
 }
 
 bool echoesBlockNumber(const CommandRecord& record, uint32_t block)
@@ -114,7 +144,12 @@ uint32_t controlExchange(const Transport& transport, uint32_t session, CommandRe
     if (uint32_t code = testReplyHeader(record, received))
         return code;
 
+    // The device names the length: a claim beyond both the caller's room
+    // (plus the byte not copied) and a sane ceiling is not believed.
     const uint32_t replyLength = readBigEndian32(record.reply + 1);
+    const uint64_t room = record.out ? uint64_t(record.outLength) + 1 : 0;
+    if (replyLength > std::max<uint64_t>(room, maxControlReplyBytes))
+        return TASCSI_ERROR_REPLY_MISMATCH;
     std::unique_ptr<uint8_t[]> replyData(new (std::nothrow) uint8_t[replyLength]);
     if (!replyData)
         return TASCSI_ERROR_NO_RESOURCES;
@@ -164,7 +199,7 @@ extern "C" MV820_EXPORT uint32_t TASCSI_WriteCmd(uint32_t device, CommandRecord*
 
 extern "C" MV820_EXPORT uint32_t TASCSI_PrintCmd(uint32_t device, CommandRecord* record)
 {
-    return plainCommand(device, record, print);
+    return printResult(plainCommand(device, record, print, printerIsPrinting), record);
 }
 
 extern "C" MV820_EXPORT uint32_t TASCSI_InquiryCmd(uint32_t device, CommandRecord* record)

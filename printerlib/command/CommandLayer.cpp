@@ -2,9 +2,10 @@
 
 #include "TASCSI.h"
 
+// Never destroyed: a job still running at exit goes on using it.
 CommandLayer& layer()
 {
-    static CommandLayer state;
+    static CommandLayer& state = *new CommandLayer;
     return state;
 }
 

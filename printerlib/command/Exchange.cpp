@@ -20,10 +20,11 @@ bool replyHasCheckByte(const uint8_t* reply)
     return echo != 0x020A && echo != 0x0312;
 }
 
-uint32_t readReply(const Transport& transport, uint32_t session, CommandRecord& record)
+// `readAgain`: a failed read is tried again, under the retry rule.
+uint32_t readReply(const Transport& transport, uint32_t session, CommandRecord& record, bool readAgain)
 {
     int32_t received = 0;
-    const uint32_t code = withRetry([&] {
+    const auto attempt = [&] {
         // Cleared, so that no byte of an earlier attempt passes for part of this reply.
         std::memset(record.reply, 0, sizeof record.reply);
         received = transport.readCmd(session, record.reply, record.replyDataLength + replyHeaderBytes,
@@ -34,7 +35,8 @@ uint32_t readReply(const Transport& transport, uint32_t session, CommandRecord& 
             && checkByte({record.reply, size_t(received - 1)}) != record.reply[received - 1])
             return TASCSI_ERROR_REPLY_MISMATCH;
         return TASCSI_SUCCESS;
-    });
+    };
+    const uint32_t code = readAgain ? withRetry(attempt) : attempt();
     return code ? code : testReplyHeader(record, received);
 }
 
@@ -82,7 +84,8 @@ uint32_t testReplyHeader(const CommandRecord& record, int32_t received)
     return matches ? TASCSI_SUCCESS : TASCSI_ERROR_REPLY_MISMATCH;
 }
 
-uint32_t exchange(const Transport& transport, uint32_t session, CommandRecord& record, bool withDataPhase)
+uint32_t exchange(const Transport& transport, uint32_t session, CommandRecord& record, bool withDataPhase,
+                  TakenAnyway takenAnyway)
 {
     int attemptsLeft = 3;
     for (;;) {
@@ -91,8 +94,12 @@ uint32_t exchange(const Transport& transport, uint32_t session, CommandRecord& r
             code = sendDataPhase(transport, session, record);
         if (code != TASCSI_SUCCESS)
             return code;
-        code = readReply(transport, session, record);
+        // Where the command must not run twice, the device is asked at once
+        // rather than after reading again for a reply that may never come.
+        code = readReply(transport, session, record, !takenAnyway);
         if (code == TASCSI_SUCCESS || !mayRetry(code, attemptsLeft))
             return code;
+        if (takenAnyway && takenAnyway(transport, session, record.timeoutMs))
+            return TASCSI_SUCCESS;
     }
 }

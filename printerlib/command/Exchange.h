@@ -32,5 +32,10 @@ uint32_t sendDataPhase(const Transport& transport, uint32_t session, const Comma
 // The reply's echo and status against the block; `received` bytes arrived.
 uint32_t testReplyHeader(const CommandRecord& record, int32_t received);
 
+// Asked before a command whose reply failed is sent again: true when the
+// device has taken it after all, so it must not be sent twice.
+using TakenAnyway = bool (*)(const Transport& transport, uint32_t session, uint32_t timeoutMs);
+
 // Block, data phase (WRITE), reply, verified, with retries of the whole exchange.
-uint32_t exchange(const Transport& transport, uint32_t session, CommandRecord& record, bool withDataPhase);
+uint32_t exchange(const Transport& transport, uint32_t session, CommandRecord& record, bool withDataPhase,
+                  TakenAnyway takenAnyway = nullptr);

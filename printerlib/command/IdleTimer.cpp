@@ -4,9 +4,24 @@
 
 namespace {
 
+// An expiry that finds the device in use looks again this much later.
+constexpr auto busyRetry = std::chrono::milliseconds(100);
+
+void onIdleExpiry(uint32_t id);
+
+// Moves the entry's timer to a new one, unless its use has replaced the timer
+// meanwhile (the use then restarts or stops it itself).
+void expireLater(DeviceEntry& entry, uint32_t id)
+{
+    const uint32_t later = TimerThread::instance().start(busyRetry, onIdleExpiry);
+    if (!entry.timerId.compare_exchange_strong(id, later))
+        TimerThread::instance().stop(later);
+}
+
 // Runs on the timer thread. The table lock keeps the table alive while we
-// search it; the entry's useLock waits out an exchange in progress, after
-// which the exchange has restarted the timer under a new identifier.
+// search it. The timer thread never waits for a device in use: that would
+// hold up every other timer and, under the table lock, enumeration for as
+// long as an exchange and its retries last.
 void onIdleExpiry(uint32_t id)
 {
     CommandLayer& l = layer();
@@ -15,8 +30,10 @@ void onIdleExpiry(uint32_t id)
         DeviceEntry& entry = l.devices[i];
         if (entry.timerId != id)
             continue;
-        std::lock_guard use(entry.useLock);
-        if (entry.timerId == id) {
+        std::unique_lock use(entry.useLock, std::try_to_lock);
+        if (!use) {
+            expireLater(entry, id);
+        } else if (entry.timerId == id) {
             closeDevice(entry);
             entry.state = DeviceState::ClosedByIdleTimer;
         }

@@ -2,6 +2,7 @@
 #include "TASCSI.h"
 
 #include "CommandLayer.h"
+#include "IdleTimer.h"
 #include "RetryRule.h"
 #include "TransportBinding.h"
 
@@ -79,18 +80,26 @@ extern "C" MV820_EXPORT uint32_t TASCSI_Init(void)
     return TASCSI_SUCCESS;
 }
 
+// Devices still open are closed first, each once its exchange in progress
+// has ended, so no timer or exchange calls into the transport once unloaded.
 extern "C" MV820_EXPORT uint32_t TASCSI_Finish(void)
 {
     CommandLayer& l = layer();
     if (l.link != LinkState::Ready)
         return TASCSI_SUCCESS;
+    std::lock_guard table(l.deviceTableLock);
+    for (size_t i = 0; i < l.deviceCount; ++i) {
+        DeviceEntry& entry = l.devices[i];
+        std::lock_guard use(entry.useLock);
+        if (entry.state != DeviceState::Closed)
+            closeDevice(entry);
+    }
+    l.devices.reset();
+    l.deviceCount = 0;
+    l.link = LinkState::NotStarted;
     l.transport.exit();
     releaseTransport(l.library);
     l.library = nullptr;
-    l.link = LinkState::NotStarted;
-    std::lock_guard table(l.deviceTableLock);
-    l.devices.reset();
-    l.deviceCount = 0;
     return TASCSI_SUCCESS;
 }
 

@@ -229,6 +229,11 @@ MV820_EXPORT uint32_t TA_RotateImage(HGLOBAL source, HGLOBAL dest);
  * argument, file cannot be opened, not a usable Exif file) or 0x24021300. */
 MV820_EXPORT uint32_t TA_GetExifParam(const char* path, ExifParam* record);
 
+/* The reader behind TA_GetExifParam, with its own results: 0; 0x20000002 the
+ * file cannot be opened (or a null argument), `record` untouched; 0x20000004
+ * out of memory, `record` untouched; 0x20000005 not a usable Exif file. */
+MV820_EXPORT uint32_t ReadExifParam(const char* path, ExifParam* record);
+
 #ifdef __cplusplus
 }
 #endif

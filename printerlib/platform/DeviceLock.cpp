@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -68,11 +67,10 @@ DeviceLock& DeviceLock::operator=(DeviceLock&& other) noexcept
     return *this;
 }
 
+// The same for every process of the user, whatever its environment: a
+// service and a desktop session must find each other's locks.
 std::string DeviceLock::folder()
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/')
-        return std::string(runtime) + "/framewise-devices";
     return "/tmp/framewise-devices-" + std::to_string(getuid());
 }
 

@@ -22,7 +22,7 @@ public:
     void release();
     [[nodiscard]] bool held() const { return fd_ >= 0; }
 
-    // $XDG_RUNTIME_DIR/framewise-devices, else /tmp/framewise-devices-<uid>.
+    // /tmp/framewise-devices-<uid>, private to the user.
     static std::string folder();
     // The lock file of a name: folder() + "/" + the name with every byte
     // outside [A-Za-z0-9_-] written as %XX.

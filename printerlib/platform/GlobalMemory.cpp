@@ -89,9 +89,10 @@ private:
     uintptr_t lastId_ = 0;
 };
 
+// Never destroyed: a job still running at exit reads its image.
 BlockTable& table()
 {
-    static BlockTable instance;
+    static BlockTable& instance = *new BlockTable;
     return instance;
 }
 

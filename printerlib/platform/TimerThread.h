@@ -3,6 +3,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -14,6 +16,8 @@ class TimerThread {
 public:
     using Expiry = void (*)(uint32_t id);
 
+    // The library's timer thread. Never destroyed: threads still running at
+    // exit may use it.
     static TimerThread& instance();
 
     // Calls `expiry(id)` once after `delay`. Returns the timer's identifier,
@@ -21,6 +25,9 @@ public:
     [[nodiscard]] uint32_t start(std::chrono::milliseconds delay, Expiry expiry);
     // Forgets the timer; an unknown or expired identifier is ignored.
     void stop(uint32_t id);
+    // Runs `task` on the timer thread as soon as it is free; false when the
+    // thread cannot be started.
+    [[nodiscard]] bool post(std::function<void()> task);
 
     TimerThread() = default;
     TimerThread(const TimerThread&) = delete;
@@ -33,12 +40,14 @@ private:
         Expiry expiry;
     };
 
+    bool startThread();
     void run();
     uint32_t unusedId();
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::map<uint32_t, Timer> timers_;
+    std::deque<std::function<void()>> tasks_;
     uint32_t lastId_ = 0;
     bool quitting_ = false;
     std::thread thread_;

@@ -12,8 +12,12 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -214,6 +218,63 @@ TEST_F(EndToEnd, CloseWhilePrintingReturnsWhenThePrintHasEnded)
     EXPECT_EQ(linesInLog("PRINT CANCEL:"), 0u);
     for (const Report& report : allReports())
         EXPECT_LT(report.at, closing);
+}
+
+// The printer's fault options hit the PRINT command, the 6th: TEST UNIT
+// READY and MODE SELECT of the settings, TEST UNIT READY and two WRITEs.
+// The print takes the emulator's 3 seconds, as a real one takes longer.
+struct PrintFault {
+    const char* name;
+    std::vector<std::string> arguments;
+    size_t pages;
+    uint32_t code; // of the job's last report
+};
+
+void PrintTo(const PrintFault& fault, std::ostream* out) { *out << fault.name; }
+
+class PrintFaults : public EndToEnd, public ::testing::WithParamInterface<PrintFault> {};
+
+TEST_P(PrintFaults, EndTheJobWithOneReportAndPrintAtMostOnce)
+{
+    const PrintFault& fault = GetParam();
+    startPrinter(fault.arguments, 0x01020300, 256, 464);
+    ASSERT_EQ(TA_SendImageAndPrint(printer, image, collect), 0u);
+    ASSERT_TRUE(waitForReport([](const Report& r) { return r.status.condition == 0 || r.code != 0; }))
+        << emulator->log();
+    EXPECT_EQ(TA_ClosePrinter(printer), 0u);
+
+    const auto all = allReports();
+    EXPECT_EQ(all.back().code, fault.code) << emulator->log();
+    EXPECT_EQ(pagesPrinted(), fault.pages) << emulator->log();
+    EXPECT_EQ(linesInLog("PRINT: printing"), fault.pages) << emulator->log();
+    EXPECT_EQ(linesInLog("PRINT: already printing"), 0u) << emulator->log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, PrintFaults,
+    ::testing::Values(
+        PrintFault{"Refused", {"--sense", "0xB0:0x31", "--sense-at", "6"}, 0, 0x22011200},
+        PrintFault{"Disconnected", {"--disconnect-at", "6"}, 0, 0x23011300},
+        PrintFault{"ReplySpoiled", {"--bad-check", "6"}, 1, 0},
+        PrintFault{"ReplyLost", {"--no-reply", "6"}, 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A program may end with a printer open: after its job, or during it.
+TEST_F(EndToEnd, AProgramEndsCleanlyWithAPrinterStillOpen)
+{
+    for (const char* moment : {"ended", "running"}) {
+        SCOPED_TRACE(moment);
+        EmulatorProcess printer({"--print-time", "2000"});
+        printer.useAsDeviceFolder();
+        const std::string program = EXIT_WITH_OPEN_PRINTER;
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(moment), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "ImageBlocks.h"
+#include "ModePage.h"
 #include "PrinterFixture.h"
 #include "PrinterTable.h"
 #include "TestDib.h"
 
+#include <functional>
+#include <future>
 #include <thread>
 
 namespace mv820::test {
@@ -332,6 +335,99 @@ TEST_F(PrintJob, StartPrintSendsPrint)
     EXPECT_EQ(commandsSent(), (std::vector<uint16_t>{Print}));
     fake->fail("HXL_WriteCmd", 5);
     EXPECT_EQ(TA_StartPrint(printer), 0x23011300u);
+}
+
+TEST_F(PrintJob, APrintRefusedOrFailedEndsTheJobWithItsCode)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> spoilPrint;
+        uint32_t code;
+        uint32_t detailed;
+    };
+    const Case cases[] = {
+        {"refused in its sense bytes",
+         [this] {
+             std::vector<uint8_t> refusal = replyTo(0x02, 0x0B);
+             refusal[8] = 0xB0;
+             refusal[9] = 0x31;
+             sealReply(refusal);
+             scriptReply(refusal);
+         },
+         0x22011200, 0x0200FFFF},
+        {"lost with the connection", [this] { fake->fail("HXL_WriteCmd", 5); }, 0x23011300,
+         0x03010101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reports::instance().reset();
+        fake->clearCalls();
+        Reports::instance().onReport = [&](const Report& report) {
+            if (report.status.condition == 0xF1 && report.status.detail == 100)
+                c.spoilPrint();
+        };
+        ASSERT_EQ(TA_SendImageAndPrint(printer, image(10, 10), Reports::callback), 0u);
+        ASSERT_TRUE(Reports::instance().waitFor([](const Report& r) { return r.code != 0; }));
+        waitUntilIdle();
+        const auto reports = Reports::instance().all();
+        EXPECT_EQ(reports.back().status.condition, 0xA0);
+        EXPECT_EQ(reports.back().code, c.code);
+        EXPECT_EQ(TA_GetLastError(printer), c.detailed);
+        EXPECT_EQ(commandsSent().back(), Print) << "no watching after it";
+    }
+
+    std::vector<uint8_t> busy = replyTo(0x02, 0x0B);
+    busy[8] = 0x80;
+    sealReply(busy);
+    scriptReply(busy);
+    EXPECT_EQ(TA_StartPrint(printer), 0x21010300u);
+    EXPECT_EQ(TA_GetLastError(printer), 0x01018000u);
+}
+
+// The caller may change or free the block's header while the job runs; the
+// job goes by the header it was started with.
+TEST_F(PrintJob, TheJobReadsOnlyTheHeaderItStartedWith)
+{
+    HGLOBAL page = image(64, 64);
+    fake->replyDelay = 300ms; // the job's first question takes a while
+    ASSERT_EQ(TA_SendImage(printer, page, Reports::callback), 0u);
+    auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(page));
+    header->biWidth = 30000;
+    header->biHeight = 30000;
+    GlobalUnlock(page);
+    ASSERT_TRUE(waitForJobEnd(0xF1));
+    EXPECT_EQ(writtenBlocks().size(), 1u);
+    EXPECT_EQ(writtenBlocks().at(0).size(), size_t(PrinterRowBytes(64)) * 64);
+}
+
+// The callback's thread cannot wait for itself.
+TEST_F(PrintJob, TheCallbackCannotCloseThePrinterOrEndTheLibrary)
+{
+    std::promise<std::pair<uint32_t, uint32_t>> results;
+    Reports::instance().onReport = [&, asked = false](const Report&) mutable {
+        if (!asked) {
+            asked = true;
+            results.set_value({TA_Finish(), TA_ClosePrinter(printer)});
+        }
+    };
+    ASSERT_EQ(TA_SendImage(printer, image(10, 10), Reports::callback), 0u);
+    auto answer = results.get_future();
+    ASSERT_EQ(answer.wait_for(20s), std::future_status::ready);
+    EXPECT_EQ(answer.get(), std::make_pair(0x24012900u, 0x24012900u));
+    EXPECT_EQ(TA_GetLastError(printer), 0x04010305u);
+    ASSERT_TRUE(waitForJobEnd(0xF1));
+}
+
+// Once the job has ended its thread is joined, without waiting for the next
+// job or the close.
+TEST_F(PrintJob, AnEndedJobsThreadIsJoinedAtOnce)
+{
+    ASSERT_EQ(TA_SendImage(printer, image(10, 10), Reports::callback), 0u);
+    ASSERT_TRUE(waitForJobEnd(0xF1));
+    const JobSlot& job = TheLibrary().printers.find(printer)->job;
+    for (int i = 0; i < 2000 && job.worker->joinable(); ++i)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(job.worker->joinable());
 }
 
 } // namespace

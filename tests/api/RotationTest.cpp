@@ -109,5 +109,28 @@ TEST(Rotation, HandlesThatCannotBeLockedAreRefused)
     GlobalFree(live);
 }
 
+// A rotation in place would overwrite pixels before it reads them.
+TEST(Rotation, RefusesASourceAndDestinationThatShareMemory)
+{
+    std::vector<uint8_t> square = test::makeDib(4, 4, [](uint32_t x, uint32_t y) {
+        return Bgr{uint8_t(x), uint8_t(y), 7};
+    });
+    HGLOBAL block = test::toGlobal(square);
+    EXPECT_EQ(TA_RotateImage(block, block), 0x24012900u);
+    EXPECT_EQ(TA_GetLastError(0), 0x04010302u);
+    EXPECT_EQ(test::fromGlobal(block), square) << "the picture is untouched";
+
+    auto* header = test::headerOf(square);
+    uint8_t* bits = square.data() + sizeof(BITMAPINFOHEADER);
+    BITMAPINFOHEADER destHeader{};
+    std::vector<uint8_t> elsewhere(square.size());
+    const std::vector<uint8_t> before = square;
+    EXPECT_EQ(TA_RotateImageEX(header, bits, &destHeader, bits + 3), 0x24012900u) << "overlapping rows";
+    EXPECT_EQ(TA_RotateImageEX(header, bits, header, elsewhere.data()), 0x24012900u) << "same header";
+    EXPECT_EQ(square, before);
+    EXPECT_EQ(TA_RotateImageEX(header, bits, &destHeader, elsewhere.data()), 0u);
+    GlobalFree(block);
+}
+
 } // namespace
 } // namespace mv820

@@ -168,12 +168,12 @@ TEST_F(CommandBlock, InquiryAcceptsAWrongCheckByte)
 
 TEST_F(CommandBlock, ReadOf128BytesFailsAndIsReadAgain)
 {
-    const Bytes good = fake.replyTo(Bytes{0x01, 0, 0, 0, 0, 0x02, 0x0B, 0xF2}.data());
+    const Bytes good = fake.replyTo(Bytes{0x01, 0, 0, 0, 0, 0x02, 0x00, 0xFD}.data());
     Bytes long128 = good;
     long128.resize(128);
     fake.scriptReply(long128);
     const auto start = Clock::now();
-    EXPECT_EQ(TASCSI_PrintCmd(device, &record), TASCSI_SUCCESS);
+    EXPECT_EQ(TASCSI_TestUnitReadyCmd(device, &record), TASCSI_SUCCESS);
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_EQ(fake.callsTo("HXL_ReadCmd").size(), 2u);
     EXPECT_EQ(fake.callsTo("HXL_WriteCmd").size(), 1u); // read again, not sent again
@@ -181,13 +181,13 @@ TEST_F(CommandBlock, ReadOf128BytesFailsAndIsReadAgain)
 
 TEST_F(CommandBlock, RejectedStatusRepeatsTheWholeExchange)
 {
-    Bytes rejected = fake.replyTo(Bytes{0x01, 0, 0, 0, 0, 0x02, 0x0B, 0xF2}.data());
+    Bytes rejected = fake.replyTo(Bytes{0x01, 0, 0, 0, 0, 0x02, 0x00, 0xFD}.data());
     rejected[7] = 1;
     rejected.back() = static_cast<uint8_t>(rejected.back() - 1); // check byte still right
     for (int i = 0; i < 4; ++i)
         fake.scriptReply(rejected);
     const auto start = Clock::now();
-    EXPECT_EQ(TASCSI_PrintCmd(device, &record), TASCSI_ERROR_REPLY_MISMATCH);
+    EXPECT_EQ(TASCSI_TestUnitReadyCmd(device, &record), TASCSI_ERROR_REPLY_MISMATCH);
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(1500));
     EXPECT_EQ(fake.callsTo("HXL_WriteCmd").size(), 4u);
     EXPECT_EQ(record.reply[7], 1); // the last reply stays in the record
@@ -261,6 +261,84 @@ TEST_F(CommandBlock, ControlCommandReturnsTheProbesSense)
     record.outLength = 0;
     EXPECT_EQ(TASCSI_PrinterControlCmd(device, &record), TASCSI_ERROR_SENSE_CONDITION);
     EXPECT_EQ(fake.callsTo("HXL_WriteCmd").size(), 1u);
+}
+
+// The device claims the reply length; only the caller's room or a sane
+// ceiling makes a long claim believable.
+TEST_F(CommandBlock, ControlReplyLongerThanRoomAndCeilingIsAMismatch)
+{
+    struct Case {
+        uint32_t claimed;
+        uint32_t room;
+        uint32_t result;
+    };
+    const Case cases[] = {
+        {0xFFFFFFFF, 8, TASCSI_ERROR_REPLY_MISMATCH},
+        {(1u << 20) + 1, 8, TASCSI_ERROR_REPLY_MISMATCH},
+        {5, 2, TASCSI_SUCCESS}, // more than the room, but small: the copy is cut
+    };
+    uint8_t out[8] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.claimed);
+        Bytes header = fake.replyTo(Bytes{0x01, 0, 0, 0, 0, 0x10, 0xED}.data());
+        header[1] = uint8_t(c.claimed >> 24);
+        header[2] = uint8_t(c.claimed >> 16);
+        header[3] = uint8_t(c.claimed >> 8);
+        header[4] = uint8_t(c.claimed);
+        fake.controlReplyData.assign(std::min<uint32_t>(c.claimed, 16), 7);
+        fake.replies.clear();
+        fake.scriptReply(fake.replyTo(Bytes{0x01, 0, 0, 0, 0, 0x02, 0x00, 0xFD}.data()));
+        fake.scriptReply(header);
+        fake.clearCalls();
+        record.out = out;
+        record.outLength = c.room;
+        EXPECT_EQ(TASCSI_PrinterControlCmd(device, &record), c.result);
+        if (c.result != TASCSI_SUCCESS) {
+            EXPECT_TRUE(fake.callsTo("HXL_ReadData").empty());
+        }
+    }
+}
+
+// PRINT's reply tells whether the printer took it: printing, or ready after
+// a short print, means yes; a busy or error sense refuses it.
+TEST_F(CommandBlock, PrintReplySenseTellsWhetherThePrintStarted)
+{
+    struct Case {
+        uint8_t key, subCode;
+        uint32_t result;
+    };
+    const Case cases[] = {
+        {0x00, 0x00, TASCSI_SUCCESS},
+        {0xA0, 0x00, TASCSI_SUCCESS},
+        {0x80, 0x00, TASCSI_ERROR_SENSE_CONDITION},
+        {0xB0, 0x31, TASCSI_ERROR_SENSE_ERROR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "sense " << int(c.key) << "/" << int(c.subCode));
+        Bytes reply = fake.replyTo(Bytes{0x01, 0, 0, 0, 0, 0x02, 0x0B, 0xF2}.data());
+        reply[8] = c.key;
+        reply[9] = c.subCode;
+        reply.back() = withCheckByte(Bytes(reply.begin(), reply.end() - 1)).back();
+        fake.scriptReply(reply);
+        EXPECT_EQ(TASCSI_PrintCmd(device, &record), c.result);
+    }
+}
+
+// A PRINT whose reply is lost may have started the print: the printer is
+// asked first, and one that prints is not sent the page again.
+TEST_F(CommandBlock, PrintWhoseReplyIsLostIsSentAgainOnlyToAPrinterNotPrinting)
+{
+    for (const bool printing : {true, false}) {
+        SCOPED_TRACE(printing ? "printing" : "ready");
+        fake.clearCalls();
+        fake.sense = {uint8_t(printing ? 0xA0 : 0x00), 0, 0, 0};
+        fake.fail("HXL_ReadCmd", 4); // no reply: the printer is asked at once, not read again
+        EXPECT_EQ(TASCSI_PrintCmd(device, &record), TASCSI_SUCCESS);
+        std::vector<uint8_t> commands;
+        for (const TransportCall& call : fake.callsTo("HXL_WriteCmd"))
+            commands.push_back(call.bytes.at(6));
+        EXPECT_EQ(commands, printing ? Bytes({0x0B, 0x00}) : Bytes({0x0B, 0x00, 0x0B}));
+    }
 }
 
 TEST_F(CommandBlock, CommandsNeedAKnownOpenDevice)

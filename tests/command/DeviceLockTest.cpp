@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +49,22 @@ TEST(DeviceLock, NamesFromTheDeviceNeverLeaveTheLockFolder)
         EXPECT_FALSE(fs::exists(path));
     }
     EXPECT_NE(DeviceLock::pathFor(uniqueName("a/b")), DeviceLock::pathFor(uniqueName("a%2Fb")));
+}
+
+// A service and a desktop session, whatever their environments, meet in
+// one folder of the user.
+TEST(DeviceLock, TheFolderDoesNotDependOnTheEnvironment)
+{
+    const std::string folder = DeviceLock::folder();
+    EXPECT_EQ(folder, "/tmp/framewise-devices-" + std::to_string(getuid()));
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string restore = saved ? saved : "";
+    setenv("XDG_RUNTIME_DIR", "/tmp/elsewhere", 1);
+    EXPECT_EQ(DeviceLock::folder(), folder);
+    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(DeviceLock::folder(), folder);
+    if (saved)
+        setenv("XDG_RUNTIME_DIR", restore.c_str(), 1);
 }
 
 TEST(DeviceLock, IsRefusedToASecondHolderHereOrInAnotherProcess)

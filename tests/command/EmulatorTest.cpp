@@ -77,12 +77,19 @@ CommandRecord recordWithTimeout(uint32_t timeoutMs)
 }
 
 // Runs the OpenDeviceProcess helper; its exit status.
-int openInAnotherProcess(const std::string& deviceName)
+// `setting` ("NAME=value"), when given, is added to the other process's environment.
+int openInAnotherProcess(const std::string& deviceName, const std::string& setting = {})
 {
     const std::string program = OPEN_DEVICE_PROCESS;
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(deviceName.c_str()), nullptr};
+    std::vector<char*> environment;
+    if (!setting.empty())
+        environment.push_back(const_cast<char*>(setting.c_str()));
+    for (char** variable = environ; *variable; ++variable)
+        environment.push_back(*variable);
+    environment.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environment.data()) != 0)
         return -1;
     int status = 0;
     waitpid(pid, &status, 0);
@@ -126,6 +133,8 @@ TEST(Emulator, ASecondProcessCannotOpenAnOpenDevice)
     const std::string name = ownDeviceName();
     ASSERT_EQ(TASCSI_OpenPrinter(printer.device, 0), TASCSI_SUCCESS);
     EXPECT_EQ(openInAnotherProcess(name), 3);
+    EXPECT_EQ(openInAnotherProcess(name, "XDG_RUNTIME_DIR=/tmp/framewise-elsewhere"), 3)
+        << "another environment finds the same lock";
     ASSERT_EQ(TASCSI_ClosePrinter(printer.device), TASCSI_SUCCESS);
     EXPECT_EQ(openInAnotherProcess(name), 0);
     EXPECT_EQ(TASCSI_OpenPrinter(printer.device, 0), TASCSI_SUCCESS);

@@ -110,8 +110,14 @@ int32_t ping(uint32_t session, uint32_t value)
 
 int32_t resetDevice(uint32_t device, uint32_t, uint32_t value)
 {
+    std::chrono::milliseconds delay;
+    {
+        Lock lock(fake.mutex);
+        fake.record("HXL_ResetDevice", device, value);
+        delay = fake.resetDelay;
+    }
+    std::this_thread::sleep_for(delay);
     Lock lock(fake.mutex);
-    fake.record("HXL_ResetDevice", device, value);
     return fake.resetResult;
 }
 
@@ -212,6 +218,7 @@ FakeTransport& FakeTransport::install()
         fake.sense = {};
         fake.controlReplyData.clear();
         fake.replyDelay = std::chrono::milliseconds(0);
+        fake.resetDelay = std::chrono::milliseconds(0);
         fake.initResult = fake.pingResult = fake.resetResult = 0;
     }
     installTransport(fakeTransportTable());

@@ -47,6 +47,7 @@ public:
     std::array<uint8_t, 4> sense{};        // sense bytes of TEST UNIT READY and MODE SELECT replies
     std::vector<uint8_t> controlReplyData; // R bytes read after the control command's header
     std::chrono::milliseconds replyDelay{0};
+    std::chrono::milliseconds resetDelay{0};
     int32_t initResult = 0;
     int32_t pingResult = 0;
     int32_t resetResult = 0;

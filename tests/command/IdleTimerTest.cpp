@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 namespace {
@@ -33,6 +34,45 @@ TEST(IdleTimer, ClosesOnlyAfterTheIdleTimeWithoutUse)
     EXPECT_EQ(fake.callsTo("HXL_CloseSession").size(), 1u);
     EXPECT_EQ(TASCSI_OpenPrinter(device, 0), TASCSI_SUCCESS);
     EXPECT_EQ(TASCSI_ClosePrinter(device), TASCSI_SUCCESS);
+}
+
+// The reset holds the device while its idle second runs out; the expiry
+// must not hold the device table meanwhile.
+TEST(IdleTimer, AnExpiryWaitingForABusyDeviceDoesNotHoldUpEnumeration)
+{
+    using Clock = std::chrono::steady_clock;
+    FakeTransport& fake = FakeTransport::install();
+    const uint32_t device = openFirstDevice(1);
+    ASSERT_NE(device, 0u);
+    fake.resetDelay = 2500ms;
+    auto reset = std::async(std::launch::async, [&] { return TASCSI_ResetPrinter(device, 1); });
+    std::this_thread::sleep_for(1500ms);
+
+    uint32_t handles[2];
+    uint32_t count = 2;
+    const auto start = Clock::now();
+    EXPECT_EQ(TASCSI_EnumPrinter(0, 0, 0, 0, 0, &count, handles), TASCSI_ERROR_DEVICE_NOT_CLOSED);
+    EXPECT_LT(Clock::now() - start, 500ms);
+    EXPECT_EQ(reset.get(), TASCSI_SUCCESS);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(fake.callsTo("HXL_CloseSession").empty()) << "the reset ended the session";
+    EXPECT_EQ(TASCSI_OpenPrinter(device, 0), TASCSI_SUCCESS);
+    EXPECT_EQ(TASCSI_ClosePrinter(device), TASCSI_SUCCESS);
+}
+
+// Ending the layer closes what is open before the transport goes, so no
+// idle timer calls into an unloaded transport.
+TEST(IdleTimer, FinishClosesOpenDevicesBeforeTheTransportEnds)
+{
+    FakeTransport& fake = FakeTransport::install();
+    ASSERT_NE(openFirstDevice(1), 0u);
+    EXPECT_EQ(TASCSI_Finish(), TASCSI_SUCCESS);
+    std::this_thread::sleep_for(1500ms);
+    const auto closes = fake.callsTo("HXL_CloseSession");
+    const auto exits = fake.callsTo("HXL_Exit");
+    ASSERT_EQ(closes.size(), 1u);
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_LE(closes[0].at, exits[0].at);
 }
 
 } // namespace

@@ -344,13 +344,18 @@ TEST_F(HxlinkTest, ReplyFaultsHitTheChosenReplies)
 
 TEST_F(HxlinkTest, SessionsOfSeveralThreadsStayApart)
 {
-    EmulatorProcess emulator;
-    emulator.useAsDeviceFolder();
-    const uint32_t device = enumerate().at(0);
+    TempFolder folder;
+    std::vector<std::unique_ptr<EmulatorProcess>> emulators;
+    for (int t = 0; t < 4; ++t)
+        emulators.push_back(std::make_unique<EmulatorProcess>(folder.path(), "t" + std::to_string(t),
+                                                              std::vector<std::string>{}));
+    emulators.front()->useAsDeviceFolder();
+    const std::vector<uint32_t> devices = enumerate();
+    ASSERT_EQ(devices.size(), 4u);
     std::vector<std::thread> threads;
     std::atomic<int> failures{0};
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&] {
+    for (const uint32_t device : devices) {
+        threads.emplace_back([&, device] {
             const uint32_t session = HXL_OpenSession(device, nullptr, kTimeoutMs);
             for (int i = 0; i < 50; ++i) {
                 if (exchange(session, kTestUnitReady).size() != 21u)
@@ -362,6 +367,27 @@ TEST_F(HxlinkTest, SessionsOfSeveralThreadsStayApart)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(failures, 0);
+}
+
+// A device has one session at a time, as a USB interface has one claimant.
+TEST_F(HxlinkTest, ASecondSessionIsRefusedUntilTheFirstCloses)
+{
+    EmulatorProcess emulator;
+    const uint32_t first = openOnly(emulator);
+    ASSERT_NE(first, 0u);
+    const uint32_t device = enumerate().at(0);
+    EXPECT_EQ(HXL_OpenSession(device, nullptr, kTimeoutMs), 0u);
+    EXPECT_EQ(exchange(first, kTestUnitReady).size(), 21u) << "the first goes on";
+
+    HXL_CloseSession(first);
+    uint32_t second = 0;
+    for (int attempt = 0; attempt < 20 && second == 0; ++attempt) {
+        second = HXL_OpenSession(device, nullptr, kTimeoutMs);
+        if (second == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(second, 0u);
+    EXPECT_EQ(exchange(second, kTestUnitReady).size(), 21u);
 }
 
 }  // namespace
