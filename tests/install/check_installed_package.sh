@@ -2,7 +2,7 @@
 # On a machine with the package installed: the example, built against the
 # installed library through pkg-config, prints on the installed emulator.
 . "$(dirname "$0")/common.sh"
-INSTALL_LIBDIR=$(pkg-config --variable=libdir mv820api)
-INSTALL_LIBDIR=${INSTALL_LIBDIR#*/usr/}
+pc_file=$(dpkg -L framewise | grep '/pkgconfig/mv820api\.pc$')
+INSTALL_LIBDIR=$(dirname "$(dirname "${pc_file#/usr/}")")
 print_with_example ""
 echo "installed package: OK"
