@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the install tests (bash): a scratch folder removed at exit, the
 # build installed into it as the package installs it, and a printer emulator.
 # The caller sets FRAMEWISE_BUILD and INSTALL_LIBDIR (ctest does).
