@@ -3,7 +3,9 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build test run bench fuzz clean install-udev
+PREFIX ?= /usr/local
+
+.PHONY: all deps build test run bench fuzz clean install install-udev package
 
 all: build
 
@@ -49,9 +51,21 @@ fuzz:
 	  -max_len=65536 -dict=printerlib/exif/fuzz/exif.dict -artifact_prefix=$(FUZZ_DIR)/crashes/ \
 	  $(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds
 
+# Installs the program, the library and the udev rule below PREFIX (DESTDIR honoured).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+ifeq ($(DESTDIR),)
+	-ldconfig
+	-udevadm control --reload-rules && udevadm trigger --subsystem-match=usb
+endif
+
+# The Debian package, in $(BUILD)/framewise_<version>_<arch>.deb.
+package: build
+	cd $(BUILD) && cpack
+
 # Lets the desktop user open a printer on USB without root; run as root after a build.
 install-udev:
-	cmake --install $(BUILD) --component udev
+	cmake --install $(BUILD) --prefix $(PREFIX) --component udev
 	udevadm control --reload-rules && udevadm trigger --subsystem-match=usb || true
 
 clean:

@@ -22,3 +22,6 @@ struct NamedPicture {
 // A thumbnail per template that shows its layout: the paper, its photo
 // positions and caption places, named as the template's INDEX_PIC says.
 [[nodiscard]] std::vector<NamedPicture> TemplateThumbnails(const QList<TTemplate>& templates);
+
+// The program's icon for the desktop menu, 256 x 256 with a transparent corner.
+[[nodiscard]] QImage ApplicationIcon();

@@ -1,5 +1,6 @@
 // Paints the interface pictures, and a thumbnail per template of the working
-// folder's conf/Template.cf, into the image folder given on the command line.
+// folder's conf/Template.cf, into the image folder given on the command line;
+// with --icon, the program's icon into the file given.
 #include "Configuration.h"
 #include "InterfacePictures.h"
 
@@ -7,12 +8,16 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--icon") == 0)
+        return ApplicationIcon().save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
     if (argc != 3) {
-        std::fprintf(stderr, "usage: framewise-pictures <image folder> <working folder>\n");
+        std::fprintf(stderr, "usage: framewise-pictures <image folder> <working folder>\n"
+                             "       framewise-pictures --icon <file.png>\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));

@@ -1,0 +1,14 @@
+#!/bin/bash
+# make install into a DESTDIR: the files land where the package puts them, the
+# library carries its SONAME, and the example built through pkg-config prints.
+. "$(dirname "$0")/common.sh"
+install_tree
+expect_files "$root" "$EXPECTED_FILES"
+
+library=$root/usr/$INSTALL_LIBDIR/libMV820API.so
+readelf -d "$library" | grep -q "SONAME.*\[libMV820API\.so\.[0-9]*\]" || fail "no SONAME"
+PKG_CONFIG_PATH=$root/usr/$INSTALL_LIBDIR/pkgconfig pkg-config --libs mv820api | grep -q -- -lMV820API ||
+  fail "pkg-config does not name the library"
+
+print_with_example "$root"
+echo "installed files, pkg-config and the example: OK"
