@@ -1,5 +1,6 @@
 #include "PictureFile.h"
 
+#include "ExifOrientation.h"
 #include "JpegDecoder.h"
 #include "WindowsBitmap.h"
 
@@ -19,11 +20,23 @@ void CheckPictureSize(const QString& fileName, qint64 width, qint64 height)
                                              .arg(MaxPicturePixels / 1'000'000));
 }
 
+namespace {
+
+// A camera's photo as it is meant to be seen, turned by its Exif orientation.
+QImage DecodeUprightJpeg(const QString& fileName, QSize minimumSize)
+{
+    const ExifOrientation orientation = ReadExifOrientation(fileName);
+    const QSize stored = SwapsSides(orientation) ? minimumSize.transposed() : minimumSize;
+    return TurnUpright(DecodeJpegFile(fileName, stored), orientation);
+}
+
+} // namespace
+
 void LoadPictureFile(QImage& bitmap, const QString& fileName, QSize minimumSize)
 {
     const bool windowsBitmap = fileName.toLower().contains(QLatin1String(".bmp"));
     try {
-        bitmap = windowsBitmap ? ReadWindowsBitmap(fileName) : DecodeJpegFile(fileName, minimumSize);
+        bitmap = windowsBitmap ? ReadWindowsBitmap(fileName) : DecodeUprightJpeg(fileName, minimumSize);
     } catch (const std::bad_alloc&) {
         throw PictureFileError(fileName, QStringLiteral("not enough memory"));
     }
