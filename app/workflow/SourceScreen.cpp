@@ -6,12 +6,15 @@
 #include "HandlerEdge.h"
 #include "PictureLoading.h"
 #include "PictureWidget.h"
+#include "StartFolder.h"
 #include "WaitCursor.h"
 
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStandardPaths>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace {
@@ -84,6 +87,21 @@ SourceScreen::SourceScreen(AppState& state, QWidget* parent)
         button->setCursor(Qt::PointingHandCursor);
         button->hide();
     }
+    const auto folderButton = [this](const QString& text, QRect place, auto folder) {
+        auto* button = new QToolButton(this);
+        button->setText(text);
+        button->setGeometry(place);
+        button->setAutoRaise(true);
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QToolButton::clicked, this, [this, folder] { openFolder(folder()); });
+        return button;
+    };
+    BtHome = folderButton(QStringLiteral("主目录"), {6, 4, 72, 22}, [] { return QDir::homePath(); });
+    BtPictures = folderButton(QStringLiteral("图片"), {84, 4, 72, 22}, [] {
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        return QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+    });
+
     connect(ImgUpSrc, &PictureWidget::clicked, this, [this] { RunHandler([this] { ImgUpSrcClick(); }); });
     connect(ImgDownSrc, &PictureWidget::clicked, this, [this] { RunHandler([this] { ImgDownSrcClick(); }); });
 }
@@ -105,12 +123,23 @@ void SourceScreen::revealFolder(const QString& folder)
     ShellTreeView1->scrollTo(index, QAbstractItemView::PositionAtTop);
 }
 
+void SourceScreen::openFolder(const QString& folder)
+{
+    const QModelIndex index = folders_->index(folder);
+    if (!index.isValid())
+        return;
+    ShellTreeView1->setCurrentIndex(index);
+    ShellTreeView1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
 void SourceScreen::ShellTreeView1Change()
 {
     // Every folder of the file system has a full path here: list whatever is chosen.
     const QString folder = folders_->filePath(ShellTreeView1->currentIndex());
-    if (!folder.isEmpty())
-        ListFolder(folder);
+    if (folder.isEmpty())
+        return;
+    RememberFolder(folder);
+    ListFolder(folder);
 }
 
 void SourceScreen::ListFolder(const QString& folder)

@@ -8,6 +8,7 @@ struct AppState;
 class PictureWidget;
 class QFileSystemModel;
 class QLabel;
+class QToolButton;
 class QTreeView;
 
 // The source screen, PanelSrcImg: a folder tree and a three-by-three grid of
@@ -24,6 +25,8 @@ public:
     void setPictures(const QImage& up, const QImage& down, const QImage& frame);
     // The working folder opened in the tree (not chosen), so its photos are at hand.
     void revealFolder(const QString& folder);
+    // The folder chosen in the tree and its photos listed.
+    void openFolder(const QString& folder);
 
     void ListFolder(const QString& folder);
     void ShowSrcPage();
@@ -36,6 +39,8 @@ public:
     std::array<QLabel*, CellCount> LabelSrc;
     PictureWidget* ImgUpSrc;
     PictureWidget* ImgDownSrc;
+    QToolButton* BtHome;
+    QToolButton* BtPictures;
 
 signals:
     // A thumbnail was double-clicked: select the photo of ClickedSrcCell.
