@@ -14,6 +14,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -57,6 +59,14 @@ SourceScreen::SourceScreen(AppState& state, QWidget* parent)
         if (index.isValid())
             ShellTreeView1->setCurrentIndex(index);
     });
+    // The model reads and sorts folders in the background, so an opened
+    // folder's row moves as rows come in: follow it until the user takes over.
+    const auto scrollSoon = [this] { QTimer::singleShot(0, this, [this] { scrollToPending(); }); };
+    connect(folders_, &QFileSystemModel::rowsInserted, this, scrollSoon);
+    connect(folders_, &QFileSystemModel::layoutChanged, this, scrollSoon);
+    const auto userTakesOver = [this] { scrollPending_.clear(); };
+    connect(ShellTreeView1, &QAbstractItemView::pressed, this, userTakesOver);
+    connect(ShellTreeView1->verticalScrollBar(), &QScrollBar::actionTriggered, this, userTakesOver);
     connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { RunHandler([this] { ShellTreeView1Change(); }); });
 
@@ -129,6 +139,15 @@ void SourceScreen::openFolder(const QString& folder)
     if (!index.isValid())
         return;
     ShellTreeView1->setCurrentIndex(index);
+    scrollPending_ = folder;
+    scrollToPending();
+}
+
+void SourceScreen::scrollToPending()
+{
+    if (scrollPending_.isEmpty())
+        return;
+    const QModelIndex index = folders_->index(scrollPending_);
     ShellTreeView1->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 

@@ -48,8 +48,11 @@ signals:
 
 private:
     void ShellTreeView1Change();
+    void scrollToPending();
     void showCell(int cell, bool visible);
 
     AppState& state_;
     QFileSystemModel* folders_;
+    QString scrollPending_; // an opened folder kept in sight while the tree loads
+
 };
