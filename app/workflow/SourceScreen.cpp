@@ -14,8 +14,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -32,6 +32,7 @@ constexpr std::array<int, 3> FrameTops{8, 128, 256};
 constexpr std::array<int, 3> LabelLefts{163, 288, 413};
 constexpr std::array<int, 3> LabelTops{113, 237, 361};
 constexpr QSize ThumbnailSize(101, 78);
+constexpr std::chrono::milliseconds FollowOpenedFolder(2000);
 
 } // namespace
 
@@ -60,7 +61,8 @@ SourceScreen::SourceScreen(AppState& state, QWidget* parent)
             ShellTreeView1->setCurrentIndex(index);
     });
     // The model reads and sorts folders in the background, so an opened
-    // folder's row moves as rows come in: follow it until the user takes over.
+    // folder's row moves as rows come in: follow it for a while, until the
+    // user takes over.
     const auto scrollSoon = [this] { QTimer::singleShot(0, this, [this] { scrollToPending(); }); };
     connect(folders_, &QFileSystemModel::rowsInserted, this, scrollSoon);
     connect(folders_, &QFileSystemModel::layoutChanged, this, scrollSoon);
@@ -141,6 +143,10 @@ void SourceScreen::openFolder(const QString& folder)
     ShellTreeView1->setCurrentIndex(index);
     scrollPending_ = folder;
     scrollToPending();
+    QTimer::singleShot(FollowOpenedFolder, this, [this, folder] {
+        if (scrollPending_ == folder)
+            scrollPending_.clear();
+    });
 }
 
 void SourceScreen::scrollToPending()
