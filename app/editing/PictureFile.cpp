@@ -1,5 +1,6 @@
 #include "PictureFile.h"
 
+#include "ExifOrientation.h"
 #include "JpegDecoder.h"
 #include "WindowsBitmap.h"
 
@@ -47,11 +48,23 @@ bool IsWindowsBitmapName(const QString& fileName)
     return QFileInfo(fileName).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+// A camera's photo as it is meant to be seen, turned by its Exif orientation.
+QImage DecodeUprightJpeg(const QString& fileName, QSize minimumSize)
+{
+    const ExifOrientation orientation = ReadExifOrientation(fileName);
+    const QSize stored = SwapsSides(orientation) ? minimumSize.transposed() : minimumSize;
+    return TurnUpright(DecodeJpegFile(fileName, stored), orientation);
+}
+
+} // namespace
+
 void LoadPictureFile(QImage& bitmap, const QString& fileName, QSize minimumSize)
 {
     try {
         bitmap = IsWindowsBitmapName(fileName) ? ReadWindowsBitmap(fileName)
-                                               : DecodeJpegFile(fileName, minimumSize);
+                                               : DecodeUprightJpeg(fileName, minimumSize);
     } catch (const std::bad_alloc&) {
         throw PictureFileError(fileName, QStringLiteral("内存不足"));
     }

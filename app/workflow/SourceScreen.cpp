@@ -6,11 +6,16 @@
 #include "GridPaging.h"
 #include "HandlerEdge.h"
 #include "PictureWidget.h"
+#include "StartFolder.h"
 #include "ThumbnailLoader.h"
 
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStandardPaths>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace {
@@ -26,6 +31,7 @@ constexpr std::array<int, 3> FrameTops{8, 128, 256};
 constexpr std::array<int, 3> LabelLefts{163, 288, 413};
 constexpr std::array<int, 3> LabelTops{113, 237, 361};
 constexpr QSize ThumbnailSize(101, 78);
+constexpr std::chrono::milliseconds FollowOpenedFolder(2000);
 
 } // namespace
 
@@ -53,6 +59,15 @@ SourceScreen::SourceScreen(AppState& state, QWidget* parent)
         if (index.isValid())
             ShellTreeView1->setCurrentIndex(index);
     });
+    // The model reads and sorts folders in the background, so an opened
+    // folder's row moves as rows come in: follow it for a while, until the
+    // user takes over.
+    const auto scrollSoon = [this] { QTimer::singleShot(0, this, [this] { scrollToPending(); }); };
+    connect(folders_, &QFileSystemModel::rowsInserted, this, scrollSoon);
+    connect(folders_, &QFileSystemModel::layoutChanged, this, scrollSoon);
+    const auto userTakesOver = [this] { scrollPending_.clear(); };
+    connect(ShellTreeView1, &QAbstractItemView::pressed, this, userTakesOver);
+    connect(ShellTreeView1->verticalScrollBar(), &QScrollBar::actionTriggered, this, userTakesOver);
     connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { RunHandler([this] { ShellTreeView1Change(); }); });
 
@@ -90,6 +105,21 @@ SourceScreen::SourceScreen(AppState& state, QWidget* parent)
         button->setCursor(Qt::PointingHandCursor);
         button->hide();
     }
+    const auto folderButton = [this](const QString& text, QRect place, auto folder) {
+        auto* button = new QToolButton(this);
+        button->setText(text);
+        button->setGeometry(place);
+        button->setAutoRaise(true);
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QToolButton::clicked, this, [this, folder] { openFolder(folder()); });
+        return button;
+    };
+    BtHome = folderButton(QStringLiteral("主目录"), {6, 4, 72, 22}, [] { return QDir::homePath(); });
+    BtPictures = folderButton(QStringLiteral("图片"), {84, 4, 72, 22}, [] {
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        return QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+    });
+
     connect(ImgUpSrc, &PictureWidget::clicked, this, [this] { RunHandler([this] { ImgUpSrcClick(); }); });
     connect(ImgDownSrc, &PictureWidget::clicked, this, [this] { RunHandler([this] { ImgDownSrcClick(); }); });
 }
@@ -111,12 +141,36 @@ void SourceScreen::revealFolder(const QString& folder)
     ShellTreeView1->scrollTo(index, QAbstractItemView::PositionAtTop);
 }
 
+void SourceScreen::openFolder(const QString& folder)
+{
+    const QModelIndex index = folders_->index(folder);
+    if (!index.isValid())
+        return;
+    ShellTreeView1->setCurrentIndex(index);
+    scrollPending_ = folder;
+    scrollToPending();
+    QTimer::singleShot(FollowOpenedFolder, this, [this, folder] {
+        if (scrollPending_ == folder)
+            scrollPending_.clear();
+    });
+}
+
+void SourceScreen::scrollToPending()
+{
+    if (scrollPending_.isEmpty())
+        return;
+    const QModelIndex index = folders_->index(scrollPending_);
+    ShellTreeView1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
 void SourceScreen::ShellTreeView1Change()
 {
     // Every folder of the file system has a full path here: list whatever is chosen.
     const QString folder = folders_->filePath(ShellTreeView1->currentIndex());
-    if (!folder.isEmpty())
-        ListFolder(folder);
+    if (folder.isEmpty())
+        return;
+    RememberFolder(folder);
+    ListFolder(folder);
 }
 
 void SourceScreen::ListFolder(const QString& folder)

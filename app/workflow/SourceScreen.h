@@ -8,6 +8,7 @@ struct AppState;
 class PictureWidget;
 class QFileSystemModel;
 class QLabel;
+class QToolButton;
 class QTreeView;
 class ThumbnailLoader;
 
@@ -25,6 +26,8 @@ public:
     void setPictures(const QImage& up, const QImage& down, const QImage& frame);
     // The working folder opened in the tree (not chosen), so its photos are at hand.
     void revealFolder(const QString& folder);
+    // The folder chosen in the tree and its photos listed.
+    void openFolder(const QString& folder);
 
     void ListFolder(const QString& folder);
     // Thumbnails of the page shown are still to arrive.
@@ -39,6 +42,8 @@ public:
     std::array<QLabel*, CellCount> LabelSrc;
     PictureWidget* ImgUpSrc;
     PictureWidget* ImgDownSrc;
+    QToolButton* BtHome;
+    QToolButton* BtPictures;
 
 signals:
     // A thumbnail was double-clicked: select the photo of ClickedSrcCell.
@@ -46,9 +51,12 @@ signals:
 
 private:
     void ShellTreeView1Change();
+    void scrollToPending();
     void showCell(int cell, bool visible);
 
     AppState& state_;
     QFileSystemModel* folders_;
     ThumbnailLoader* thumbnails_;
+    QString scrollPending_; // an opened folder kept in sight while the tree loads
+
 };

@@ -13,9 +13,11 @@
 #include "PreviewScreen.h"
 #include "SelectedPhotos.h"
 #include "SourceScreen.h"
+#include "StartFolder.h"
 #include "SystemPrint.h"
 #include "TIdItem.h"
 #include "TemplateScreen.h"
+#include "TitleBarDrag.h"
 #include "WaitCursor.h"
 #include "WorkPath.h"
 
@@ -26,10 +28,13 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QShortcut>
 
 namespace {
 
 const QRect ScreenArea(78, 71, 573, 379);
+// The band above the information line, where the window is dragged.
+constexpr int TitleHeight = 40;
 // Photo n of the strip is shown at left StripLefts[n - 1]: the strip fills from the right.
 constexpr std::array<int, 5> StripLefts{551, 455, 359, 263, 166};
 
@@ -94,7 +99,10 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
     PanelPreview->hide();
     createStrip();
     const QStringList pictureErrors = loadInterfacePictures();
-    PanelSrcImg->revealFolder(state_.WorkDir);
+    if (const QString start = StartFolder(LastUsedFolder(), state_.WorkDir); !start.isEmpty())
+        PanelSrcImg->openFolder(start);
+    else
+        PanelSrcImg->revealFolder(state_.WorkDir);
     connect(PanelSrcImg, &SourceScreen::photoChosen, this,
             [this] { RunHandler([this] { PopMenuItemSelImgClick(); }); });
     connect(PanelTemplate, &TemplateScreen::templateChosen, this,
@@ -149,6 +157,7 @@ void TSourceFileSelForm::createButtons()
     ImgSave = button("ImgSave", 688, 360);
     ImgMinimize = button("ImgMinimize", 716, 8);
     ImgClose = button("ImgClose", 748, 8);
+    (new TitleBarDrag(this, TitleHeight))->watch(ImgBg);
 
     OnSignal(ImgSource, &PictureWidget::clicked, this, [this] { ImgSourceClick(); });
     OnSignal(ImgTemplate, &PictureWidget::clicked, this, [this] { ImgTemplateClick(); });
@@ -157,6 +166,13 @@ void TSourceFileSelForm::createButtons()
     OnSignal(ImgSave, &PictureWidget::clicked, this, [this] { ImgSaveClick(); });
     OnSignal(ImgMinimize, &PictureWidget::clicked, this, [this] { showMinimized(); });
     OnSignal(ImgClose, &PictureWidget::clicked, this, [] { QCoreApplication::quit(); });
+
+    const auto shortcut = [this](QKeyCombination keys, void (TSourceFileSelForm::*handler)()) {
+        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this,
+                [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+    };
+    shortcut(Qt::CTRL | Qt::Key_P, &TSourceFileSelForm::ImgPrintClick);
+    shortcut(Qt::CTRL | Qt::Key_S, &TSourceFileSelForm::ImgSaveClick);
 }
 
 void TSourceFileSelForm::createStrip()

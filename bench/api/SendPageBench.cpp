@@ -3,6 +3,7 @@
 // exchanges made with the command layer alone: TEST UNIT READY and the 37
 // blocks, converted beforehand.
 
+#include "BenchEmulator.h"
 #include "BenchPage.h"
 #include "MV820API.h"
 #include "PrinterTable.h"
@@ -11,57 +12,15 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <cstring>
-#include <cstdlib>
-#include <filesystem>
 #include <mutex>
-#include <spawn.h>
-#include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 constexpr uint32_t Width = bench::PageWidth;
 constexpr uint32_t Height = bench::PageHeight;
-
-// A mv820-emulator on a private folder, which becomes the device folder.
-class Emulator {
-public:
-    Emulator()
-    {
-        char pattern[] = "/tmp/bench-send-page-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        const std::string socketDir = folder_.string();
-        const std::string output = (folder_ / "pages").string();
-        const char* argv[] = {MV820_EMULATOR_PATH, "--socket-dir", socketDir.c_str(),
-                              "--output", output.c_str(), nullptr};
-        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-            pid_ = -1;
-        for (int i = 0; i < 500 && !std::filesystem::exists(folder_ / "mv820"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        setenv("HXLINK_DEVICE_DIR", socketDir.c_str(), 1);
-    }
-
-    ~Emulator()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        std::filesystem::remove_all(folder_);
-    }
-
-    bool running() const { return pid_ > 0 && std::filesystem::exists(folder_ / "mv820"); }
-
-private:
-    std::filesystem::path folder_;
-    pid_t pid_ = -1;
-};
 
 HGLOBAL pageImage()
 {
@@ -102,7 +61,7 @@ bool openPrinter(uint32_t& printer)
 
 void BM_SendImageUntilLastBlockAcknowledged(benchmark::State& state)
 {
-    Emulator emulator;
+    bench::Emulator emulator;
     HGLOBAL image = pageImage();
     uint32_t printer = 0;
     if (!emulator.running() || !openPrinter(printer))
@@ -129,7 +88,7 @@ void BM_SendImageUntilLastBlockAcknowledged(benchmark::State& state)
 
 void BM_CommandLayerOnly(benchmark::State& state)
 {
-    Emulator emulator;
+    bench::Emulator emulator;
     HGLOBAL image = pageImage();
     const mv820::DibRows rows(static_cast<const BITMAPINFOHEADER*>(GlobalLock(image)));
     const mv820::BlockLayout layout(Width, Height, mv820::TransferBufferBytes);

@@ -40,21 +40,6 @@ QStringList WithoutCodes(QStringList texts)
     return texts;
 }
 
-// The mean difference per channel between two pictures of one size.
-double MeanDifference(const QImage& a, const QImage& b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB888);
-    const QImage y = b.convertToFormat(QImage::Format_RGB888);
-    double sum = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const uchar* p = x.constScanLine(row);
-        const uchar* q = y.constScanLine(row);
-        for (int i = 0; i < x.width() * 3; ++i)
-            sum += std::abs(int(p[i]) - int(q[i]));
-    }
-    return sum / (double(x.width()) * x.height() * 3);
-}
-
 // An operator who reads the message after the job has started for a while:
 // the job's reports pile up meanwhile, as nothing takes them.
 class SlowReader final : public MessageSink {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 
 #include <cstdlib>
 
@@ -16,6 +17,9 @@ void WorkflowTest::SetUp()
     for (const QString& name : pictures.entryList(QDir::Files))
         QFile::copy(pictures.filePath(name), work.filePath("image/" + name));
     ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    // What the program remembers per user stays in this test's folder.
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, work.filePath("settings"));
 }
 
 void WorkflowTest::TearDown()
@@ -63,6 +67,20 @@ QImage SolidPhoto(int width, int height, const QColor& colour)
 void WritePhoto(const QString& file, int width, int height, const QColor& colour)
 {
     ASSERT_TRUE(SolidPhoto(width, height, colour).save(file, nullptr, 95)) << file.toStdString();
+}
+
+double MeanDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB888);
+    const QImage y = b.convertToFormat(QImage::Format_RGB888);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar* p = x.constScanLine(row);
+        const uchar* q = y.constScanLine(row);
+        for (int i = 0; i < x.width() * 3; ++i)
+            sum += std::abs(int(p[i]) - int(q[i]));
+    }
+    return sum / (double(x.width()) * x.height() * 3);
 }
 
 bool CloseTo(QColor actual, QColor expected, int tolerance)

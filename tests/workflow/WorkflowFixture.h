@@ -53,5 +53,8 @@ private:
 [[nodiscard]] QImage SolidPhoto(int width, int height, const QColor& colour);
 void WritePhoto(const QString& file, int width, int height, const QColor& colour);
 
+// The mean difference per channel between two pictures of one size.
+[[nodiscard]] double MeanDifference(const QImage& a, const QImage& b);
+
 // Whether two colours are within the tolerance of a JPEG round trip.
 [[nodiscard]] bool CloseTo(QColor actual, QColor expected, int tolerance = 24);

@@ -9,6 +9,7 @@
 #include "PictureWidget.h"
 #include "TFormAdjustID.h"
 #include "TIdItem.h"
+#include "TitleBarDrag.h"
 #include "WaitCursor.h"
 #include "WorkPath.h"
 
@@ -39,6 +40,7 @@ TPicEditorForm::TPicEditorForm(AppState& state, QWidget* parent)
     // Closing the main window ends the program, also while an edit is open.
     setAttribute(Qt::WA_QuitOnClose, false);
     createControls();
+    (new TitleBarDrag(this, 48))->watch(ImgBg);
     loadPictures();
     ImgBtRule->setPicture(hideRulePicture_);
     CaptionFont = QApplication::font();
@@ -122,6 +124,7 @@ void TPicEditorForm::createControls()
     };
     shortcut(QKeySequence::Undo, &E::ImgBtUndoClick);
     shortcut(QKeySequence::Redo, &E::ImgBtRedoClick);
+    shortcut(QKeySequence::Cancel, &E::ImgBtCancelClick);
 }
 
 // A picture that cannot be read leaves its control blank and is reported once.

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Makes docs/main-window.png and docs/printed-page.png: builds the program, then
+# under Xvfb lays out the demo photos in the data folder, grabs the main window
+# on the preview and prints the page on a printer emulator.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(mkdir -p "${1:-$root/build}" && cd "${1:-$root/build}" && pwd)
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" --target framewise-screenshots mv820-emulator hxlink \
+  framewise_conf framewise_sample_photos framewise_interface_pictures
+
+devices=$(mktemp -d)
+trap 'kill $emulator 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$devices"' EXIT INT TERM
+"$build/emulator/mv820-emulator" --socket-dir "$devices" --output "$devices/pages" --print-time 200 &
+emulator=$!
+while [ ! -S "$devices/mv820" ]; do sleep 0.1; done
+
+cd "$build/data"
+HXLINK_DEVICE_DIR="$devices" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+  "$build/tools/screenshots/framewise-screenshots" "$root/docs" "$devices/pages"
