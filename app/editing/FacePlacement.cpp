@@ -94,7 +94,7 @@ std::optional<FacePlacement> PlaceFace(QSize photo, const FaceFeatures& face, co
     const QSizeF turned = RenderedSize(photo, 1.0, placement.rotation);
 
     const double cover = std::max(frame.width() / turned.width(), frame.height() / turned.height());
-    double zoom = PlainFit(photo, frame).zoom;
+    double zoom = cover;
     double top = (frame.height() - zoom * turned.height()) / 2;
     if (across.size() >= 3 && chin.y() > eyes.y()) {
         const double eyeLine = Middle(across);

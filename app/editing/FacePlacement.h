@@ -21,8 +21,8 @@ struct FacePlacement {
 // the eyes on the middle horizontal guide line, the chin on the lowest and the
 // face's centre on the middle vertical line, the photo zoomed no less than it
 // takes to cover the frame and moved no further than it still covers it. A type
-// with two horizontal lines puts the top of the head and the chin on them, one
-// line takes the eyes at the plain fit's scale, none centres the photo
+// with two horizontal lines puts the top of the head and the chin on them; with
+// one (the eyes) or none, the photo just covers the frame, and none centres it
 // vertically; without a vertical line the face is centred across. `level`
 // turns a head tilted more than two degrees upright. No guide lines at all:
 // nothing, the plain fit stands.
