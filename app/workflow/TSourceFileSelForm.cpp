@@ -25,6 +25,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 
 namespace {
@@ -56,6 +57,13 @@ private:
     QLabel* label_;
     QString earlier_;
 };
+
+// The preview's information line: the paper, and what the face search of the
+// last filled slot could not do.
+QString PreviewInfo(const QString& paper, const QString& faceNotice)
+{
+    return faceNotice.isEmpty() ? paper : paper + QStringLiteral("　") + faceNotice;
+}
 
 } // namespace
 
@@ -115,6 +123,10 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
     QPalette white = InfoLabel->palette();
     white.setColor(QPalette::Window, Qt::white);
     InfoLabel->setPalette(white);
+    state_.ShowFaceNotice = [this, label = QPointer<QLabel>(InfoLabel)](const QString& notice) {
+        if (label)
+            label->setText(PreviewInfo(state_.TemplateNo(state_.CurrentTemplate).Paper.Desc, notice));
+    };
     state_.FirstPhotoChanged = true;
 
     PrintDialog1 = [this](QPrinter& printer) {
