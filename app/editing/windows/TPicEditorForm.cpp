@@ -4,6 +4,7 @@
 #include "Bitmap24.h"
 #include "CaptionBitmap.h"
 #include "EditorPainting.h"
+#include "FaceFinder.h"
 #include "HandlerEdge.h"
 #include "PictureFile.h"
 #include "PictureWidget.h"
@@ -20,6 +21,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
+
+#include <stdexcept>
 
 namespace {
 
@@ -99,6 +102,7 @@ void TPicEditorForm::createControls()
     ImgBtRedo = button("ImgBtRedo", 732, 448, "重做", &E::ImgBtRedoClick);
     ImgBtReset = button("ImgBtReset", 84, 520, nullptr, &E::ImgBtResetClick);
     ImgBtRule = button("ImgBtRule", 188, 520, nullptr, &E::ImgBtRuleClick);
+    ImgBtAutoPlace = button("ImgBtAutoPlace", 324, 520, "自动定位", &E::ImgBtAutoPlaceClick);
     ImgBtOk = button("ImgBtOk", 460, 520, nullptr, &E::ImgBtOkClick);
     ImgBtCancel = button("ImgBtCancel", 560, 520, nullptr, &E::ImgBtCancelClick);
 
@@ -122,6 +126,9 @@ void TPicEditorForm::createControls()
     };
     shortcut(QKeySequence::Undo, &E::ImgBtUndoClick);
     shortcut(QKeySequence::Redo, &E::ImgBtRedoClick);
+    // The caption box keeps its letters: a line edit takes plain keys before shortcuts.
+    connect(new QShortcut(QKeySequence(Qt::Key_A), this), &QShortcut::activated, this,
+            [this] { RunHandler([this] { ImgBtAutoPlaceClick(); }); });
 }
 
 // A picture that cannot be read leaves its control blank and is reported once.
@@ -144,6 +151,7 @@ void TPicEditorForm::loadPictures()
         {ImgBtZoom, "bt_zoom"},         {ImgBtRotate, "bt_rotate"},
         {ImgBtText, "bt_text"},         {ImgBtReset, "bt_reset"},
         {ImgBtCancel, "bt_cancel"},     {ImgBtOk, "bt_ok"},
+        {ImgBtAutoPlace, "bt_auto_place"},
     };
     for (const auto& [control, name] : buttons)
         control->setPicture(picture(QString::fromLatin1(name) + ".bmp"));
@@ -303,6 +311,26 @@ void TPicEditorForm::ImgBtResetClick()
         return;
     const WaitCursor wait;
     edit_.reset();
+    showHistoryButtons();
+    RedrawEditor();
+}
+
+void TPicEditorForm::ImgBtAutoPlaceClick()
+{
+    if (!editing())
+        return;
+    QString notice;
+    {
+        const WaitCursor wait;
+        try {
+            notice = FaceNotice(edit_.placeFace(slot_->SourceBmp));
+        } catch (const std::runtime_error& error) {
+            notice = QString::fromUtf8(error.what());
+        }
+    }
+    // The editor's information line is the type's name above the area.
+    LabelIdType->setText(notice.isEmpty() ? slot_->IdType.Desc
+                                          : slot_->IdType.Desc + QStringLiteral("　") + notice);
     showHistoryButtons();
     RedrawEditor();
 }
