@@ -4,8 +4,7 @@
 set -eu
 
 packages="cmake g++ make pkg-config qt6-base-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev
-          fonts-wqy-microhei xvfb xauth poppler-utils libusb-1.0-0-dev umockdev libumockdev-dev
-          libopencv-dev opencv-data python3-skimage"
+          fonts-wqy-microhei xvfb xauth poppler-utils libusb-1.0-0-dev umockdev libumockdev-dev"
 for option in "$@"; do
   case "$option" in
     --bench) packages="$packages libbenchmark-dev libexif-dev libexiv2-dev libturbojpeg0-dev" ;;
@@ -13,6 +12,8 @@ for option in "$@"; do
     *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
   esac
 done
+# The face finder (OpenCV and its cascades) and a real portrait for its tests.
+packages="$packages libopencv-dev opencv-data python3-skimage"
 
 missing=""
 for package in $packages; do
