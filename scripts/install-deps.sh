@@ -13,6 +13,8 @@ for option in "$@"; do
     *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
   esac
 done
+# The face finder (OpenCV and its cascades) and a real portrait for its tests.
+packages="$packages libopencv-dev opencv-data python3-skimage"
 
 missing=""
 for package in $packages; do

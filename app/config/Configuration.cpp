@@ -154,6 +154,7 @@ void Configuration::loadMainSettings(const QString& workDir)
     const IniFile ini = readConfFile(workDir, QStringLiteral("Main.cf"));
     DebugMode = IsTrue(ini.readText(kGeneral, QStringLiteral("DebugMode"), QStringLiteral("false")));
     CutMarks = IsTrue(ini.readText(kGeneral, QStringLiteral("CutMarks"), QStringLiteral("false")));
+    AutoPlaceFace = IsTrue(ini.readText(kGeneral, QStringLiteral("AutoPlaceFace"), QStringLiteral("false")));
     RuleWidth = ini.readDecimal(QStringLiteral("Rule"), QStringLiteral("Width"), 1.0);
     RuleGroup = ini.readInteger(QStringLiteral("Rule"), QStringLiteral("Group"), 10);
     RuleGroupDesc = ini.readText(QStringLiteral("Rule"), QStringLiteral("GroupDesc"), QStringLiteral("CM"));

@@ -23,6 +23,7 @@ struct Configuration {
     QString RuleGroupDesc = QStringLiteral("CM");
     bool PrintUsingSdk = true; // false: print through the system's printer
     bool CutMarks = false;     // grey marks beside the photos' corners, for cutting
+    bool AutoPlaceFace = false; // a filled slot puts the face on its type's guide lines
     // Main.cf again, for the keys read at the moment of use.
     LiveIniFile MainIni;
 

@@ -64,6 +64,7 @@ QImage AdjustDialogModel::preview(const QImage& base) const
         ScaleBitmap(picture, position_ / 100.0);
         break;
     case AdjustKind::BlackWhite:
+    case AdjustKind::FacePlacement: // neither has a dialog
         break;
     }
     return picture;

@@ -13,6 +13,8 @@ AdjustKindInfo InfoFor(AdjustKind kind)
         return {QStringLiteral("缩放"), QStringLiteral("Zoom"), 100};
     case AdjustKind::Rotation:
         return {QStringLiteral("旋转"), QStringLiteral("Rotate"), 0};
+    case AdjustKind::FacePlacement:
+        return {QStringLiteral("自动定位"), {}, 0};
     case AdjustKind::BlackWhite:
         break;
     }

@@ -1,18 +1,23 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 // The adjustments the photo editor offers.
-enum class AdjustKind { Brightness, Contrast, Colour, Zoom, Rotation, BlackWhite };
+enum class AdjustKind { Brightness, Contrast, Colour, Zoom, Rotation, BlackWhite, FacePlacement };
 
 // One change as the operator confirms it: `amount` for the slider kinds (zoom in
-// percent), the three channel amounts for colour.
+// percent), the three channel amounts for colour. A face placement sets the
+// zoom and the rotation (`amount`, degrees) outright and moves the photo.
 struct Adjustment {
     AdjustKind kind = AdjustKind::Brightness;
     int amount = 0;
     int red = 0;
     int green = 0;
     int blue = 0;
+    double zoom = 1.0;
+    QPoint from{}; // where the photo stood in the editing area, and where it goes
+    QPoint to{};
 };
 
 // How a slider kind presents itself: the dialog's caption (the button's hint),

@@ -21,6 +21,7 @@ bool AdjustmentHistory::record(const Adjustment& change)
     }
     StateGroup& next = groups_[std::size_t(current_)];
     next = groups_[std::size_t(current_ - 1)];
+    next.Move.reset();
     apply(next, change);
     last_ = ++current_;
     return true;
@@ -43,6 +44,7 @@ bool AdjustmentHistory::hasEffect(const Adjustment& change)
     switch (change.kind) {
     case AdjustKind::BlackWhite:
     case AdjustKind::Colour:
+    case AdjustKind::FacePlacement:
         return true;
     case AdjustKind::Zoom:
         return change.amount != 100;
@@ -73,6 +75,11 @@ void AdjustmentHistory::apply(StateGroup& group, const Adjustment& change)
         break;
     case AdjustKind::Zoom:
         group.ZoomFactor = change.amount * group.ZoomFactor / 100;
+        break;
+    case AdjustKind::FacePlacement:
+        group.ZoomFactor = change.zoom;
+        group.RotationSum = change.amount;
+        group.Move = PhotoMove{change.from, change.to};
         break;
     }
 }

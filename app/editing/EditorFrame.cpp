@@ -41,13 +41,19 @@ double DisplayRatioFor(int areaWidth, int areaHeight, int frameWidth, int frameH
     return (std::max(tenths, 2) - 1) / 10.0;
 }
 
+QSize FramePrintSize(const TIDType& type, const QString& picAlign)
+{
+    return {MmToPixels(OrientedWidth(type.Width, type.Height, picAlign)),
+            MmToPixels(OrientedHeight(type.Width, type.Height, picAlign))};
+}
+
 EditorFrame PlaceEditorFrame(const TIDType& type, const QString& picAlign, double ruleWidth,
                              QSize area)
 {
     const int widthMm = OrientedWidth(type.Width, type.Height, picAlign);
     const int heightMm = OrientedHeight(type.Width, type.Height, picAlign);
     EditorFrame frame;
-    frame.printSize = QSize(roundHalfEven(widthMm * PixelsPerMm), roundHalfEven(heightMm * PixelsPerMm));
+    frame.printSize = FramePrintSize(type, picAlign);
     const double m = DisplayRatioFor(area.width(), area.height(), frame.printSize.width(),
                                      frame.printSize.height());
     frame.ratio = m;

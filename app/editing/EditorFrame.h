@@ -36,6 +36,9 @@ struct EditorFrame {
 // less than about 5 %. Never below 0.1.
 [[nodiscard]] double DisplayRatioFor(int areaWidth, int areaHeight, int frameWidth, int frameHeight);
 
+// The frame of an ID type under an orientation word in print pixels.
+[[nodiscard]] QSize FramePrintSize(const TIDType& type, const QString& picAlign);
+
 // The frame of an ID type under an orientation word, centred in the area and
 // moved so that its left and top edges fall on ruler ticks of ruleWidth mm.
 [[nodiscard]] EditorFrame PlaceEditorFrame(const TIDType& type, const QString& picAlign,

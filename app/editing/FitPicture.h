@@ -9,6 +9,10 @@ struct FittedPicture {
     QPoint offset;  // where the picture's top-left corner lies in the frame
 };
 
+// The size a picture of `photo` pixels takes in the frame: shrunk to fit with
+// its proportions kept if it is larger, never enlarged.
+[[nodiscard]] QSize FittedSize(QSize photo, QSize frame);
+
 // Draws the source into a white frame, shrunk to fit if it is larger (never
 // enlarged) and centred. The source is not changed.
 [[nodiscard]] FittedPicture FitPictureIntoFrame(const QImage& source, int frameWidth, int frameHeight);

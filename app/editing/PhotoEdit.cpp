@@ -1,9 +1,12 @@
 #include "PhotoEdit.h"
 
 #include "ApplyStateGroup.h"
+#include "FaceFinder.h"
+#include "FaceFit.h"
 
 void PhotoEdit::begin(const EditSubject& subject, double ruleWidth, QSize area)
 {
+    subject_ = subject;
     history_.reset(subject.photoZoom);
     area_ = area;
     frame_ = PlaceEditorFrame(subject.idType, subject.picAlign, ruleWidth, area);
@@ -49,15 +52,41 @@ bool PhotoEdit::commit(const Adjustment& change)
     return true;
 }
 
+FaceCount PhotoEdit::placeFace(const QImage& source)
+{
+    const FaceSearch search = FindFace(source);
+    place(PlacementFor(source, search, subject_.idType, subject_.picAlign, true));
+    return search.count;
+}
+
+void PhotoEdit::place(const FacePlacement& placement)
+{
+    Adjustment change{AdjustKind::FacePlacement, placement.rotation};
+    change.zoom = placement.zoom;
+    change.from = picPos_;
+    change.to = StartingPicPos(frame_, placement.offset);
+    commit(change);
+    picPos_ = change.to;
+}
+
 void PhotoEdit::undo()
 {
+    if (!history_.canUndo())
+        return;
+    const std::optional<PhotoMove> left = history_.current().Move;
     history_.undo();
+    if (left)
+        picPos_ = left->from;
     render();
 }
 
 void PhotoEdit::redo()
 {
+    if (!history_.canRedo())
+        return;
     history_.redo();
+    if (const std::optional<PhotoMove>& entered = history_.current().Move)
+        picPos_ = entered->to;
     render();
 }
 

@@ -3,6 +3,8 @@
 #include "AdjustmentHistory.h"
 #include "CropToFrame.h"
 #include "EditorFrame.h"
+#include "FaceFeatures.h"
+#include "FacePlacement.h"
 
 #include <QImage>
 #include <QPoint>
@@ -46,6 +48,13 @@ public:
     // Records a change (CommitAdjustment) and renders the picture again from the
     // display-scale photo; returns whether it was recorded.
     bool commit(const Adjustment& change);
+    // Places the full-resolution source's face on the frame's guide lines, its
+    // eyes levelled, as one recorded change (the slot's plain fit when no single
+    // face is found); returns what the search found. Throws std::runtime_error
+    // when the face finder cannot run.
+    FaceCount placeFace(const QImage& source);
+    // Records a placement of the photo in print pixels as one change.
+    void place(const FacePlacement& placement);
     void undo();
     void redo();
     // Renders the current entry from the display-scale photo (ImproveQuality).
@@ -58,6 +67,7 @@ public:
     [[nodiscard]] QImage crop(const QImage& adjusted) const;
 
 private:
+    EditSubject subject_;
     EditorFrame frame_;
     QSize area_ = EditingArea;
     QPoint photoOffset_;

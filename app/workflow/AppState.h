@@ -42,6 +42,9 @@ struct AppState {
     TIdItem* curIdItem = nullptr; // the slot the editor works on; not owned
     // Opens the photo editor on a slot; installed by the editor window.
     std::function<void(TIdItem&)> OpenPicEditor;
+    // Shows on the information line what a slot's face search could not do
+    // (empty: it placed the face); installed by the main window.
+    std::function<void(const QString&)> ShowFaceNotice;
     int LastBuiltTemplate = 0;    // 0: no preview built yet
     bool FirstPhotoChanged = true;
     bool Previewed = false;

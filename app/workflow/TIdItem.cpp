@@ -3,6 +3,8 @@
 #include "AppState.h"
 #include "Bitmap24.h"
 #include "Fill.h"
+#include "FaceFinder.h"
+#include "FaceFit.h"
 #include "FitPicture.h"
 #include "HandlerEdge.h"
 #include "Outline.h"
@@ -14,6 +16,8 @@
 #include "WaitCursor.h"
 
 #include <QPainter>
+
+#include <stdexcept>
 
 namespace {
 
@@ -85,13 +89,32 @@ void TIdItem::fillSrcPic(int picNum)
     SourceBmp = state_.SelectedBmps[picNum - 1];
     if (NeedsTurn(SourceBmp, Pic.PicAlign))
         RotateQuarterCounterClockwise(SourceBmp);
-    const QSize frame = PlaceSlot(Pic, state_.templateDispRatio, Origin).printSize;
-    FittedPicture fitted = FitPictureIntoFrame(SourceBmp, frame.width(), frame.height());
+    FittedPicture fitted = FitSource();
     CroppedBmp = std::move(fitted.bitmap);
     PhotoZoom = fitted.scale;
     PhotoOffset = fitted.offset;
     state_.curIdItem = this;
     ApplyResult(true);
+}
+
+FittedPicture TIdItem::FitSource()
+{
+    const auto notify = [this](const QString& notice) {
+        if (state_.ShowFaceNotice)
+            state_.ShowFaceNotice(notice);
+    };
+    if (state_.Config.AutoPlaceFace) {
+        try {
+            FaceFitted placed = FitFaceIntoFrame(SourceBmp, IdType, Pic.PicAlign);
+            notify(FaceNotice(placed.faces));
+            return std::move(placed.picture);
+        } catch (const std::runtime_error& error) {
+            // Without the detector the slot still gets its photo; the line says why.
+            notify(QString::fromUtf8(error.what()));
+        }
+    }
+    const QSize frame = PlaceSlot(Pic, state_.templateDispRatio, Origin).printSize;
+    return FitPictureIntoFrame(SourceBmp, frame.width(), frame.height());
 }
 
 void TIdItem::ApplyResult(bool apply)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConfigRecords.h"
+#include "FitPicture.h"
 
 #include <QImage>
 #include <QPoint>
@@ -51,6 +52,8 @@ public:
     TIDType IdType;
 
 private:
+    // The source in the frame: placed by its face when Main.cf asks for it, else the plain fit.
+    FittedPicture FitSource();
     void TakeResultOf(const TIdItem& other);
     void DrawCaptionOnPreview();
 

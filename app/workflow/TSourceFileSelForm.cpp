@@ -27,6 +27,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QShortcut>
 
@@ -61,6 +62,13 @@ private:
     QLabel* label_;
     QString earlier_;
 };
+
+// The preview's information line: the paper, and what the face search of the
+// last filled slot could not do.
+QString PreviewInfo(const QString& paper, const QString& faceNotice)
+{
+    return faceNotice.isEmpty() ? paper : paper + QStringLiteral("　") + faceNotice;
+}
 
 } // namespace
 
@@ -123,6 +131,10 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
     QPalette white = InfoLabel->palette();
     white.setColor(QPalette::Window, Qt::white);
     InfoLabel->setPalette(white);
+    state_.ShowFaceNotice = [this, label = QPointer<QLabel>(InfoLabel)](const QString& notice) {
+        if (label)
+            label->setText(PreviewInfo(state_.TemplateNo(state_.CurrentTemplate).Paper.Desc, notice));
+    };
     state_.FirstPhotoChanged = true;
 
     PrintDialog1 = [this](QPrinter& printer) {

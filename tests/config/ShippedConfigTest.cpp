@@ -44,6 +44,7 @@ TEST_F(ShippedConfig, LoadsWithoutComplaint)
     EXPECT_FALSE(config_.DebugMode);
     EXPECT_TRUE(config_.PrintUsingSdk);
     EXPECT_TRUE(config_.CutMarks);
+    EXPECT_TRUE(config_.AutoPlaceFace);
 }
 
 TEST_F(ShippedConfig, GuideLinesLieInsideTheirPhoto)

@@ -101,6 +101,16 @@ TEST_F(MainWindowFlow, PreviewRefusesWithoutPhotosThenWithoutTemplate)
     EXPECT_EQ(CheckReadyToPrint(state), QStringLiteral("请先预览正确后再打印！"));
 }
 
+TEST_F(MainWindowFlow, TheInformationLineTellsWhenFacePlacementFindsNoFace)
+{
+    state.Config.AutoPlaceFace = true; // as Main.cf's [GENERAL] AutoPlaceFace=true sets it
+    selectTwoPhotosAndTemplate();
+    clickPreview();
+    EXPECT_EQ(window->InfoLabel->text(), QStringLiteral("6寸相纸　未检测到人脸"));
+    EXPECT_TRUE(slot(1).Filled);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
 TEST_F(MainWindowFlow, SlotsStayUntilTheTemplateOrTheFirstPhotoChanges)
 {
     selectTwoPhotosAndTemplate();

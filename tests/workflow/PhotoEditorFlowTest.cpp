@@ -1,6 +1,9 @@
 #include "MainWindowTest.h"
 
+#include "FaceFinder.h"
 #include "FitPicture.h"
+#include "PrintResolution.h"
+#include "RealPortrait.h"
 #include "PictureWidget.h"
 #include "TFormAdjustID.h"
 #include "TIdItem.h"
@@ -175,6 +178,54 @@ TEST_F(PhotoEditorFlow, UndoRedoAndResetWalkTheHistory)
     click(editor->ImgBtReset);
     EXPECT_EQ(editor->edit().history().currentGroup(), 2);
     EXPECT_EQ(editor->edit().picPos(), StartingPicPos(editor->edit().frame(), slot(1).PhotoOffset));
+}
+
+TEST_F(PhotoEditorFlow, AutoPlacementPutsTheFaceOnTheLinesAndUndoTakesItBack)
+{
+    TIdItem& portraitSlot = slot(1);
+    portraitSlot.IdType.HorizontalLimitLines = {4, 17.5, 34};
+    portraitSlot.IdType.VerticalLimitLines = {17.5};
+    state.SelectedBmps[0] = RealPortrait();
+    portraitSlot.fillSrcPic(1); // Main.cf leaves AutoPlaceFace off: the plain fit
+    openEditorOn(1);
+    const QPoint start = editor->edit().picPos();
+    const StateGroup startGroup = editor->edit().history().current();
+
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    QTest::keyClick(editor.get(), Qt::Key_A);
+    EXPECT_EQ(editor->edit().history().currentGroup(), 3);
+    EXPECT_NE(editor->edit().picPos(), start);
+    // The portrait's head leans about 4 degrees; the placement levels it.
+    EXPECT_NEAR(editor->edit().history().current().RotationSum, 4, 1);
+    EXPECT_EQ(editor->LabelIdType->text(), portraitSlot.IdType.Desc);
+
+    click(editor->ImgBtUndo);
+    EXPECT_EQ(editor->edit().picPos(), start);
+    EXPECT_EQ(editor->edit().history().current(), startGroup);
+    click(editor->ImgBtRedo);
+    click(editor->ImgBtOk);
+
+    // Measured in the result: the eyes on the middle line and the centre line, level.
+    const FaceSearch placed = FindFace(portraitSlot.CroppedBmp);
+    ASSERT_EQ(placed.count, FaceCount::One);
+    const QSize frame = portraitSlot.CroppedBmp.size();
+    EXPECT_NEAR(placed.face.eyeMid().y(), 17.5 * PixelsPerMm, 0.03 * frame.height());
+    EXPECT_NEAR(placed.face.eyeMid().x(), 17.5 * PixelsPerMm, 0.03 * frame.width());
+    EXPECT_NEAR(placed.face.tiltDegrees(), 0, 2);
+}
+
+TEST_F(PhotoEditorFlow, AutoPlacementWithoutAFaceIsThePlainFitAndSaysSo)
+{
+    openEditorOn(1);
+    editor->edit().pressMouse({0, 0});
+    editor->edit().moveMouse({30, 30});
+    editor->edit().releaseMouse();
+    click(editor->ImgBtAutoPlace);
+    EXPECT_EQ(editor->edit().picPos(), StartingPicPos(editor->edit().frame(), slot(1).PhotoOffset));
+    EXPECT_EQ(editor->edit().history().current().ZoomFactor, slot(1).PhotoZoom);
+    EXPECT_EQ(editor->LabelIdType->text(), slot(1).IdType.Desc + QStringLiteral("　未检测到人脸"));
+    EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST_F(PhotoEditorFlow, TheCloseBoxRestoresThePictureAlsoAfterAnInvalidZoom)

@@ -1,12 +1,17 @@
 #include "AppState.h"
 #include "Bitmap24.h"
 #include "Fill.h"
+#include "FitPicture.h"
 #include "PageComposition.h"
 #include "PageGeometry.h"
 #include "PictureWidget.h"
+#include "RealPortrait.h"
 #include "TIdItem.h"
 #include "WorkflowFixture.h"
 
+#include "PrintResolution.h"
+
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -98,6 +103,58 @@ TEST_F(PhotoSlot, TurnsThePhotoToTheSlotAndFitsItWithoutEnlarging)
         EXPECT_EQ(slot.CroppedBmp.pixelColor(0, 0), c.offset.isNull() ? Red : White);
         EXPECT_EQ(Middle(slot), Red);
         EXPECT_EQ(state.curIdItem, &slot);
+    }
+}
+
+TEST_F(PhotoSlot, PlacesTheFaceOnTheGuideLinesWhenMainCfAsks)
+{
+    TTemplateIDPic pic = Position(1, "portrait", 10, 5);
+    pic.IdType.HorizontalLimitLines = {4, 17.5, 34};
+    pic.IdType.VerticalLimitLines = {17.5};
+    const QImage portrait = RealPortrait();
+    QImage twoPortraits = NewBitmap24(512, 1024, White); // upright, so the slot does not turn it
+    QPainter(&twoPortraits).drawImage(0, 0, portrait);
+    QPainter(&twoPortraits).drawImage(0, 512, portrait);
+    const QImage wall = SolidPhoto(600, 800, Red);
+    QStringList notices;
+    state.ShowFaceNotice = [&](const QString& notice) { notices << notice; };
+
+    const struct {
+        const char* name;
+        bool autoPlace;
+        QImage photo;
+        bool placed;
+        QStringList notices;
+    } cases[] = {
+        {"setting off", false, portrait, false, {}},
+        {"one face", true, portrait, true, {QString()}},
+        {"no face", true, wall, false, {QStringLiteral("未检测到人脸")}},
+        {"two faces", true, twoPortraits, false, {QStringLiteral("检测到多张人脸")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.IdItems.clear();
+        state.SelectedCount = 0;
+        notices.clear();
+        state.Config.AutoPlaceFace = c.autoPlace;
+        select(c.photo);
+        TIdItem& slot = addSlot(pic);
+        slot.fillSrcPic(1);
+        EXPECT_EQ(notices, c.notices);
+        const FittedPicture plain = FitPictureIntoFrame(c.photo, 427, 549);
+        if (!c.placed) {
+            EXPECT_EQ(slot.PhotoZoom, plain.scale);
+            EXPECT_EQ(slot.PhotoOffset, plain.offset);
+            EXPECT_EQ(slot.CroppedBmp, plain.bitmap);
+            continue;
+        }
+        // The hand-measured eyes and chin of the portrait, in the frame.
+        const auto inFrame = [&](QPointF p) { return p * slot.PhotoZoom + QPointF(slot.PhotoOffset); };
+        const QPointF eyes = inFrame((PortraitLeftEye + PortraitRightEye) / 2);
+        EXPECT_NEAR(eyes.y(), 17.5 * PixelsPerMm, 0.03 * 549);
+        EXPECT_NEAR(eyes.x(), 17.5 * PixelsPerMm, 0.03 * 427);
+        EXPECT_NEAR(inFrame({0, PortraitChinY}).y(), 34 * PixelsPerMm, 0.04 * 549);
+        EXPECT_EQ(slot.CroppedBmp.size(), QSize(427, 549));
     }
 }
 

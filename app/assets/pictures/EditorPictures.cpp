@@ -54,6 +54,7 @@ std::vector<NamedPicture> EditorPictures()
         text("bt_reset.bmp", {84, 520}, "复位"),
         text("bt_show_rule.bmp", {188, 520}, "显示标尺"),
         text("bt_hide_rule.bmp", {188, 520}, "隐藏标尺"),
+        text("bt_auto_place.bmp", {324, 520}, "自动定位"),
         text("bt_ok.bmp", {460, 520}, "确定", Studio::Teal),
         text("bt_cancel.bmp", {560, 520}, "取消", QColor(128, 138, 148)),
     };

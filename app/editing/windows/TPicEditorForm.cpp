@@ -4,6 +4,7 @@
 #include "Bitmap24.h"
 #include "CaptionBitmap.h"
 #include "EditorPainting.h"
+#include "FaceFinder.h"
 #include "HandlerEdge.h"
 #include "PictureFile.h"
 #include "PictureWidget.h"
@@ -21,6 +22,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
+
+#include <stdexcept>
 
 namespace {
 
@@ -101,6 +104,7 @@ void TPicEditorForm::createControls()
     ImgBtRedo = button("ImgBtRedo", 732, 448, "重做", &E::ImgBtRedoClick);
     ImgBtReset = button("ImgBtReset", 84, 520, nullptr, &E::ImgBtResetClick);
     ImgBtRule = button("ImgBtRule", 188, 520, nullptr, &E::ImgBtRuleClick);
+    ImgBtAutoPlace = button("ImgBtAutoPlace", 324, 520, "自动定位", &E::ImgBtAutoPlaceClick);
     ImgBtOk = button("ImgBtOk", 460, 520, nullptr, &E::ImgBtOkClick);
     ImgBtCancel = button("ImgBtCancel", 560, 520, nullptr, &E::ImgBtCancelClick);
 
@@ -118,13 +122,15 @@ void TPicEditorForm::createControls()
     EditText->setGeometry(662, 379, 123, 21);
     EditText->setMaxLength(25);
 
-    const auto shortcut = [this](QKeySequence::StandardKey key, void (TPicEditorForm::*handler)()) {
+    const auto shortcut = [this](const QKeySequence& key, void (TPicEditorForm::*handler)()) {
         connect(new QShortcut(key, this), &QShortcut::activated, this,
                 [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
     };
     shortcut(QKeySequence::Undo, &E::ImgBtUndoClick);
     shortcut(QKeySequence::Redo, &E::ImgBtRedoClick);
     shortcut(QKeySequence::Cancel, &E::ImgBtCancelClick);
+    // The caption box keeps its letters: a line edit takes plain keys before shortcuts.
+    shortcut(QKeySequence(Qt::Key_A), &E::ImgBtAutoPlaceClick);
 }
 
 // A picture that cannot be read leaves its control blank and is reported once.
@@ -147,6 +153,7 @@ void TPicEditorForm::loadPictures()
         {ImgBtZoom, "bt_zoom"},         {ImgBtRotate, "bt_rotate"},
         {ImgBtText, "bt_text"},         {ImgBtReset, "bt_reset"},
         {ImgBtCancel, "bt_cancel"},     {ImgBtOk, "bt_ok"},
+        {ImgBtAutoPlace, "bt_auto_place"},
     };
     for (const auto& [control, name] : buttons)
         control->setPicture(picture(QString::fromLatin1(name) + ".bmp"));
@@ -306,6 +313,26 @@ void TPicEditorForm::ImgBtResetClick()
         return;
     const WaitCursor wait;
     edit_.reset();
+    showHistoryButtons();
+    RedrawEditor();
+}
+
+void TPicEditorForm::ImgBtAutoPlaceClick()
+{
+    if (!editing())
+        return;
+    QString notice;
+    {
+        const WaitCursor wait;
+        try {
+            notice = FaceNotice(edit_.placeFace(slot_->SourceBmp));
+        } catch (const std::runtime_error& error) {
+            notice = QString::fromUtf8(error.what());
+        }
+    }
+    // The editor's information line is the type's name above the area.
+    LabelIdType->setText(notice.isEmpty() ? slot_->IdType.Desc
+                                          : slot_->IdType.Desc + QStringLiteral("　") + notice);
     showHistoryButtons();
     RedrawEditor();
 }

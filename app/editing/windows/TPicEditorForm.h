@@ -41,6 +41,8 @@ public:
 
     void ImgBtResetClick();
     void ImgBtRuleClick();
+    // Places the face on the guide lines as one change; the key A does the same.
+    void ImgBtAutoPlaceClick();
     void ImgBtTextClick();
     void ImgBtOkClick();
     void ImgBtCancelClick();
@@ -65,6 +67,7 @@ public:
     PictureWidget* ImgBtRedo;
     PictureWidget* ImgBtReset;
     PictureWidget* ImgBtRule;
+    PictureWidget* ImgBtAutoPlace;
     PictureWidget* ImgBtOk;
     PictureWidget* ImgBtCancel;
     QFont CaptionFont;

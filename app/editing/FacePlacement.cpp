@@ -1,0 +1,114 @@
+#include "FacePlacement.h"
+
+#include "EditorFrame.h"
+#include "FitPicture.h"
+#include "PrintResolution.h"
+#include "Rounding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// A head tilted less than this is left as it is.
+constexpr double LevelTolerance = 2.0;
+
+QList<double> LinesInPixels(QList<double> millimetres)
+{
+    std::sort(millimetres.begin(), millimetres.end());
+    for (double& line : millimetres)
+        line *= PixelsPerMm;
+    return millimetres;
+}
+
+double Middle(const QList<double>& lines)
+{
+    return lines[(lines.size() - 1) / 2];
+}
+
+// The offset along one axis closest to `wanted` that keeps the photo covering
+// the frame, or inside it where the photo is the smaller.
+int Clamped(double wanted, double photo, int frame)
+{
+    const double slack = frame - photo;
+    return roundHalfEven(std::clamp(wanted, std::min(0.0, slack), std::max(0.0, slack)));
+}
+
+struct Turn {
+    double cos;
+    double sin;
+};
+
+Turn TurnFor(int degrees)
+{
+    const double radians = degrees * std::numbers::pi / 180;
+    return {std::cos(radians), std::sin(radians)};
+}
+
+} // namespace
+
+QSizeF RenderedSize(QSize photo, double zoom, int degrees)
+{
+    const Turn turn = TurnFor(degrees);
+    const double w = zoom * photo.width();
+    const double h = zoom * photo.height();
+    return {w * std::abs(turn.cos) + h * std::abs(turn.sin), w * std::abs(turn.sin) + h * std::abs(turn.cos)};
+}
+
+QPointF RenderedPoint(QPointF point, QSize photo, double zoom, int degrees)
+{
+    const Turn turn = TurnFor(degrees);
+    const QSizeF canvas = RenderedSize(photo, zoom, degrees);
+    const QPointF d = zoom * point - QPointF(zoom * photo.width() / 2, zoom * photo.height() / 2);
+    return {canvas.width() / 2 + turn.cos * d.x() + turn.sin * d.y(),
+            canvas.height() / 2 - turn.sin * d.x() + turn.cos * d.y()};
+}
+
+FacePlacement PlainFit(QSize photo, QSize frame)
+{
+    const QSize fitted = FittedSize(photo, frame);
+    return {double(fitted.width()) / photo.width(), 0,
+            QPoint(roundHalfEven((frame.width() - fitted.width()) / 2.0),
+                   roundHalfEven((frame.height() - fitted.height()) / 2.0))};
+}
+
+std::optional<FacePlacement> PlaceFace(QSize photo, const FaceFeatures& face, const TIDType& type,
+                                       const QString& picAlign, bool level)
+{
+    const QList<double> across = LinesInPixels(type.HorizontalLimitLines);
+    const QList<double> upright = LinesInPixels(type.VerticalLimitLines);
+    if ((across.isEmpty() && upright.isEmpty()) || photo.isEmpty())
+        return std::nullopt;
+    const QSize frame = FramePrintSize(type, picAlign);
+
+    FacePlacement placement;
+    const double tilt = face.tiltDegrees();
+    if (level && std::abs(tilt) > LevelTolerance)
+        placement.rotation = roundHalfEven(tilt);
+    // The face's points in the turned photo at zoom 1; zooming scales them all alike.
+    const auto at = [&](QPointF p) { return RenderedPoint(p, photo, 1.0, placement.rotation); };
+    const QPointF eyes = at(face.eyeMid());
+    const QPointF chin = at(face.chin());
+    const QPointF crown = at(face.crown());
+    const QSizeF turned = RenderedSize(photo, 1.0, placement.rotation);
+
+    const double cover = std::max(frame.width() / turned.width(), frame.height() / turned.height());
+    double zoom = cover;
+    double top = (frame.height() - zoom * turned.height()) / 2;
+    if (across.size() >= 3 && chin.y() > eyes.y()) {
+        const double eyeLine = Middle(across);
+        zoom = std::max(cover, (across.back() - eyeLine) / (chin.y() - eyes.y()));
+        top = eyeLine - zoom * eyes.y();
+    } else if (across.size() == 2 && chin.y() > crown.y()) {
+        zoom = std::max(cover, (across.back() - across.front()) / (chin.y() - crown.y()));
+        top = across.front() - zoom * crown.y();
+    } else if (!across.isEmpty()) {
+        top = Middle(across) - zoom * eyes.y();
+    }
+    const double centreLine = upright.isEmpty() ? frame.width() / 2.0 : Middle(upright);
+    placement.zoom = zoom;
+    placement.offset = QPoint(Clamped(centreLine - zoom * eyes.x(), zoom * turned.width(), frame.width()),
+                              Clamped(top, zoom * turned.height(), frame.height()));
+    return placement;
+}
