@@ -3,11 +3,10 @@
 #include "AppState.h"
 #include "CustomGridSketch.h"
 #include "HandlerEdge.h"
+#include "InterfacePictures.h"
 #include "Messages.h"
-#include "PictureFile.h"
 #include "PictureWidget.h"
 #include "TSourceFileSelForm.h"
-#include "WorkPath.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -145,22 +144,15 @@ void TSelfDefineTemplForm::FormCreate()
 // A missing or unreadable picture leaves its button blank but clickable.
 void TSelfDefineTemplForm::loadButtonPictures()
 {
-    QStringList errors;
+    InterfacePictures picture(state_.WorkDir);
     for (auto [button, name] : {std::pair{ImgBtOk, "bt_ok"}, std::pair{ImgBtCancel, "bt_cancel"}}) {
         button->setCursor(Qt::PointingHandCursor);
-        QImage picture;
-        try {
-            LoadPictureFile(picture, WorkPath(state_.WorkDir, QStringLiteral("\\image\\%1.bmp")
-                                                                  .arg(QLatin1String(name))));
-        } catch (const std::exception& error) {
-            errors << QString::fromUtf8(error.what());
-            continue;
-        }
-        button->setPicture(picture);
-        button->fitToPicture();
+        button->setPicture(picture(QLatin1String(name) + QStringLiteral(".bmp")));
+        if (!button->picture().isNull())
+            button->fitToPicture();
     }
-    if (!errors.isEmpty())
-        ShowMessage(QStringLiteral("无法读取界面图片：\n") + errors.join('\n'));
+    if (!picture.errors().isEmpty())
+        ShowMessage(QStringLiteral("无法读取界面图片：\n") + picture.errors().join('\n'));
 }
 
 void TSelfDefineTemplForm::showOrRaise()

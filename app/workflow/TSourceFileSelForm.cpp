@@ -4,19 +4,20 @@
 #include "GridPaging.h"
 #include "HandlerEdge.h"
 #include "ImageControl.h"
+#include "InterfacePictures.h"
+#include "LibraryPage.h"
 #include "Messages.h"
+#include "PageComposition.h"
 #include "PictureFile.h"
 #include "PictureWidget.h"
-#include "LibraryPage.h"
-#include "PageComposition.h"
-#include "PrintThroughLibrary.h"
 #include "PreviewScreen.h"
+#include "PrintThroughLibrary.h"
 #include "SelectedPhotos.h"
 #include "SourceScreen.h"
 #include "StartFolder.h"
 #include "SystemPrint.h"
-#include "TIdItem.h"
 #include "TemplateScreen.h"
+#include "TIdItem.h"
 #include "TitleBarDrag.h"
 #include "WaitCursor.h"
 #include "WorkPath.h"
@@ -208,16 +209,7 @@ void TSourceFileSelForm::createStrip()
 // result names the pictures that could not be read.
 QStringList TSourceFileSelForm::loadInterfacePictures()
 {
-    QStringList errors;
-    const auto picture = [&](const QString& name) {
-        QImage bitmap;
-        try {
-            LoadPictureFile(bitmap, WorkPath(state_.WorkDir, "\\image\\" + name));
-        } catch (const std::exception& error) {
-            errors << QString::fromUtf8(error.what());
-        }
-        return bitmap;
-    };
+    InterfacePictures picture(state_.WorkDir);
     ImgBg->setPicture(picture(QStringLiteral("img_background.jpg")));
     const std::pair<PictureWidget*, const char*> buttons[] = {
         {ImgMinimize, "bt_minimize"}, {ImgClose, "bt_close"}, {ImgSource, "bt_source_file_sel"},
@@ -233,7 +225,7 @@ QStringList TSourceFileSelForm::loadInterfacePictures()
     const QImage down = picture(QStringLiteral("bt_down.bmp"));
     PanelSrcImg->setPictures(up, down, picture(QStringLiteral("srcImgBg.bmp")));
     PanelTemplate->setPictures(up, down);
-    return errors;
+    return picture.errors();
 }
 
 // Everything start-up found wrong, in one message, so a broken file cannot

@@ -6,13 +6,12 @@
 #include "EditorPainting.h"
 #include "FaceFinder.h"
 #include "HandlerEdge.h"
-#include "PictureFile.h"
+#include "InterfacePictures.h"
 #include "PictureWidget.h"
 #include "TFormAdjustID.h"
 #include "TIdItem.h"
 #include "TitleBarDrag.h"
 #include "WaitCursor.h"
-#include "WorkPath.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -136,16 +135,7 @@ void TPicEditorForm::createControls()
 // A picture that cannot be read leaves its control blank and is reported once.
 void TPicEditorForm::loadPictures()
 {
-    QStringList errors;
-    const auto picture = [&](const QString& name) {
-        QImage bitmap;
-        try {
-            LoadPictureFile(bitmap, WorkPath(state_.WorkDir, "\\image\\" + name));
-        } catch (const std::exception& error) {
-            errors << QString::fromUtf8(error.what());
-        }
-        return bitmap;
-    };
+    InterfacePictures picture(state_.WorkDir);
     ImgBg->setPicture(picture(QStringLiteral("img_bg_editor.jpg")));
     const std::pair<PictureWidget*, const char*> buttons[] = {
         {ImgBtContrast, "bt_contrast"}, {ImgBtBrightness, "bt_brightness"},
@@ -169,8 +159,8 @@ void TPicEditorForm::loadPictures()
     for (PictureWidget* control : findChildren<PictureWidget*>())
         if (control != ImgBg && control != ImgEditor && !control->picture().isNull())
             control->fitToPicture();
-    if (!errors.isEmpty())
-        ShowMessage(QStringLiteral("无法读取界面图片：\n") + errors.join('\n'));
+    if (!picture.errors().isEmpty())
+        ShowMessage(QStringLiteral("无法读取界面图片：\n") + picture.errors().join('\n'));
 }
 
 const QImage& TPicEditorForm::okPicture() const
