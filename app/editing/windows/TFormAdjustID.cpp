@@ -6,13 +6,13 @@
 #include "Rounding.h"
 #include "TPicEditorForm.h"
 #include "WaitCursor.h"
+#include "WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -115,13 +115,7 @@ void TFormAdjustID::OpenAdjustDialog(AdjustKind kind)
         RBR->setChecked(true);
     ZoomNum->setVisible(kind == AdjustKind::Zoom);
     FormShow();
-    if (!placed_) {
-        move(screen()->availableGeometry().center() - rect().center());
-        placed_ = true;
-    }
-    show();
-    raise();
-    activateWindow();
+    ShowInFront(*this, placed_);
 }
 
 void TFormAdjustID::FormShow()

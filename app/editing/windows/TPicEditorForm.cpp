@@ -12,6 +12,7 @@
 #include "TIdItem.h"
 #include "TitleBarDrag.h"
 #include "WaitCursor.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QShortcut>
 
 #include <stdexcept>
@@ -212,13 +212,7 @@ void TPicEditorForm::ShowFor(TIdItem& slot)
     }
     showHistoryButtons();
     RedrawEditor();
-    if (!placed_) {
-        move(screen()->availableGeometry().center() - rect().center());
-        placed_ = true;
-    }
-    show();
-    raise();
-    activateWindow();
+    ShowInFront(*this, placed_);
 }
 
 void TPicEditorForm::RedrawEditor()
