@@ -3,7 +3,7 @@
 # with a printer emulator standing in for the photo printer.
 set -eu
 build=$(cd "${1:-build}" && pwd)
-program="$build/app/workflow/framewise"
+program="$build/app/windows/framewise"
 
 cd "$build/data"
 "$build/emulator/mv820-emulator" --output "$build/data/printed" &

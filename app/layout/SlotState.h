@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ConfigRecords.h"
+
+#include <QImage>
+#include <QPoint>
+
+#include <vector>
+
+// One photo position of the page, without its control: where the template
+// puts it, the photo behind it, its fit in the frame and its caption.
+struct SlotState {
+    int SlotNo = 0;
+    QPoint Origin;            // the page's corner on the preview panel
+    TTemplateIDPic Pic;
+    TIDType IdType;
+    QImage SourceBmp;         // the photo, turned to the slot's orientation
+    QImage CroppedBmp;        // the result in the frame, at print size
+    QPoint PhotoOffset;       // where the source lies in the frame, print pixels
+    double PhotoZoom = 1.0;
+    QImage TextBmp;           // the caption, across
+    bool HasTextBmp = false;
+    bool Filled = false;
+    bool Linked = true;       // takes the results of linked slots of its type and orientation
+    QImage EditorBmp;         // the source at the editor's scale
+    double displayRatioInEditor = 1.0;
+
+    // Whether this slot takes the results of `other` when they change.
+    [[nodiscard]] bool SharesResultsWith(const SlotState& other) const;
+    // Takes the photo, its fit and caption of another slot.
+    void TakeResultOf(const SlotState& other);
+    // The source scaled by displayRatioInEditor into EditorBmp.
+    void PrepareEditorBmp();
+};
+
+using PageSlots = std::vector<const SlotState*>;

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "IniFile.h"
+
+#include <QImage>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+class ImageBlock;
+class PrintProgress;
+struct GlobalBlock;
+
+// How a print through the photo printer library ended.
+struct LibraryPrintOutcome {
+    bool printerFound = false;
+    bool cancelled = false;
+    std::uint32_t firstFailure = 0; // return code of the first failed call or job report
+    QImage printedPage;             // the page as sent, 1842 x 1268; null if not sent
+};
+
+// The print sequence of the photo printer library: start, find the first
+// printer, open it, set the paper and image, send the page and print, close,
+// finish. TA_Finish ends every run, and the image block outlives
+// TA_ClosePrinter, also when an exception interrupts.
+//
+// With step messages (`steps` set), every call's result is reported through
+// `steps` and the sequence goes on whatever it returned. Without, the
+// sequence stops at the first failure, and the job's reports go to
+// `progress`; it may then run on a thread of its own.
+class LibraryPrint {
+public:
+    using StepSink = std::function<void(const QString&)>;
+
+    LibraryPrint(StepSink steps, PrintProgress* progress);
+
+    // Prints the composed page.
+    LibraryPrintOutcome run(const QImage& page);
+    // From any thread: cancels the job, or keeps it from starting.
+    void cancel();
+
+private:
+    void step(const QString& text) const;
+    bool proceed(std::uint32_t result, LibraryPrintOutcome& outcome) const;
+    void printOnFirstPrinter(const QImage& page, LibraryPrintOutcome& outcome);
+    void sendPage(std::uint32_t printer, const QImage& page, ImageBlock& block,
+                  LibraryPrintOutcome& outcome);
+    std::uint32_t startJob(std::uint32_t printer, GlobalBlock* image);
+    void closePrinter(std::uint32_t printer, bool report);
+
+    StepSink steps_;
+    PrintProgress* progress_;
+    std::mutex jobMutex_;      // keeps cancel() off a printer being closed
+    std::uint32_t jobPrinter_ = 0; // the printer with a running job, 0 when none
+    std::atomic<bool> cancelled_{false};
+};
+
+// Whether Main.cf asks for the step messages of the library path:
+// [PRINT_ADJUST] ShowPrintSteps missing, or anything but "false".
+[[nodiscard]] bool ShowPrintSteps(const LiveIniFile& mainIni);

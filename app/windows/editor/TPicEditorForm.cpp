@@ -1,0 +1,392 @@
+#include "TPicEditorForm.h"
+
+#include "ProgramSettings.h"
+#include "Bitmap24.h"
+#include "CaptionBitmap.h"
+#include "EditorPainting.h"
+#include "FaceFinder.h"
+#include "HandlerEdge.h"
+#include "InterfacePictures.h"
+#include "PictureWidget.h"
+#include "TFormAdjustID.h"
+#include "TIdItem.h"
+#include "TitleBarDrag.h"
+#include "WaitCursor.h"
+#include "WindowPlacement.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QShortcut>
+
+#include <stdexcept>
+
+namespace {
+
+QString Point(QPoint p)
+{
+    return QString::number(p.x()) + ',' + QString::number(p.y());
+}
+
+} // namespace
+
+TPicEditorForm::TPicEditorForm(const ProgramSettings& settings, QWidget* parent)
+    : QWidget(parent), settings_(settings)
+{
+    setObjectName(QStringLiteral("PicEditorForm"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFixedSize(800, 600);
+    // Closing the main window ends the program, also while an edit is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    createControls();
+    (new TitleBarDrag(this, 48))->watch(ImgBg);
+    loadPictures();
+    ImgBtRule->setPicture(hideRulePicture_);
+    CaptionFont = QApplication::font();
+    CaptionFont.setPointSize(8);
+}
+
+void TPicEditorForm::createControls()
+{
+    ImgBg = new PictureWidget(this, QStringLiteral("ImgBg"));
+    ImgBg->place(0, 0, 800, 600);
+
+    LabelIdType = new QLabel(this);
+    LabelIdType->setObjectName(QStringLiteral("LabelIdType"));
+    LabelIdType->setGeometry(168, 52, 369, 20);
+    LabelIdType->setAlignment(Qt::AlignCenter);
+    QFont bold(QStringLiteral("MS Sans Serif"));
+    bold.setPixelSize(16);
+    bold.setBold(true);
+    LabelIdType->setFont(bold);
+    LabelIdType->setStyleSheet(QStringLiteral("color: white"));
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(80, 81, EditingArea.width(), EditingArea.height());
+    ImgEditor = new PictureWidget(Panel1, QStringLiteral("ImgEditor"));
+    ImgEditor->place(0, 0, EditingArea.width(), EditingArea.height());
+    ImgEditor->installEventFilter(this);
+
+    const auto button = [this](const char* name, int left, int top, const char* hint,
+                               void (TPicEditorForm::*handler)()) {
+        auto* control = new PictureWidget(this, QString::fromLatin1(name));
+        control->place(left, top, 48, 58);
+        control->setCursor(Qt::PointingHandCursor);
+        if (hint)
+            control->setToolTip(QString::fromUtf8(hint));
+        if (handler)
+            connect(control, &PictureWidget::clicked, this,
+                    [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+        return control;
+    };
+    using E = TPicEditorForm;
+    ImgBtContrast = button("ImgBtContrast", 678, 66, "调节对比度", nullptr);
+    ImgBtBrightness = button("ImgBtBrightness", 732, 64, "调节亮度", nullptr);
+    ImgBtColor = button("ImgBtColor", 676, 152, "调节颜色", nullptr);
+    ImgBtBlackWhite = button("ImgBtBlackWhite", 732, 152, "黑白模式", &E::ImgBtBlackWhiteClick);
+    ImgBtZoom = button("ImgBtZoom", 676, 232, "缩放", nullptr);
+    ImgBtRotate = button("ImgBtRotate", 732, 232, "旋转", nullptr);
+    ImgBtText = button("ImgBtText", 676, 309, "文字", &E::ImgBtTextClick);
+    ImgBtBarCode = button("ImgBtBarCode", 732, 309, "条码", nullptr);
+    ImgBtBarCode->hide();
+    ImgBtUndo = button("ImgBtUndo", 676, 456, "撤销", &E::ImgBtUndoClick);
+    ImgBtRedo = button("ImgBtRedo", 732, 448, "重做", &E::ImgBtRedoClick);
+    ImgBtReset = button("ImgBtReset", 84, 520, nullptr, &E::ImgBtResetClick);
+    ImgBtRule = button("ImgBtRule", 188, 520, nullptr, &E::ImgBtRuleClick);
+    ImgBtAutoPlace = button("ImgBtAutoPlace", 324, 520, "自动定位", &E::ImgBtAutoPlaceClick);
+    ImgBtOk = button("ImgBtOk", 460, 520, nullptr, &E::ImgBtOkClick);
+    ImgBtCancel = button("ImgBtCancel", 560, 520, nullptr, &E::ImgBtCancelClick);
+
+    const std::pair<PictureWidget*, AdjustKind> adjustments[] = {
+        {ImgBtContrast, AdjustKind::Contrast}, {ImgBtBrightness, AdjustKind::Brightness},
+        {ImgBtColor, AdjustKind::Colour},      {ImgBtZoom, AdjustKind::Zoom},
+        {ImgBtRotate, AdjustKind::Rotation},
+    };
+    for (const auto& [control, kind] : adjustments)
+        connect(control, &PictureWidget::clicked, this,
+                [this, kind] { RunHandler([this, kind] { openAdjustDialog(kind); }); });
+
+    EditText = new QLineEdit(this);
+    EditText->setObjectName(QStringLiteral("EditText"));
+    EditText->setGeometry(662, 379, 123, 21);
+    EditText->setMaxLength(25);
+
+    const auto shortcut = [this](const QKeySequence& key, void (TPicEditorForm::*handler)()) {
+        connect(new QShortcut(key, this), &QShortcut::activated, this,
+                [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+    };
+    shortcut(QKeySequence::Undo, &E::ImgBtUndoClick);
+    shortcut(QKeySequence::Redo, &E::ImgBtRedoClick);
+    shortcut(QKeySequence::Cancel, &E::ImgBtCancelClick);
+    // The caption box keeps its letters: a line edit takes plain keys before shortcuts.
+    shortcut(QKeySequence(Qt::Key_A), &E::ImgBtAutoPlaceClick);
+}
+
+// A picture that cannot be read leaves its control blank and is reported once.
+void TPicEditorForm::loadPictures()
+{
+    InterfacePictures picture(settings_.WorkDir);
+    ImgBg->setPicture(picture(QStringLiteral("img_bg_editor.jpg")));
+    const std::pair<PictureWidget*, const char*> buttons[] = {
+        {ImgBtContrast, "bt_contrast"}, {ImgBtBrightness, "bt_brightness"},
+        {ImgBtColor, "bt_color"},       {ImgBtBlackWhite, "bt_black_white"},
+        {ImgBtZoom, "bt_zoom"},         {ImgBtRotate, "bt_rotate"},
+        {ImgBtText, "bt_text"},         {ImgBtReset, "bt_reset"},
+        {ImgBtCancel, "bt_cancel"},     {ImgBtOk, "bt_ok"},
+        {ImgBtAutoPlace, "bt_auto_place"},
+    };
+    for (const auto& [control, name] : buttons)
+        control->setPicture(picture(QString::fromLatin1(name) + ".bmp"));
+    showRulePicture_ = picture(QStringLiteral("bt_show_rule.bmp"));
+    hideRulePicture_ = picture(QStringLiteral("bt_hide_rule.bmp"));
+    undoPicture_ = picture(QStringLiteral("bt_undo.bmp"));
+    undoUnusablePicture_ = picture(QStringLiteral("bt_undo_na.bmp"));
+    redoPicture_ = picture(QStringLiteral("bt_redo.bmp"));
+    redoUnusablePicture_ = picture(QStringLiteral("bt_redo_na.bmp"));
+    ImgBtUndo->setPicture(undoUnusablePicture_);
+    ImgBtRedo->setPicture(redoUnusablePicture_);
+    ImgBtRule->setPicture(hideRulePicture_);
+    for (PictureWidget* control : findChildren<PictureWidget*>())
+        if (control != ImgBg && control != ImgEditor && !control->picture().isNull())
+            control->fitToPicture();
+    if (!picture.errors().isEmpty())
+        ShowMessage(QStringLiteral("无法读取界面图片：\n") + picture.errors().join('\n'));
+}
+
+const QImage& TPicEditorForm::okPicture() const
+{
+    return ImgBtOk->picture();
+}
+
+const QImage& TPicEditorForm::cancelPicture() const
+{
+    return ImgBtCancel->picture();
+}
+
+void TPicEditorForm::ShowFor(TIdItem& slot)
+{
+    if (editing()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    slot_ = &slot;
+    // A slot that goes away while it is edited (a new preview, another
+    // template) ends the edit as a cancel.
+    connect(slot.Image, &QObject::destroyed, this, [this] {
+        slot_ = nullptr;
+        if (adjustDialog_)
+            adjustDialog_->close();
+        hide();
+    });
+
+    ImgBtText->setVisible(slot.Pic.HasText);
+    EditText->setVisible(slot.Pic.HasText);
+    LabelIdType->setText(slot.IdType.Desc);
+    edit_.begin({slot.IdType, slot.Pic.PicAlign, slot.PhotoOffset, slot.PhotoZoom},
+                settings_.Config.RuleWidth);
+    const EditorFrame& frame = edit_.frame();
+    slot.displayRatioInEditor = frame.ratio;
+    slot.PrepareEditorBmp();
+    const DebugOutput& debug = settings_.Debug;
+    debug.message(QStringLiteral("ImgEditor.Width: %1 ImgEditor.Height: %2")
+                      .arg(EditingArea.width()).arg(EditingArea.height()));
+    debug.message(QStringLiteral("IdFrameWidth: %1 IdFrameHeight: %2")
+                      .arg(frame.IdFrameWidth).arg(frame.IdFrameHeight));
+    const FrameEdges& edges = frame.ValidArea;
+    debug.message(QStringLiteral("Left: %1 Right: %2 Top: %3 Bottom: %4")
+                      .arg(edges.left).arg(edges.right).arg(edges.top).arg(edges.bottom));
+    {
+        const WaitCursor wait;
+        edit_.setEditorBmp(slot.EditorBmp);
+    }
+    showHistoryButtons();
+    RedrawEditor();
+    ShowInFront(*this, placed_);
+}
+
+void TPicEditorForm::RedrawEditor()
+{
+    ::RedrawEditor(ImgEditor->control(), edit_,
+                 {settings_.Config.RuleGroup, settings_.Config.RuleGroupDesc}, RuleShown);
+    ImgEditor->refresh();
+}
+
+void TPicEditorForm::showHistoryButtons()
+{
+    const AdjustmentHistory& history = edit_.history();
+    ImgBtUndo->setPicture(history.canUndo() ? undoPicture_ : undoUnusablePicture_);
+    ImgBtRedo->setPicture(history.canRedo() ? redoPicture_ : redoUnusablePicture_);
+}
+
+bool TPicEditorForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != ImgEditor || !editing())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        edit_.pressMouse(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return true;
+    case QEvent::MouseMove:
+        if (edit_.moveMouse(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            RedrawEditor();
+        return true;
+    case QEvent::MouseButtonRelease:
+        edit_.releaseMouse();
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void TPicEditorForm::openAdjustDialog(AdjustKind kind)
+{
+    if (editing() && adjustDialog_)
+        adjustDialog_->OpenAdjustDialog(kind);
+}
+
+void TPicEditorForm::CommitAdjustment(const Adjustment& change)
+{
+    if (!editing())
+        return;
+    const WaitCursor wait;
+    if (edit_.commit(change)) {
+        showHistoryButtons();
+        RedrawEditor();
+    }
+}
+
+void TPicEditorForm::ImgBtBlackWhiteClick()
+{
+    CommitAdjustment({AdjustKind::BlackWhite});
+}
+
+void TPicEditorForm::ImgBtUndoClick()
+{
+    if (!editing() || !edit_.history().canUndo())
+        return;
+    const WaitCursor wait;
+    edit_.undo();
+    showHistoryButtons();
+    RedrawEditor();
+}
+
+void TPicEditorForm::ImgBtRedoClick()
+{
+    if (!editing() || !edit_.history().canRedo())
+        return;
+    const WaitCursor wait;
+    edit_.redo();
+    showHistoryButtons();
+    RedrawEditor();
+}
+
+void TPicEditorForm::ImgBtResetClick()
+{
+    if (!editing())
+        return;
+    const WaitCursor wait;
+    edit_.reset();
+    showHistoryButtons();
+    RedrawEditor();
+}
+
+void TPicEditorForm::ImgBtAutoPlaceClick()
+{
+    if (!editing())
+        return;
+    QString notice;
+    {
+        const WaitCursor wait;
+        try {
+            notice = FaceNotice(edit_.placeFace(slot_->SourceBmp));
+        } catch (const std::runtime_error& error) {
+            notice = QString::fromUtf8(error.what());
+        }
+    }
+    // The editor's information line is the type's name above the area.
+    LabelIdType->setText(notice.isEmpty() ? slot_->IdType.Desc
+                                          : slot_->IdType.Desc + QStringLiteral("　") + notice);
+    showHistoryButtons();
+    RedrawEditor();
+}
+
+void TPicEditorForm::ImgBtRuleClick()
+{
+    RuleShown = !RuleShown;
+    ImgBtRule->setPicture(RuleShown ? hideRulePicture_ : showRulePicture_);
+    RedrawEditor();
+}
+
+void TPicEditorForm::ImgBtTextClick()
+{
+    bool chosen = false;
+    const QFont font = QFontDialog::getFont(&chosen, CaptionFont, this);
+    if (chosen)
+        CaptionFont = font;
+}
+
+void TPicEditorForm::ImgBtOkClick()
+{
+    TIdItem* slot = slot_;
+    if (!slot) {
+        hide();
+        return;
+    }
+    const DebugOutput& debug = settings_.Debug;
+    const QImage source = Bitmap24Copy(slot->SourceBmp);
+    debug.picture(QStringLiteral("realBmpBeforeAdjust"), source);
+    QImage adjusted;
+    {
+        const WaitCursor wait;
+        adjusted = edit_.adjust(source);
+    }
+    debug.picture(QStringLiteral("realBmpAfterAdjust"), adjusted);
+    {
+        const WaitCursor wait;
+        const FrameEdges& edges = edit_.frame().ValidArea;
+        debug.message("ValidAreaLeftUp: " + Point({edges.left, edges.top}));
+        debug.message("ValidAreaRightDown: " + Point({edges.right, edges.bottom}));
+        debug.message("curIdItem.displayRatioInEditor: " + DebugNumber(slot->displayRatioInEditor));
+        const CropPoints points = edit_.cropPoints();
+        debug.message("ReadLUPoint: " + Point(points.ReadLUPoint));
+        debug.message("ReadRDPoint: " + Point(points.ReadRDPoint));
+        debug.message("BeginWritePoint: " + Point(points.BeginWritePoint));
+        slot->CroppedBmp = edit_.crop(adjusted);
+        debug.picture(QStringLiteral("croppedResultBmp"), slot->CroppedBmp);
+        if (EditText->isVisible() && !EditText->text().isEmpty()) {
+            slot->TextBmp = MakeCaptionBitmap(EditText->text(), CaptionFont);
+            slot->HasTextBmp = true;
+        }
+    }
+    endEdit();
+    slot->ApplyResult(true);
+}
+
+void TPicEditorForm::ImgBtCancelClick()
+{
+    TIdItem* slot = slot_;
+    endEdit();
+    if (slot)
+        slot->ApplyResult(false);
+}
+
+void TPicEditorForm::endEdit()
+{
+    if (slot_)
+        disconnect(slot_->Image, &QObject::destroyed, this, nullptr);
+    slot_ = nullptr;
+    hide();
+}
+
+void TPicEditorForm::closeEvent(QCloseEvent* event)
+{
+    // Closed by the window system: the edit ends as a cancel.
+    if (editing())
+        ImgBtCancelClick();
+    event->accept();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Adjustment.h"
+#include "PhotoEdit.h"
+
+#include <QFont>
+#include <QImage>
+#include <QWidget>
+
+struct ProgramSettings;
+class PictureWidget;
+class QLabel;
+class QLineEdit;
+class TFormAdjustID;
+class TIdItem;
+
+// The photo editor: the slot's photo under the exact frame of its ID type, with
+// guide lines and a millimetre ruler; the operator drags, adjusts, captions and
+// confirms. One window for the whole run, shown without blocking the main window.
+class TPicEditorForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TPicEditorForm(const ProgramSettings& settings, QWidget* parent = nullptr);
+
+    // Starts an edit of the slot and shows the window. While an edit is open,
+    // another request only brings the window to the front.
+    void ShowFor(TIdItem& slot);
+    // The adjustment dialog, created after the editor, announces itself here.
+    void setAdjustDialog(TFormAdjustID* dialog) { adjustDialog_ = dialog; }
+
+    [[nodiscard]] PhotoEdit& edit() { return edit_; }
+    [[nodiscard]] bool editing() const { return slot_ != nullptr; }
+    [[nodiscard]] const QImage& okPicture() const;
+    [[nodiscard]] const QImage& cancelPicture() const;
+
+    void RedrawEditor();
+    // Records a change and shows the picture rendered afresh from the slot's photo.
+    void CommitAdjustment(const Adjustment& change);
+
+    void ImgBtResetClick();
+    void ImgBtRuleClick();
+    // Places the face on the guide lines as one change; the key A does the same.
+    void ImgBtAutoPlaceClick();
+    void ImgBtTextClick();
+    void ImgBtOkClick();
+    void ImgBtCancelClick();
+    void ImgBtBlackWhiteClick();
+    void ImgBtUndoClick();
+    void ImgBtRedoClick();
+
+    PictureWidget* ImgBg;
+    QLabel* LabelIdType;
+    QWidget* Panel1;
+    PictureWidget* ImgEditor;
+    PictureWidget* ImgBtContrast;
+    PictureWidget* ImgBtBrightness;
+    PictureWidget* ImgBtColor;
+    PictureWidget* ImgBtBlackWhite;
+    PictureWidget* ImgBtZoom;
+    PictureWidget* ImgBtRotate;
+    PictureWidget* ImgBtText;
+    QLineEdit* EditText;
+    PictureWidget* ImgBtBarCode;
+    PictureWidget* ImgBtUndo;
+    PictureWidget* ImgBtRedo;
+    PictureWidget* ImgBtReset;
+    PictureWidget* ImgBtRule;
+    PictureWidget* ImgBtAutoPlace;
+    PictureWidget* ImgBtOk;
+    PictureWidget* ImgBtCancel;
+    QFont CaptionFont;
+    bool RuleShown = true;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void loadPictures();
+    void openAdjustDialog(AdjustKind kind);
+    void showHistoryButtons();
+    void endEdit();
+
+    const ProgramSettings& settings_;
+    PhotoEdit edit_;
+    TIdItem* slot_ = nullptr; // the slot being edited; cleared when it goes away
+    TFormAdjustID* adjustDialog_ = nullptr;
+    bool placed_ = false;
+    QImage showRulePicture_, hideRulePicture_;
+    QImage undoPicture_, undoUnusablePicture_, redoPicture_, redoUnusablePicture_;
+};

@@ -1,0 +1,43 @@
+// framewise: lays out identity photographs on a page and prints it.
+#include "AppState.h"
+#include "MessageBoxSink.h"
+#include "SingleInstanceGuard.h"
+#include "TFormAdjustID.h"
+#include "TPicEditorForm.h"
+#include "TSelfDefineTemplForm.h"
+#include "TSourceFileSelForm.h"
+
+#include <QApplication>
+#include <QScreen>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("framewise"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Framewise"));
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+    MessageBoxSink messageBox;
+    SetMessageSink(&messageBox);
+
+    // Only a lock held by a running instance keeps the program from starting.
+    const SingleInstanceGuard guard(SingleInstanceGuard::defaultPath());
+    if (guard.outcome() == SingleInstanceGuard::Outcome::HeldByAnother) {
+        ShowMessage(QStringLiteral("本软件已经运行！"));
+        return 0;
+    }
+    if (guard.outcome() == SingleInstanceGuard::Outcome::Failed)
+        ShowMessage(guard.error());
+
+    // The working folder is the current directory: start the program from its data folder.
+    AppState state;
+    TSourceFileSelForm mainWindow(state);
+    TPicEditorForm picEditorForm(state);
+    TFormAdjustID formAdjustID(state, picEditorForm);
+    state.OpenPicEditor = [&picEditorForm](TIdItem& slot) { picEditorForm.ShowFor(slot); };
+    new TSelfDefineTemplForm(state, &mainWindow); // owned by the main window
+    mainWindow.move(mainWindow.screen()->availableGeometry().center() - mainWindow.rect().center());
+    mainWindow.show();
+    return QApplication::exec();
+}

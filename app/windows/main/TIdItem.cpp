@@ -1,0 +1,158 @@
+#include "TIdItem.h"
+
+#include "AppState.h"
+#include "Bitmap24.h"
+#include "Fill.h"
+#include "HandlerEdge.h"
+#include "Outline.h"
+#include "PageGeometry.h"
+#include "PictureWidget.h"
+#include "QuarterTurns.h"
+#include "Resize.h"
+#include "Rounding.h"
+#include "SlotFill.h"
+#include "WaitCursor.h"
+
+#include <QPainter>
+
+namespace {
+
+const QColor PlaceholderGrey(128, 128, 128);
+const QColor LinkBlue(0, 0, 255);
+
+} // namespace
+
+TIdItem::TIdItem(AppState& state, const TTemplateIDPic& pic, QPoint origin, int slotNo,
+                 QWidget* panel, PictureWidget* preview)
+    : state_(state), preview_(preview)
+{
+    SlotNo = slotNo;
+    Origin = origin;
+    Image = new PictureWidget(panel, QStringLiteral("IdItem%1").arg(slotNo));
+    Image->setCursor(Qt::PointingHandCursor);
+    Image->setAcceptsDrops(true);
+    QObject::connect(Image, &PictureWidget::clicked, [this] { RunHandler([this] { ImageClick(); }); });
+    QObject::connect(Image, &PictureWidget::doubleClicked,
+                     [this] { RunHandler([this] { ImageDblClick(); }); });
+    QObject::connect(Image, &PictureWidget::dropped,
+                     [this] { RunHandler([this] { ImageDragDrop(); }); });
+    SetupFrame(pic);
+    Image->show();
+}
+
+TIdItem::~TIdItem()
+{
+    if (state_.curIdItem == this)
+        state_.curIdItem = nullptr;
+    delete Image;
+}
+
+void TIdItem::SetupFrame(const TTemplateIDPic& pic)
+{
+    Pic = pic;
+    IdType = pic.IdType;
+    Linked = true;
+    const SlotGeometry geometry = PlaceSlot(Pic, state_.templateDispRatio, Origin);
+    frameBmp = NewBitmap24(geometry.previewSize.width(), geometry.previewSize.height(),
+                           PlaceholderGrey);
+    QPainter painter(&frameBmp);
+    QFont font = painter.font();
+    font.setPointSize(12);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(10, 10 + painter.fontMetrics().ascent()), IdType.Desc);
+    painter.end();
+    Image->place(geometry.previewPlace.x(), geometry.previewPlace.y(),
+                 geometry.previewSize.width(), geometry.previewSize.height());
+}
+
+void TIdItem::fillSrcPic(int picNum)
+{
+    state_.Debug.message("fillSrcPic function, param picNum: " + QString::number(picNum));
+    const std::optional<QString> notice =
+        FillSlot(*this, state_.SelectedBmps[picNum - 1], state_.Config.AutoPlaceFace);
+    if (notice && state_.ShowFaceNotice)
+        state_.ShowFaceNotice(*notice);
+    state_.curIdItem = this;
+    ApplyResult(true);
+}
+
+void TIdItem::ApplyResult(bool apply)
+{
+    if (!apply)
+        return;
+    Filled = true;
+    frameBmp = Bitmap24Copy(CroppedBmp);
+    ResizeBitmap(frameBmp, Image->width(), Image->height());
+    state_.Debug.picture(QStringLiteral("frameBmp"), frameBmp);
+    for (const auto& other : state_.IdItems) {
+        if (!SharesResultsWith(*other))
+            continue;
+        other->TakeResultOf(*this);
+        other->Redraw();
+    }
+    Redraw();
+}
+
+void TIdItem::TakeResultOf(const TIdItem& other)
+{
+    SlotState::TakeResultOf(other);
+    frameBmp = other.frameBmp;
+}
+
+void TIdItem::Redraw()
+{
+    ImageControl& control = Image->control();
+    ClearImage(control);
+    QPainter(&control.canvas()).drawImage(0, 0, frameBmp);
+    if (HasTextBmp)
+        DrawCaptionOnPreview();
+    DrawImageBorder(control, LinkBlue, Linked ? PenStyle::Solid : PenStyle::Clear, 1);
+    Image->refresh();
+}
+
+void TIdItem::DrawCaptionOnPreview()
+{
+    const double ratio = state_.templateDispRatio;
+    QImage caption = Bitmap24Copy(TextBmp);
+    ResizeBitmap(caption, roundHalfEven(TextBmp.width() * ratio),
+                 roundHalfEven(TextBmp.height() * ratio));
+    state_.Debug.picture(QStringLiteral("textBmpSmall"), caption);
+    const int along = roundHalfEven(Pic.TextPos * PixelsPerMm * ratio);
+    QPoint place;
+    if (Pic.TextAlign.toLower() != u"landscape") {
+        RotateQuarterClockwise(caption);
+        place = QPoint(along, roundHalfEven((Image->height() - caption.height()) / 2.0
+                                            + Image->y() - Origin.y()));
+    } else {
+        place = QPoint(roundHalfEven((Image->width() - caption.width()) / 2.0
+                                     + Image->x() - Origin.x()),
+                       along);
+    }
+    if (!preview_)
+        return;
+    QPainter(&preview_->control().canvas()).drawImage(place, caption);
+    preview_->refresh();
+}
+
+void TIdItem::ImageClick()
+{
+    Linked = !Linked;
+    Redraw();
+}
+
+void TIdItem::ImageDblClick()
+{
+    // The double click came after a click, which toggled the link: undo that.
+    Linked = !Linked;
+    Redraw();
+    state_.curIdItem = this;
+    if (state_.OpenPicEditor)
+        state_.OpenPicEditor(*this);
+}
+
+void TIdItem::ImageDragDrop()
+{
+    const WaitCursor wait;
+    fillSrcPic(state_.DraggedPhotoNo);
+}

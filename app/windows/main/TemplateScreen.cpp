@@ -1,0 +1,104 @@
+#include "TemplateScreen.h"
+
+#include "AppState.h"
+#include "GridPaging.h"
+#include "HandlerEdge.h"
+#include "PictureCells.h"
+#include "PictureWidget.h"
+#include "WaitCursor.h"
+#include "WorkPath.h"
+
+#include <QLabel>
+
+namespace {
+
+constexpr std::array<QPoint, 12> ThumbnailPlaces{{
+    {19, 5}, {150, 5}, {281, 5}, {413, 5},
+    {18, 128}, {149, 128}, {280, 128}, {412, 128},
+    {19, 256}, {150, 253}, {281, 253}, {413, 253},
+}};
+constexpr std::array<int, 4> LabelLefts{9, 138, 270, 404};
+constexpr std::array<int, 3> LabelTops{105, 231, 357};
+constexpr QSize ThumbnailSize(100, 100);
+
+} // namespace
+
+TemplateScreen::TemplateScreen(AppState& state, QWidget* parent)
+    : QWidget(parent), state_(state)
+{
+    setObjectName(QStringLiteral("PanelTemplate"));
+    for (int k = 0; k < CellCount; ++k) {
+        ImgTempl[k] = new PictureWidget(this, QStringLiteral("ImgTempl%1").arg(k + 1), true);
+        ImgTempl[k]->place(ThumbnailPlaces[k].x(), ThumbnailPlaces[k].y(),
+                           ThumbnailSize.width(), ThumbnailSize.height());
+        LabelTempl[k] = new QLabel(this);
+        LabelTempl[k]->setObjectName(QStringLiteral("LabelTempl%1").arg(k + 1));
+        LabelTempl[k]->setGeometry(LabelLefts[k % 4], LabelTops[k / 4], 125, 26);
+        LabelTempl[k]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        LabelTempl[k]->setWordWrap(true);
+        QFont small = LabelTempl[k]->font();
+        small.setPixelSize(11);
+        LabelTempl[k]->setFont(small);
+        connect(ImgTempl[k], &PictureWidget::pressed, this,
+                [this, k] { state_.ClickedTemplCell = k + 1; });
+        connect(ImgTempl[k], &PictureWidget::doubleClicked, this, &TemplateScreen::templateChosen);
+    }
+    ImgUpTempl = new PictureWidget(this, QStringLiteral("ImgUpTempl"));
+    ImgUpTempl->place(534, 104, 28, 28);
+    ImgDownTempl = new PictureWidget(this, QStringLiteral("ImgDownTempl"));
+    ImgDownTempl->place(533, 234, 29, 27);
+    for (PictureWidget* button : {ImgUpTempl, ImgDownTempl}) {
+        button->setCursor(Qt::PointingHandCursor);
+        button->hide();
+    }
+    connect(ImgUpTempl, &PictureWidget::clicked, this,
+            [this] { RunHandler([this] { ImgUpTemplClick(); }); });
+    connect(ImgDownTempl, &PictureWidget::clicked, this,
+            [this] { RunHandler([this] { ImgDownTemplClick(); }); });
+}
+
+void TemplateScreen::setPictures(const QImage& up, const QImage& down)
+{
+    ImgUpTempl->setPicture(up);
+    ImgDownTempl->setPicture(down);
+}
+
+QStringList TemplateScreen::ShowTemplPage()
+{
+    const WaitCursor wait;
+    const int count = state_.TemplateCount();
+    ImgUpTempl->setVisible(TemplatePaging.hasPageBefore(state_.TemplPage));
+    ImgDownTempl->setVisible(TemplatePaging.hasPageAfter(state_.TemplPage, count));
+
+    QStringList paths;
+    for (int k = 1; k <= CellCount; ++k) {
+        const int i = TemplatePaging.itemAt(state_.TemplPage, k);
+        if (i > count)
+            continue;
+        const QString indexPic = state_.TemplateNo(i).IndexPic;
+        paths << (indexPic.isEmpty() ? QString() : WorkPath(state_.WorkDir, indexPic)); // empty: no thumbnail
+    }
+    const std::vector<LoadedPicture> pictures = LoadPicturesInParallel(paths, ThumbnailSize);
+
+    for (int k = 0; k < CellCount; ++k) {
+        const bool used = k < paths.size();
+        ImgTempl[k]->setVisible(used);
+        LabelTempl[k]->setVisible(used);
+        if (used)
+            LabelTempl[k]->setText(
+                state_.TemplateNo(TemplatePaging.itemAt(state_.TemplPage, k + 1)).Desc);
+    }
+    return ShowPicturesInCells(pictures, {ImgTempl.begin(), ImgTempl.end()});
+}
+
+void TemplateScreen::ImgUpTemplClick()
+{
+    --state_.TemplPage;
+    ReportUnreadPictures(ShowTemplPage());
+}
+
+void TemplateScreen::ImgDownTemplClick()
+{
+    ++state_.TemplPage;
+    ReportUnreadPictures(ShowTemplPage());
+}

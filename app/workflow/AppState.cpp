@@ -1,6 +1,0 @@
-#include "AppState.h"
-
-#include "TIdItem.h"
-
-AppState::AppState() = default;
-AppState::~AppState() = default;

@@ -1,0 +1,277 @@
+#include "MainWindowTest.h"
+
+#include "FaceFinder.h"
+#include "FitPicture.h"
+#include "PrintResolution.h"
+#include "RealPortrait.h"
+#include "PictureWidget.h"
+#include "TFormAdjustID.h"
+#include "TIdItem.h"
+#include "TPicEditorForm.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+
+namespace {
+
+const QString CaptionTemplates = QStringLiteral(
+    "[GENERAL]\nTEMPLATE_COUNT=2\n"
+    "[TEMPLATE_1]\nDESC=二寸两张\nINDEX_PIC=\\image\\srcImgBg.bmp\nPAPER_NO=1\nPAPER_ALIGN=Landscape\n"
+    "PIC_COUNT=2\nPIC_NO_1=1\nPIC_ALIGN_1=portrait\nPIC_X_1=10\nPIC_Y_1=5\nHAS_TEXT_1=true\n"
+    "TEXT_ALIGIN_1=landscape\nTEXT_POS_1=52\n"
+    "PIC_NO_2=2\nPIC_ALIGN_2=landscape\nPIC_X_2=60\nPIC_Y_2=5\n"
+    "[TEMPLATE_2]\nDESC=一寸\nINDEX_PIC=\\image\\srcImgBg.bmp\nPAPER_NO=1\nPAPER_ALIGN=Landscape\n"
+    "PIC_COUNT=1\nPIC_NO_1=2\nPIC_ALIGN_1=portrait\nPIC_X_1=5\nPIC_Y_1=5\n");
+
+const QString Sliders = QStringLiteral(
+    "[GENERAL]\nDebugMode=false\n"
+    "[Max]\nBright=100\nContrast=20\nColor=100\nZoom=300\nRotate=180\n"
+    "[Min]\nBright=-100\nContrast=-10\nColor=-100\nZoom=10\nRotate=-180\n"
+    "[Increment]\nBright=10\nZoom=10\n");
+
+// A photo whose every pixel differs from its neighbours, so a misplaced crop shows.
+QImage Pattern(int width, int height)
+{
+    QImage photo(width, height, QImage::Format_BGR888);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            photo.setPixelColor(x, y, QColor(x % 251, y % 241, (x + 3 * y) % 239));
+    return photo;
+}
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+class PhotoEditorFlow : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        writeStandardConf(CaptionTemplates);
+        writeConf("Main.cf", Sliders);
+        open();
+        editor = std::make_unique<TPicEditorForm>(state);
+        dialog = std::make_unique<TFormAdjustID>(state, *editor);
+        state.OpenPicEditor = [this](TIdItem& slot) { editor->ShowFor(slot); };
+        QDir(workDir()).mkpath("photos");
+        ASSERT_TRUE(Pattern(600, 800).save(path("photos/pattern.bmp")));
+        chooseFolder(path("photos"));
+        doubleClickThumbnail(1);
+        QTest::mouseClick(window->ImgTemplate, Qt::LeftButton);
+        doubleClickTemplate(1);
+        clickPreview();
+        ASSERT_EQ(state.IdItemCount(), 2);
+    }
+
+    void TearDown() override
+    {
+        dialog.reset();
+        editor.reset();
+        MainWindowTest::TearDown();
+    }
+
+    void openEditorOn(int slotNo)
+    {
+        QTest::mouseDClick(slot(slotNo).Image, Qt::LeftButton);
+        ASSERT_TRUE(editor->isVisible());
+    }
+
+    void drag(QPoint from, QPoint to)
+    {
+        SendMouse(editor->ImgEditor, QEvent::MouseButtonPress, from);
+        SendMouse(editor->ImgEditor, QEvent::MouseMove, to);
+        SendMouse(editor->ImgEditor, QEvent::MouseButtonRelease, to);
+    }
+
+    void click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
+
+    // Opens the dialog for a kind, moves the slider and confirms.
+    void adjust(PictureWidget* button, int position)
+    {
+        click(button);
+        ASSERT_TRUE(dialog->isVisible());
+        dialog->TrackBar1->setValue(position);
+        click(dialog->ImgBtOk);
+        ASSERT_FALSE(dialog->isVisible());
+    }
+
+    std::unique_ptr<TPicEditorForm> editor;
+    std::unique_ptr<TFormAdjustID> dialog;
+};
+
+} // namespace
+
+TEST_F(PhotoEditorFlow, ConfirmedEditIsTheModelsCropAtPrintResolution)
+{
+    openEditorOn(1);
+    TIdItem& edited = slot(1);
+    EXPECT_EQ(editor->LabelIdType->text(), "二寸");
+    EXPECT_TRUE(editor->EditText->isVisible());
+    EXPECT_DOUBLE_EQ(edited.displayRatioInEditor, 0.7);
+
+    // Replay of the operator's edit on a model of its own.
+    PhotoEdit expected;
+    expected.begin({edited.IdType, edited.Pic.PicAlign, edited.PhotoOffset, edited.PhotoZoom}, 1.0);
+    expected.setEditorBmp(edited.EditorBmp);
+
+    drag({100, 100}, {112, 93});
+    expected.pressMouse({100, 100});
+    expected.moveMouse({112, 93});
+    EXPECT_EQ(editor->edit().picPos(), expected.picPos());
+
+    click(editor->ImgBtZoom);
+    dialog->ZoomNum->setText("120");
+    QTest::keyClick(dialog->ZoomNum, Qt::Key_Return);
+    EXPECT_EQ(dialog->TrackBar1->value(), 120);
+    click(dialog->ImgBtOk);
+    adjust(editor->ImgBtRotate, 10);
+    adjust(editor->ImgBtBrightness, 20);
+    adjust(editor->ImgBtContrast, 5);
+    click(editor->ImgBtColor);
+    dialog->TrackBar1->setValue(15);
+    click(dialog->RBB);
+    dialog->TrackBar1->setValue(-10);
+    click(dialog->ImgBtOk);
+    click(editor->ImgBtBlackWhite);
+    for (const Adjustment& change : {Adjustment{AdjustKind::Zoom, 120}, {AdjustKind::Rotation, 10},
+                                     {AdjustKind::Brightness, 20}, {AdjustKind::Contrast, 5},
+                                     {AdjustKind::Colour, 0, 15, 0, -10}, {AdjustKind::BlackWhite}})
+        expected.commit(change);
+    EXPECT_EQ(editor->edit().history().current(), expected.history().current());
+    EXPECT_EQ(editor->edit().displayBmp(), expected.displayBmp());
+
+    editor->EditText->setText("张三");
+    click(editor->ImgBtOk);
+
+    EXPECT_FALSE(editor->isVisible());
+    ASSERT_EQ(edited.CroppedBmp.size(), QSize(427, 549));
+    EXPECT_EQ(edited.CroppedBmp, expected.crop(expected.adjust(edited.SourceBmp)));
+    EXPECT_TRUE(edited.HasTextBmp);
+    EXPECT_FALSE(edited.TextBmp.isNull());
+    EXPECT_TRUE(messages.take().isEmpty());
+}
+
+TEST_F(PhotoEditorFlow, UndoRedoAndResetWalkTheHistory)
+{
+    openEditorOn(1);
+    const QImage start = editor->edit().displayBmp();
+    adjust(editor->ImgBtBrightness, 30);
+    adjust(editor->ImgBtZoom, 150);
+    EXPECT_EQ(editor->edit().history().currentGroup(), 4);
+    click(editor->ImgBtUndo);
+    click(editor->ImgBtUndo);
+    click(editor->ImgBtUndo); // not below the start
+    EXPECT_EQ(editor->edit().history().currentGroup(), 2);
+    EXPECT_EQ(editor->edit().displayBmp(), start);
+    click(editor->ImgBtRedo);
+    EXPECT_EQ(editor->edit().history().current().BrightnessSum, 30);
+
+    drag({10, 10}, {60, 60});
+    click(editor->ImgBtReset);
+    EXPECT_EQ(editor->edit().history().currentGroup(), 2);
+    EXPECT_EQ(editor->edit().picPos(), StartingPicPos(editor->edit().frame(), slot(1).PhotoOffset));
+}
+
+TEST_F(PhotoEditorFlow, AutoPlacementPutsTheFaceOnTheLinesAndUndoTakesItBack)
+{
+    TIdItem& portraitSlot = slot(1);
+    portraitSlot.IdType.HorizontalLimitLines = {4, 17.5, 34};
+    portraitSlot.IdType.VerticalLimitLines = {17.5};
+    state.SelectedBmps[0] = RealPortrait();
+    portraitSlot.fillSrcPic(1); // Main.cf leaves AutoPlaceFace off: the plain fit
+    openEditorOn(1);
+    const QPoint start = editor->edit().picPos();
+    const StateGroup startGroup = editor->edit().history().current();
+
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    QTest::keyClick(editor.get(), Qt::Key_A);
+    EXPECT_EQ(editor->edit().history().currentGroup(), 3);
+    EXPECT_NE(editor->edit().picPos(), start);
+    // The portrait's head leans about 4 degrees; the placement levels it.
+    EXPECT_NEAR(editor->edit().history().current().RotationSum, 4, 1);
+    EXPECT_EQ(editor->LabelIdType->text(), portraitSlot.IdType.Desc);
+
+    click(editor->ImgBtUndo);
+    EXPECT_EQ(editor->edit().picPos(), start);
+    EXPECT_EQ(editor->edit().history().current(), startGroup);
+    click(editor->ImgBtRedo);
+    click(editor->ImgBtOk);
+
+    // Measured in the result: the eyes on the middle line and the centre line, level.
+    const FaceSearch placed = FindFace(portraitSlot.CroppedBmp);
+    ASSERT_EQ(placed.count, FaceCount::One);
+    const QSize frame = portraitSlot.CroppedBmp.size();
+    EXPECT_NEAR(placed.face.eyeMid().y(), 17.5 * PixelsPerMm, 0.03 * frame.height());
+    EXPECT_NEAR(placed.face.eyeMid().x(), 17.5 * PixelsPerMm, 0.03 * frame.width());
+    EXPECT_NEAR(placed.face.tiltDegrees(), 0, 2);
+}
+
+TEST_F(PhotoEditorFlow, AutoPlacementWithoutAFaceIsThePlainFitAndSaysSo)
+{
+    openEditorOn(1);
+    editor->edit().pressMouse({0, 0});
+    editor->edit().moveMouse({30, 30});
+    editor->edit().releaseMouse();
+    click(editor->ImgBtAutoPlace);
+    EXPECT_EQ(editor->edit().picPos(), StartingPicPos(editor->edit().frame(), slot(1).PhotoOffset));
+    EXPECT_EQ(editor->edit().history().current().ZoomFactor, slot(1).PhotoZoom);
+    EXPECT_EQ(editor->LabelIdType->text(), slot(1).IdType.Desc + QStringLiteral("　未检测到人脸"));
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(PhotoEditorFlow, TheCloseBoxRestoresThePictureAlsoAfterAnInvalidZoom)
+{
+    openEditorOn(1);
+    const QImage before = editor->edit().displayBmp();
+    click(editor->ImgBtZoom);
+    dialog->TrackBar1->setValue(150);
+    EXPECT_NE(editor->edit().displayBmp().size(), before.size());
+    dialog->ZoomNum->setText("0");
+    QTest::keyClick(dialog->ZoomNum, Qt::Key_Return);
+    EXPECT_EQ(messages.take(), QStringList{"缩放比例必须大于0！"});
+    dialog->ZoomNum->clear();
+    click(dialog->ImgBtOk);
+    EXPECT_EQ(messages.take(), QStringList{"\"   \"不是合法的数字！"});
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->close();
+    EXPECT_EQ(editor->edit().displayBmp(), before);
+    EXPECT_EQ(editor->edit().history().currentGroup(), 2);
+}
+
+TEST_F(PhotoEditorFlow, CancelAndVanishingSlotsLeaveEverythingAsItWas)
+{
+    const QImage cropped = slot(1).CroppedBmp;
+    openEditorOn(1);
+    adjust(editor->ImgBtBrightness, 50);
+    click(editor->ImgBtCancel);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(slot(1).CroppedBmp, cropped);
+
+    // A second slot's request while an edit is open keeps the edit.
+    openEditorOn(1);
+    QTest::mouseDClick(slot(2).Image, Qt::LeftButton);
+    EXPECT_EQ(editor->LabelIdType->text(), "二寸");
+
+    // Another template's preview removes the slots: the edit ends as a cancel.
+    click(editor->ImgBtZoom);
+    QTest::mouseClick(window->ImgTemplate, Qt::LeftButton);
+    doubleClickTemplate(2);
+    clickPreview();
+    EXPECT_EQ(state.IdItemCount(), 1);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(editor->editing());
+    click(editor->ImgBtOk); // a stray confirm writes nowhere
+    openEditorOn(1);
+    EXPECT_EQ(editor->LabelIdType->text(), "一寸");
+}
