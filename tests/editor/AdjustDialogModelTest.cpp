@@ -5,8 +5,6 @@
 
 namespace {
 
-using Pixel = std::array<int, 3>; // blue, green, red
-
 QImage Grey100()
 {
     QImage picture(4, 4, QImage::Format_BGR888);

@@ -9,15 +9,6 @@
 
 namespace {
 
-using Pixel = std::array<int, 3>; // blue, green, red
-
-QImage OnePixel(Pixel bgr)
-{
-    QImage picture(1, 1, QImage::Format_BGR888);
-    picture.setPixelColor(0, 0, QColor(bgr[2], bgr[1], bgr[0]));
-    return picture;
-}
-
 TEST(ApplyStateGroup, RendersInItsFixedOrder)
 {
     // Brightness before the channel pass: +100 then red -100 gives 155 in red,

@@ -53,7 +53,7 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-std::array<int, 3> Bgr(const QImage& bitmap, int x, int y)
+Pixel Bgr(const QImage& bitmap, int x, int y)
 {
     const uchar* pixel = bitmap.constScanLine(y) + 3 * x;
     return {pixel[0], pixel[1], pixel[2]};
@@ -64,4 +64,11 @@ QImage Filled(int width, int height, QRgb colour)
     QImage bitmap(width, height, QImage::Format_RGB32);
     bitmap.fill(colour);
     return bitmap;
+}
+
+QImage OnePixel(Pixel bgr)
+{
+    QImage picture(1, 1, QImage::Format_BGR888);
+    picture.setPixelColor(0, 0, QColor(bgr[2], bgr[1], bgr[0]));
+    return picture;
 }

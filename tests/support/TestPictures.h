@@ -29,5 +29,10 @@ void WriteFile(const QString& path, const QByteArray& bytes);
 // A picture of one colour, 32 bits per pixel.
 [[nodiscard]] QImage Filled(int width, int height, QRgb colour);
 
+using Pixel = std::array<int, 3>; // blue, green, red
+
 // The colour of a 24-bit bitmap's pixel as blue, green, red.
-[[nodiscard]] std::array<int, 3> Bgr(const QImage& bitmap, int x, int y);
+[[nodiscard]] Pixel Bgr(const QImage& bitmap, int x, int y);
+
+// A 24-bit picture of one pixel.
+[[nodiscard]] QImage OnePixel(Pixel bgr);
