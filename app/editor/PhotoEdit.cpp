@@ -54,7 +54,8 @@ int PhotoEdit::zoomCeiling() const
 
 bool PhotoEdit::commit(const Adjustment& asked)
 {
-    // A face placement sets its zoom from the face found, not by steps, and keeps it.
+    // A zoom step is held at the bound; a face placement sets its zoom from the
+    // face found, not by steps, and keeps it.
     Adjustment change = asked;
     if (change.kind == AdjustKind::Zoom)
         change.amount = std::min(change.amount, zoomCeiling());

@@ -7,7 +7,8 @@ double MaxZoomFactor(QSize source)
 {
     if (source.isEmpty())
         return std::numeric_limits<double>::infinity();
-    return std::sqrt(double(MaxRenderedPixels) / (double(source.width()) * double(source.height())));
+    const double pixels = double(source.width()) * double(source.height());
+    return std::sqrt(double(MaxRenderedPixels) / pixels);
 }
 
 int MaxZoomPercent(QSize source, double current)

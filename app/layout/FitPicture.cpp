@@ -18,9 +18,10 @@ QSize FittedSize(QSize photo, QSize frame)
         return photo;
     // Compares width / height >= frameWidth / frameHeight without dividing.
     // A photo of extreme shape keeps at least one pixel across.
+    const auto atLeastOne = [](double side) { return std::max(1, roundHalfEven(side)); };
     if (width * frameHeight >= frameWidth * height)
-        return {frame.width(), std::max(1, roundHalfEven(double(frameWidth * height) / double(width)))};
-    return {std::max(1, roundHalfEven(double(frameHeight * width) / double(height))), frame.height()};
+        return {frame.width(), atLeastOne(double(frameWidth * height) / double(width))};
+    return {atLeastOne(double(frameHeight * width) / double(height)), frame.height()};
 }
 
 double FittedScale(QSize photo, QSize fitted)

@@ -33,7 +33,8 @@ TEST(ZoomBound, TheLargestStepStaysWithinTheBoundAndOneMorePercentWouldNot)
         EXPECT_LE(ZoomedPixels(c.source, c.current * percent / 100), MaxRenderedPixels);
         EXPECT_GT(ZoomedPixels(c.source, c.current * (percent + 1) / 100), MaxRenderedPixels);
     }
-    // Already past the bound (a huge source, or a face placement): no further growth, no shrink forced.
+    // Already past the bound (a huge source, or a face placement): no further
+    // growth, and no shrink forced.
     EXPECT_EQ(MaxZoomPercent({8000, 8000}, 1.0), 100);
     EXPECT_EQ(MaxZoomPercent({}, 1.0), UnboundedZoomPercent);
 }

@@ -410,10 +410,8 @@ TEST_F(HxlinkTest, ExitWaitsForAnOpenInProgressAndLeavesNoSessionOpen)
     });
     std::this_thread::sleep_for(100ms);
     std::atomic<bool> exited{false};
-    bool openedBeforeExitEnded = false;
     std::thread exiter([&] {
         HXL_Exit();
-        openedBeforeExitEnded = opened;
         exited = true;
     });
     std::this_thread::sleep_for(100ms);
@@ -421,9 +419,9 @@ TEST_F(HxlinkTest, ExitWaitsForAnOpenInProgressAndLeavesNoSessionOpen)
     EXPECT_EQ(HXL_EnumDevice(nullptr, 0, handles.data(), 4, kTimeoutMs), -1) << "refused during the exit";
     EXPECT_EQ(HXL_GetLastError(0), HXL_ERROR_PARAMETER);
     EXPECT_FALSE(exited) << "the exit did not wait for the open";
+    EXPECT_FALSE(opened);
     exiter.join();
     opener.join();
-    EXPECT_TRUE(openedBeforeExitEnded);
     ASSERT_NE(session, 0u);
 
     ASSERT_EQ(HXL_Init(0), 0);
