@@ -17,16 +17,16 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # After the whole suite, the printer side again under AddressSanitizer with
-# UndefinedBehaviorSanitizer, and its job tests under ThreadSanitizer; any
-# sanitizer report fails its test.
+# UndefinedBehaviorSanitizer, and its job tests and the transport's exit under
+# ThreadSanitizer; any sanitizer report fails its test.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRAMEWISE_ASAN=ON
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRAMEWISE_TSAN=ON
-	cmake --build $(BUILD)-tsan -j $(JOBS) --target test_api_printer test_api_emulator
-	cd $(BUILD)-tsan && ctest --output-on-failure -j $(JOBS) -R 'PrintJob|EndToEnd'
+	cmake --build $(BUILD)-tsan -j $(JOBS) --target test_api_printer test_api_emulator test_hxlink
+	cd $(BUILD)-tsan && ctest --output-on-failure -j $(JOBS) -R 'PrintJob|EndToEnd|HxlinkTest.Exit'
 
 run: build
 	@scripts/run.sh $(BUILD)

@@ -7,15 +7,19 @@
 
 #include <algorithm>
 
-void AdjustDialogModel::open(AdjustKind kind, const SliderLimits& limits)
+void AdjustDialogModel::open(AdjustKind kind, const SliderLimits& limits, int zoomCeiling)
 {
     kind_ = kind;
     minimum_ = limits.Min;
     maximum_ = std::max(limits.Min, limits.Max);
+    heldByBound_ = false;
     // A zoom of 0 % or less has no picture.
     if (kind == AdjustKind::Zoom) {
         minimum_ = std::max(minimum_, 1);
         maximum_ = std::max(maximum_, minimum_);
+        const int ceiling = std::max({zoomCeiling, minimum_, 100});
+        heldByBound_ = ceiling < maximum_;
+        maximum_ = std::min(maximum_, ceiling);
     }
     increment_ = std::max(limits.Increment, 0);
     start_ = InfoFor(kind).start;

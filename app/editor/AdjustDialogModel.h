@@ -2,6 +2,7 @@
 
 #include "Adjustment.h"
 #include "Configuration.h"
+#include "ZoomBound.h"
 
 #include <QImage>
 #include <QString>
@@ -23,8 +24,11 @@ struct ZoomEntry {
 // position on the picture the dialog opened with.
 class AdjustDialogModel {
 public:
-    // Opens for a kind with the slider limits from Main.cf.
-    void open(AdjustKind kind, const SliderLimits& limits);
+    // Opens for a kind with the slider limits from Main.cf; a zoom's maximum is
+    // held at `zoomCeiling` percent too (MaxZoomPercent), so its picture stays
+    // within the editor's bound.
+    void open(AdjustKind kind, const SliderLimits& limits,
+              int zoomCeiling = UnboundedZoomPercent);
 
     [[nodiscard]] AdjustKind kind() const { return kind_; }
     [[nodiscard]] Channel channel() const { return channel_; }
@@ -35,6 +39,9 @@ public:
     // Page step and tick spacing; 0 means the slider's own.
     [[nodiscard]] int increment() const { return increment_; }
     [[nodiscard]] int pending(Channel channel) const { return pending_[index(channel)]; }
+    // The zoom's maximum is the editor's bound rather than Main.cf's, and the
+    // slider stands at it: the dialog says so.
+    [[nodiscard]] bool atZoomLimit() const { return heldByBound_ && position_ == maximum_; }
 
     // A position held inside the range.
     [[nodiscard]] int held(int value) const;
@@ -62,5 +69,6 @@ private:
     int increment_ = 0;
     int position_ = 0;
     int lastApplied_ = 0;
+    bool heldByBound_ = false;
     std::array<int, 3> pending_{}; // PendingRed, PendingGreen, PendingBlue
 };

@@ -3,6 +3,9 @@
 #include "ApplyStateGroup.h"
 #include "FaceFinder.h"
 #include "FaceFit.h"
+#include "ZoomBound.h"
+
+#include <algorithm>
 
 void PhotoEdit::begin(const EditSubject& subject, double ruleWidth, QSize area)
 {
@@ -44,8 +47,18 @@ void PhotoEdit::reset()
     render();
 }
 
-bool PhotoEdit::commit(const Adjustment& change)
+int PhotoEdit::zoomCeiling() const
 {
+    return MaxZoomPercent(subject_.sourceSize, history_.current().ZoomFactor);
+}
+
+bool PhotoEdit::commit(const Adjustment& asked)
+{
+    // A zoom step is held at the bound; a face placement sets its zoom from the
+    // face found, not by steps, and keeps it.
+    Adjustment change = asked;
+    if (change.kind == AdjustKind::Zoom)
+        change.amount = std::min(change.amount, zoomCeiling());
     if (!history_.record(change))
         return false;
     render();

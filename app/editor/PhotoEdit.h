@@ -10,12 +10,14 @@
 #include <QPoint>
 
 // What an edit starts from: the slot's ID type and orientation, and where and at
-// which scale the slot fitted its photo into the frame (print pixels).
+// which scale the slot fitted its photo into the frame (print pixels), and the
+// size of its source, which bounds the zoom.
 struct EditSubject {
     TIDType idType;
     QString picAlign;
     QPoint photoOffset;
     double photoZoom = 1.0;
+    QSize sourceSize{};
 };
 
 // One edit in the photo editor, without a window: the frame, the photo's place
@@ -43,11 +45,15 @@ public:
     void releaseMouse() { dragging_ = false; }
     [[nodiscard]] bool dragging() const { return dragging_; }
 
+    // The largest zoom step, in percent, the current entry may take (MaxZoomPercent).
+    [[nodiscard]] int zoomCeiling() const;
+
     // Back to the slot's placement with entry 2; later entries stay for Redo.
     void reset();
     // Records a change (CommitAdjustment) and renders the picture again from the
-    // display-scale photo; returns whether it was recorded.
-    bool commit(const Adjustment& change);
+    // display-scale photo; returns whether it was recorded. A zoom is held at
+    // zoomCeiling().
+    bool commit(const Adjustment& asked);
     // Places the full-resolution source's face on the frame's guide lines, its
     // eyes levelled, as one recorded change (the slot's plain fit when no single
     // face is found); returns what the search found. Throws std::runtime_error

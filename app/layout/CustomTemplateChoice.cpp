@@ -36,6 +36,8 @@ int32_t ApplyCustomTemplate(Configuration& config, const CustomTemplateChoice& c
 {
     if (config.Templates.isEmpty())
         return 0;
+    if (const CustomGrid grid = GridOfChoice(config, choice); grid.tooMany())
+        return grid.count();
     values.HSpacing = choice.HSpacing;
     values.VSpacing = choice.VSpacing;
     TTemplate& custom = config.Templates.last();

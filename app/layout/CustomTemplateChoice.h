@@ -56,6 +56,7 @@ template <typename Record>
 
 // Confirms the choice: the custom entry (the last template) takes the paper and
 // placement, `values` the caption and spacing, and the entry is laid out anew.
-// Returns the count of photos; below 1 the entry is left without photos.
+// Returns the count of photos; below 1 the entry is left without photos. A
+// grid of more than MaxCustomPhotos changes nothing and returns its count.
 int32_t ApplyCustomTemplate(Configuration& config, const CustomTemplateChoice& choice,
                             CustomLayoutValues& values);

@@ -4,6 +4,7 @@
 #include "PrintResolution.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -21,6 +22,12 @@ std::pair<int32_t, int32_t> Spread(int64_t page, int64_t photo, int64_t spacing)
 }
 
 } // namespace
+
+int32_t CustomGrid::count() const
+{
+    const int64_t photos = int64_t(columns) * int64_t(rows);
+    return int32_t(std::min<int64_t>(photos, std::numeric_limits<int32_t>::max()));
+}
 
 QRect CustomGrid::photo(int32_t row, int32_t column) const
 {
@@ -49,6 +56,8 @@ int32_t LayoutCustomTemplate(TTemplate& custom, const QList<TIDType>& idTypes,
     const TIDType type = NumberedItem(idTypes, values.CustomIdNo);
     const CustomGrid grid = ComputeCustomGrid(custom.Paper, custom.PaperAlign, type,
                                               values.HSpacing, values.VSpacing);
+    if (grid.tooMany())
+        return grid.count();
     // Each photo keeps the type's own shape.
     const QString picAlign = grid.photoWidth < grid.photoHeight ? QStringLiteral("Portrait")
                                                                 : QStringLiteral("Landscape");

@@ -16,6 +16,11 @@ struct CustomLayoutValues {
     QString CustomTextAlign; // "Landscape": caption below, "Portrait": to the right
 };
 
+// The most photos a custom layout may hold. The largest sheet a studio prints
+// carries a few hundred small photos; far more means a mistyped size, and each
+// photo becomes a slot with its own pictures and widget.
+inline constexpr int32_t MaxCustomPhotos = 500;
+
 // An even grid of one photo size on a page, all in print pixels: the leftover
 // width is shared into columns + 1 equal gaps, the margins included; the same
 // for the height.
@@ -29,7 +34,9 @@ struct CustomGrid {
     int32_t hGap = 0;
     int32_t vGap = 0;
 
-    [[nodiscard]] int32_t count() const { return columns * rows; }
+    // Saturates rather than wrap for sizes far out of range.
+    [[nodiscard]] int32_t count() const;
+    [[nodiscard]] bool tooMany() const { return count() > MaxCustomPhotos; }
     // The photo of row and column, both from 1.
     [[nodiscard]] QRect photo(int32_t row, int32_t column) const;
 };
@@ -42,5 +49,7 @@ struct CustomGrid {
 
 // Rewrites the photo positions of the custom entry, whose Paper and PaperAlign
 // are already chosen, as the grid of ID type CustomIdNo; returns their count.
+// A grid of more than MaxCustomPhotos is refused: the entry's photos stay as
+// they were and the grid's count is returned, so the caller can say why.
 int32_t LayoutCustomTemplate(TTemplate& custom, const QList<TIDType>& idTypes,
                              const CustomLayoutValues& values);

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 QSize FittedSize(QSize photo, QSize frame)
 {
     const qint64 width = photo.width();
@@ -15,9 +17,23 @@ QSize FittedSize(QSize photo, QSize frame)
     if (width <= frameWidth && height <= frameHeight)
         return photo;
     // Compares width / height >= frameWidth / frameHeight without dividing.
+    // A photo of extreme shape keeps at least one pixel across.
+    const auto atLeastOne = [](double side) { return std::max(1, roundHalfEven(side)); };
     if (width * frameHeight >= frameWidth * height)
-        return {frame.width(), roundHalfEven(double(frameWidth * height) / double(width))};
-    return {roundHalfEven(double(frameHeight * width) / double(height)), frame.height()};
+        return {frame.width(), atLeastOne(double(frameWidth * height) / double(width))};
+    return {atLeastOne(double(frameHeight * width) / double(height)), frame.height()};
+}
+
+double FittedScale(QSize photo, QSize fitted)
+{
+    if (photo.isEmpty() || fitted == photo)
+        return 1.0;
+    // A width held at one pixel (it would have rounded to 0) says nothing of
+    // the shrink: the height does.
+    const bool widthHeld = fitted.width() == 1 &&
+                           2 * qint64(photo.width()) * fitted.height() <= photo.height();
+    return widthHeld ? double(fitted.height()) / double(photo.height())
+                     : double(fitted.width()) / double(photo.width());
 }
 
 FittedPicture FitPictureIntoFrame(const QImage& source, int frameWidth, int frameHeight)
@@ -26,7 +42,7 @@ FittedPicture FitPictureIntoFrame(const QImage& source, int frameWidth, int fram
     QImage copy = Bitmap24Copy(source);
     const QSize size = FittedSize(copy.size(), QSize(frameWidth, frameHeight));
     if (size != copy.size()) {
-        fitted.scale = double(size.width()) / double(copy.width());
+        fitted.scale = FittedScale(copy.size(), size);
         ResizeBitmap(copy, size.width(), size.height());
     }
     fitted.offset = QPoint(roundHalfEven((frameWidth - copy.width()) / 2.0),

@@ -10,8 +10,12 @@ struct FittedPicture {
 };
 
 // The size a picture of `photo` pixels takes in the frame: shrunk to fit with
-// its proportions kept if it is larger, never enlarged.
+// its proportions kept if it is larger, never enlarged; at least one pixel each way.
 [[nodiscard]] QSize FittedSize(QSize photo, QSize frame);
+
+// The scale of a photo fitted to `fitted`: the new width over the old, or the
+// new height over the old where the width was held at one pixel; never 0.
+[[nodiscard]] double FittedScale(QSize photo, QSize fitted);
 
 // Draws the source into a white frame, shrunk to fit if it is larger (never
 // enlarged) and centred. The source is not changed.

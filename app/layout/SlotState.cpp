@@ -4,6 +4,8 @@
 #include "Resize.h"
 #include "Rounding.h"
 
+#include <algorithm>
+
 bool SlotState::SharesResultsWith(const SlotState& other) const
 {
     return Linked && other.Linked && other.SlotNo != SlotNo && other.Pic.PicNo == Pic.PicNo
@@ -24,6 +26,7 @@ void SlotState::TakeResultOf(const SlotState& other)
 void SlotState::PrepareEditorBmp()
 {
     EditorBmp = Bitmap24Copy(SourceBmp);
-    ResizeBitmap(EditorBmp, roundHalfEven(SourceBmp.width() * displayRatioInEditor),
-                 roundHalfEven(SourceBmp.height() * displayRatioInEditor));
+    // A photo of extreme shape keeps at least one pixel each way.
+    ResizeBitmap(EditorBmp, std::max(1, roundHalfEven(SourceBmp.width() * displayRatioInEditor)),
+                 std::max(1, roundHalfEven(SourceBmp.height() * displayRatioInEditor)));
 }

@@ -12,6 +12,7 @@
 #include "PhotoEdit.h"
 #include "PixelPasses.h"
 #include "Resize.h"
+#include "ZoomBound.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,14 +101,14 @@ BENCHMARK_CAPTURE(ConfirmPass, Channel, [](QImage& p) { AdjustChannel(p, RedChan
 BENCHMARK_CAPTURE(ConfirmPass, Rotation10, [](QImage& p) { p = RotateBitmap(p, Qt::white, 10); })
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The whole confirm: every adjustment on the source, then the cut-out.
-void Confirm(benchmark::State& state)
+// An edit of the source in a 35 x 45 mm frame, begun at photoZoom, with every
+// adjustment recorded (the zoom one of 120 %).
+void BeginFullEdit(PhotoEdit& edit, double photoZoom)
 {
     TIDType type;
     type.Width = 35;
     type.Height = 45;
-    PhotoEdit edit;
-    edit.begin({type, QStringLiteral("portrait"), {0, 0}, state.range(0) / 100.0}, 1.0);
+    edit.begin({type, QStringLiteral("portrait"), {0, 0}, photoZoom, Source().size()}, 1.0);
     QImage editorBmp = Bitmap24Copy(Source());
     ScaleBitmap(editorBmp, edit.frame().ratio);
     edit.setEditorBmp(editorBmp);
@@ -115,6 +116,13 @@ void Confirm(benchmark::State& state)
          {Adjustment{AdjustKind::Contrast, 5}, {AdjustKind::Brightness, 10}, {AdjustKind::Zoom, 120},
           {AdjustKind::BlackWhite}, {AdjustKind::Colour, 0, 15, -5, 10}, {AdjustKind::Rotation, 10}})
         edit.commit(change);
+}
+
+// The whole confirm: every adjustment on the source, then the cut-out.
+void Confirm(benchmark::State& state)
+{
+    PhotoEdit edit;
+    BeginFullEdit(edit, state.range(0) / 100.0);
     for (auto _ : state) {
         const QImage result = edit.crop(edit.adjust(Source()));
         benchmark::DoNotOptimize(result.constBits());
@@ -123,6 +131,31 @@ void Confirm(benchmark::State& state)
 // The slot's own scale (a 35 x 45 mm frame takes a 20-megapixel photo at about
 // 0.1), and the photo at full size.
 BENCHMARK(Confirm)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The most an edit renders under the zoom bound: the source zoomed to
+// MaxRenderedPixels. Confirming renders it at full size; every recorded step
+// renders it at the display scale.
+void ConfirmAtTheZoomBound(benchmark::State& state)
+{
+    PhotoEdit edit;
+    BeginFullEdit(edit, MaxZoomFactor(Source().size()) / 1.2);
+    for (auto _ : state) {
+        const QImage result = edit.crop(edit.adjust(Source()));
+        benchmark::DoNotOptimize(result.constBits());
+    }
+}
+BENCHMARK(ConfirmAtTheZoomBound)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void StepAtTheZoomBound(benchmark::State& state)
+{
+    PhotoEdit edit;
+    BeginFullEdit(edit, MaxZoomFactor(Source().size()) / 1.2);
+    for (auto _ : state) {
+        edit.render();
+        benchmark::DoNotOptimize(edit.displayBmp().constBits());
+    }
+}
+BENCHMARK(StepAtTheZoomBound)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -61,9 +61,12 @@ static_assert(sizeof(HXL_QueryRecord) == 264, "HXL_QueryRecord is 264 bytes");
 _Static_assert(sizeof(HXL_QueryRecord) == 264, "HXL_QueryRecord is 264 bytes");
 #endif
 
-/* Starts the library; flags must be 0. Returns 0, or -1 (kind 2). */
+/* Starts the library; flags must be 0; waits for an exit in progress. Returns 0, or -1 (kind 2). */
 HXL_EXPORT int32_t HXL_Init(uint32_t flags);
-/* Closes every session and stops the library. */
+/*
+ * Waits for the calls in progress on other threads, refusing new ones (kind 2),
+ * then closes every session and stops the library.
+ */
 HXL_EXPORT void HXL_Exit(void);
 /* Fills record with the library's word, version and description. 0, or -1 (kind 2). */
 HXL_EXPORT int32_t HXL_Query(HXL_QueryRecord* record);

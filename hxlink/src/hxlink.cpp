@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -33,7 +34,10 @@ struct Session {
 
 struct State {
     std::mutex mutex;
+    std::condition_variable changed;  // a call ended, or an exit did
     bool started = false;
+    bool exiting = false;  // HXL_Exit waits for the calls in progress, and admits no new one
+    int callsInProgress = 0;
     std::vector<const Backend*> backends;  // chosen at start
     std::vector<Device> devices;  // device handle n is devices[n - 1]
     std::map<uint32_t, std::shared_ptr<Session>> sessions;
@@ -54,6 +58,38 @@ int32_t failed(Failure failure)
     threadLastError = failure;
     return -1;
 }
+
+// A call that reaches a backend, counted for its lifetime so that HXL_Exit
+// stops nothing under it. Not admitted before HXL_Init or once an exit has begun.
+class CallInProgress {
+public:
+    CallInProgress()
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        admitted_ = s.started && !s.exiting;
+        if (admitted_)
+            ++s.callsInProgress;
+        else
+            threadLastError = Failure::Parameter;
+    }
+    ~CallInProgress()
+    {
+        if (!admitted_)
+            return;
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        if (--s.callsInProgress == 0)
+            s.changed.notify_all();
+    }
+    CallInProgress(const CallInProgress&) = delete;
+    CallInProgress& operator=(const CallInProgress&) = delete;
+
+    explicit operator bool() const { return admitted_; }
+
+private:
+    bool admitted_ = false;
+};
 
 std::optional<Device> deviceOf(uint32_t device)
 {
@@ -109,6 +145,9 @@ void closeSessions(Pick pick)
 template <typename Op>
 Failure onSession(uint32_t handle, Op op)
 {
+    const CallInProgress call;
+    if (!call)
+        return Failure::Parameter;
     const std::shared_ptr<Session> session = sessionOf(handle);
     if (!session) {
         threadLastError = Failure::Parameter;
@@ -169,7 +208,8 @@ int32_t HXL_Init(uint32_t flags)
     if (flags != 0)
         return failed(Failure::Parameter);
     State& s = state();
-    std::lock_guard lock(s.mutex);
+    std::unique_lock lock(s.mutex);
+    s.changed.wait(lock, [&s] { return !s.exiting; });
     if (!s.started)
         s.backends = chosenBackends(std::getenv("HXLINK_BACKENDS"));
     s.started = true;
@@ -178,14 +218,22 @@ int32_t HXL_Init(uint32_t flags)
 
 void HXL_Exit(void)
 {
-    closeSessions([](const Session&) { return true; });
     State& s = state();
-    std::lock_guard lock(s.mutex);
+    std::unique_lock lock(s.mutex);
+    s.changed.wait(lock, [&s] { return !s.exiting; });  // one exit at a time
+    s.exiting = true;
+    s.changed.wait(lock, [&s] { return s.callsInProgress == 0; });
+    lock.unlock();
+    // No call is left that could open a session or use a backend.
+    closeSessions([](const Session&) { return true; });
+    lock.lock();
     for (const Backend* backend : s.backends) {
         if (backend->stop)
             backend->stop();
     }
     s.started = false;
+    s.exiting = false;
+    s.changed.notify_all();
 }
 
 int32_t HXL_Query(HXL_QueryRecord* record)
@@ -212,12 +260,13 @@ int32_t HXL_EnumDevice(const uint32_t* filter, uint32_t filterBytes, uint32_t* h
     const bool filterValid = filter ? filterBytes == 12 : filterBytes == 0;
     if (!filterValid || (!handles && capacity > 0))
         return failed(Failure::Parameter);
+    const CallInProgress call;
+    if (!call)
+        return -1;
     State& s = state();
     std::vector<const Backend*> backends;
     {
         std::lock_guard lock(s.mutex);
-        if (!s.started)
-            return failed(Failure::Parameter);
         backends = s.backends;
     }
     const Deadline deadline = Deadline::afterMs(timeoutMs);
@@ -250,6 +299,9 @@ int32_t HXL_EnumDevice(const uint32_t* filter, uint32_t filterBytes, uint32_t* h
 
 int32_t HXL_GetDeviceInfo(uint32_t device, void* record4096, uint32_t timeoutMs)
 {
+    const CallInProgress call;
+    if (!call)
+        return -1;
     const std::optional<Device> known = deviceOf(device);
     if (!known || !record4096)
         return failed(Failure::Parameter);
@@ -264,6 +316,9 @@ int32_t HXL_GetDeviceInfo(uint32_t device, void* record4096, uint32_t timeoutMs)
 
 uint32_t HXL_OpenSession(uint32_t device, uint32_t* word, uint32_t timeoutMs)
 {
+    const CallInProgress call;
+    if (!call)
+        return 0;
     const std::optional<Device> known = deviceOf(device);
     if (!known) {
         failed(Failure::Parameter);
@@ -292,6 +347,9 @@ uint32_t HXL_OpenSession(uint32_t device, uint32_t* word, uint32_t timeoutMs)
 
 void HXL_CloseSession(uint32_t session)
 {
+    const CallInProgress call;
+    if (!call)
+        return;  // no session outlives an exit
     closeSessions([target = sessionOf(session).get()](const Session& candidate) {
         return &candidate == target;
     });
@@ -311,6 +369,9 @@ int32_t HXL_Ping(uint32_t session, uint32_t value)
 int32_t HXL_ResetDevice(uint32_t device, uint32_t zero, uint32_t value)
 {
     constexpr uint32_t kResetTimeoutMs = 2000;
+    const CallInProgress call;
+    if (!call)
+        return -1;
     const std::optional<Device> known = deviceOf(device);
     if (!known || zero != 0)
         return failed(Failure::Parameter);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <thread>
@@ -388,6 +390,104 @@ TEST_F(HxlinkTest, ASecondSessionIsRefusedUntilTheFirstCloses)
     }
     ASSERT_NE(second, 0u);
     EXPECT_EQ(exchange(second, kTestUnitReady).size(), 21u);
+}
+
+// An open still waiting for its device when another thread exits: the exit
+// waits for it and closes what it opened; calls made meanwhile are refused.
+TEST_F(HxlinkTest, ExitWaitsForAnOpenInProgressAndLeavesNoSessionOpen)
+{
+    using namespace std::chrono_literals;
+    EmulatorProcess emulator({"--slow", "40"});  // the 16-byte answer to an open takes 0.4 s
+    emulator.useAsDeviceFolder();
+    const std::vector<uint32_t> devices = enumerate();
+    ASSERT_EQ(devices.size(), 1u);
+
+    std::atomic<bool> opened{false};
+    uint32_t session = 0;
+    std::thread opener([&] {
+        session = HXL_OpenSession(devices[0], nullptr, 3000);
+        opened = true;
+    });
+    std::this_thread::sleep_for(100ms);
+    std::atomic<bool> exited{false};
+    std::thread exiter([&] {
+        HXL_Exit();
+        exited = true;
+    });
+    std::this_thread::sleep_for(100ms);
+    std::vector<uint32_t> handles(4);
+    EXPECT_EQ(HXL_EnumDevice(nullptr, 0, handles.data(), 4, kTimeoutMs), -1) << "refused during the exit";
+    EXPECT_EQ(HXL_GetLastError(0), HXL_ERROR_PARAMETER);
+    EXPECT_FALSE(exited) << "the exit did not wait for the open";
+    EXPECT_FALSE(opened);
+    exiter.join();
+    opener.join();
+    ASSERT_NE(session, 0u);
+
+    ASSERT_EQ(HXL_Init(0), 0);
+    EXPECT_EQ(HXL_Ping(session, 7), -1) << "the session outlived the exit";
+    uint32_t again = 0;
+    for (int attempt = 0; attempt < 20 && again == 0; ++attempt) {
+        again = HXL_OpenSession(enumerate().at(0), nullptr, 3000);
+        if (again == 0)
+            std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_NE(again, 0u) << "the device is still held by the first session";
+}
+
+// Exits and starts while other threads enumerate, open, exchange and close:
+// nothing runs on a stopped backend (the sanitizer builds watch this one).
+TEST_F(HxlinkTest, ExitAndInitRaceNoCallInProgress)
+{
+    using namespace std::chrono_literals;
+    TempFolder folder;
+    std::vector<std::unique_ptr<EmulatorProcess>> emulators;
+    for (int t = 0; t < 3; ++t)
+        emulators.push_back(std::make_unique<EmulatorProcess>(folder.path(), "race" + std::to_string(t),
+                                                              std::vector<std::string>{}));
+    emulators.front()->useAsDeviceFolder();
+    const std::vector<uint32_t> devices = enumerate();
+    ASSERT_EQ(devices.size(), 3u);
+
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    for (const uint32_t device : devices) {
+        threads.emplace_back([&stop, device] {
+            std::vector<uint32_t> handles(4);
+            while (!stop) {
+                HXL_EnumDevice(nullptr, 0, handles.data(), 4, kTimeoutMs);
+                const uint32_t session = HXL_OpenSession(device, nullptr, kTimeoutMs);
+                if (session != 0) {
+                    HXL_WriteCmd(session, kTestUnitReady.data(), 8, kTimeoutMs);
+                    HXL_CloseSession(session);
+                }
+            }
+        });
+    }
+    for (int round = 0; round < 15; ++round) {
+        std::this_thread::sleep_for(20ms);
+        HXL_Exit();
+        std::this_thread::sleep_for(5ms);
+        ASSERT_EQ(HXL_Init(0), 0);
+    }
+    stop = true;
+    for (std::thread& thread : threads)
+        thread.join();
+
+    HXL_Exit();
+    ASSERT_EQ(HXL_Init(0), 0);
+    int free = 0;
+    for (const uint32_t device : devices) {
+        uint32_t session = 0;
+        for (int attempt = 0; attempt < 20 && session == 0; ++attempt) {
+            session = HXL_OpenSession(device, nullptr, kTimeoutMs);
+            if (session == 0)
+                std::this_thread::sleep_for(50ms);
+        }
+        free += session != 0;
+        HXL_CloseSession(session);
+    }
+    EXPECT_EQ(free, 3) << "a session stayed open past an exit";
 }
 
 }  // namespace

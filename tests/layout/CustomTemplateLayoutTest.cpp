@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 TIDType IdType(const char* desc, int width, int height, const char* notShow = "")
@@ -168,5 +170,43 @@ TEST(CustomTemplateLists, SpacingRangesFollowTheCaptionSide)
         EXPECT_EQ((std::array{r.Horizontal.Min, r.Horizontal.Max, r.Horizontal.Position,
                               r.Vertical.Min, r.Vertical.Max, r.Vertical.Position}),
                   (std::array{c.hMin, c.hMax, c.hPos, c.vMin, c.vMax, c.vPos}));
+    }
+}
+
+// Tiny types on large paper: the grid still counts right, and above the limit
+// nothing is laid out, so no click builds tens of thousands of slots.
+TEST(CustomLayoutLimit, GridsAboveTheLimitAreRefusedAndChangeNothing)
+{
+    const struct {
+        int paperWidth, paperHeight, typeSize;
+        int32_t count;
+    } cases[] = {
+        {152, 102, 5, 25 * 17},                              // fits under the limit
+        {152, 102, 4, 31 * 20},                              // just over it
+        {300, 300, 1, 165 * 165},
+        {100000, 100000, 1, std::numeric_limits<int32_t>::max()}, // saturates, no wrap
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typeSize);
+        Configuration config = SixInchConfig();
+        config.PaperTypes << Paper("大", c.paperWidth, c.paperHeight);
+        config.IdTypes << IdType("小", c.typeSize, c.typeSize);
+        CustomLayoutValues values;
+        ASSERT_EQ(ApplyCustomTemplate(config, {1, false, 1, CaptionChoice::Right, 60, 10}, values), 6);
+        const TTemplate before = config.Templates.last();
+
+        const CustomTemplateChoice choice{2, false, 6, CaptionChoice::None, 10, 10};
+        const CustomGrid grid = GridOfChoice(config, choice);
+        EXPECT_EQ(grid.count(), c.count);
+        EXPECT_EQ(grid.tooMany(), c.count > MaxCustomPhotos);
+        EXPECT_EQ(ApplyCustomTemplate(config, choice, values), c.count);
+        const TTemplate& after = config.Templates.last();
+        if (grid.tooMany()) {
+            EXPECT_EQ(after.PaperNo, before.PaperNo);
+            EXPECT_EQ(after.Pics.size(), before.Pics.size());
+            EXPECT_TRUE(values.CustomHasText) << "the values stay as the last OK left them";
+        } else {
+            EXPECT_EQ(after.Pics.size(), c.count);
+        }
     }
 }

@@ -1,5 +1,6 @@
 #include "Bitmap24.h"
 #include "FitPicture.h"
+#include "Resize.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,10 @@ TEST(FitPictureIntoFrame, ShrinksToFitAndCentresWithTiesToEven)
         {{299, 10}, {400, 400}, {299, 10}, 1.0, {50, 195}},
         {{800, 600}, {400, 300}, {400, 300}, 0.5, {0, 0}},
         {{400, 401}, {400, 400}, {399, 400}, 399.0 / 400.0, {0, 0}},
+        // Extreme shapes keep a pixel across, and a scale that zooming can grow.
+        {{1, 100000}, {427, 549}, {1, 549}, 549.0 / 100000.0, {213, 0}},
+        {{100000, 1}, {427, 549}, {427, 1}, 427.0 / 100000.0, {0, 274}},
+        {{1, 1000}, {427, 549}, {1, 549}, 1.0, {213, 0}},
     };
     const QRgb red = qRgb(255, 0, 0);
     const QRgb white = qRgb(255, 255, 255);
@@ -45,6 +50,12 @@ TEST(FitPictureIntoFrame, ShrinksToFitAndCentresWithTiesToEven)
             }
         }
         EXPECT_EQ(source.size(), c.source);
+        if (c.scale < 1.0) {
+            QImage zoomed = source;
+            ScaleBitmap(zoomed, 2 * fitted.scale);
+            EXPECT_GT(zoomed.width() * qint64(zoomed.height()), c.drawn.width() * qint64(c.drawn.height()))
+                << "a zoom-in from the fitted scale enlarges the photo";
+        }
     }
 }
 

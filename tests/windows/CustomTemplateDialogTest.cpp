@@ -127,3 +127,33 @@ TEST_F(CustomTemplateDialog, CaptionSideSetsTheSlidersEachTimeItShows)
     EXPECT_EQ(dialog.TrackBarH->value(), 60);
     EXPECT_EQ(dialog.Hval->text(), QStringLiteral("60"));
 }
+
+// A 1 x 1 mm type would give thousands of slots: the dialog says so while the
+// operator picks, and OK keeps the dialog and the earlier template.
+TEST_F(CustomTemplateDialog, TooManyPhotosAreRefusedBeforeOk)
+{
+    writeStandardConf(ThreeTemplates);
+    writeConf("IDType.cf", "[GENERAL]\nID_TYPE_COUNT=2\n"
+                           "[ID_TYPE_1]\nDESC=二寸\nWIDTH=35\nHEIGHT=45\n"
+                           "[ID_TYPE_2]\nDESC=微型\nWIDTH=1\nHEIGHT=1\n");
+    openTemplates();
+    doubleClickTemplate(1);
+    openDialog(4);
+
+    customDialog->ComboBoxIdNo->setCurrentIndex(1);
+    EXPECT_EQ(customDialog->LabelCount->text(), TSelfDefineTemplForm::TooManyNote());
+    EXPECT_EQ(customDialog->LabelCount->text(), QStringLiteral("超过上限 500 张"));
+    EXPECT_EQ(customDialog->LabelCount->toolTip(), QStringLiteral("83 x 56 = 4648 张"));
+    EXPECT_TRUE(customDialog->LabelCount->styleSheet().contains(QStringLiteral("red")));
+    clickOk();
+    const QStringList shown = messages.take();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("4648"))) << shown[0].toStdString();
+    EXPECT_TRUE(customDialog->isVisible());
+    EXPECT_EQ(state.CurrentTemplate, 1);
+    EXPECT_EQ(state.TemplateNo(4).PicCount, 0) << "the entry was never laid out";
+
+    customDialog->ComboBoxIdNo->setCurrentIndex(0);
+    EXPECT_EQ(customDialog->LabelCount->text(), QStringLiteral("4 x 2 = 8 张"));
+    EXPECT_TRUE(customDialog->LabelCount->toolTip().isEmpty());
+}

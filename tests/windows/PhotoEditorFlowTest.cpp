@@ -8,6 +8,7 @@
 #include "TFormAdjustID.h"
 #include "TIdItem.h"
 #include "TPicEditorForm.h"
+#include "ZoomBound.h"
 
 #include <QDir>
 #include <QLabel>
@@ -274,4 +275,50 @@ TEST_F(PhotoEditorFlow, CancelAndVanishingSlotsLeaveEverythingAsItWas)
     click(editor->ImgBtOk); // a stray confirm writes nowhere
     openEditorOn(1);
     EXPECT_EQ(editor->LabelIdType->text(), "一寸");
+}
+
+// A quick second press arrives as a double click: it starts a drag all the same.
+TEST_F(PhotoEditorFlow, ASecondQuickPressStillDrags)
+{
+    openEditorOn(1);
+    const QPoint start = editor->edit().picPos();
+    drag({100, 100}, {110, 100});
+    SendMouse(editor->ImgEditor, QEvent::MouseButtonDblClick, {110, 100});
+    SendMouse(editor->ImgEditor, QEvent::MouseMove, {110, 125});
+    SendMouse(editor->ImgEditor, QEvent::MouseButtonRelease, {110, 125});
+    EXPECT_EQ(editor->edit().picPos(), start + QPoint(10, 25));
+}
+
+// Zoom-ins of 300 % reach the bound: the slider's maximum comes down to what
+// is left, and the dialog says so when the slider stands there.
+TEST_F(PhotoEditorFlow, TheZoomIsHeldAtTheBoundAndTheDialogSaysSo)
+{
+    openEditorOn(1);
+    const QSize source = slot(1).SourceBmp.size();
+    adjust(editor->ImgBtZoom, 300);
+    adjust(editor->ImgBtZoom, 300);
+    const int ceiling = editor->edit().zoomCeiling();
+    ASSERT_LT(ceiling, 300);
+
+    click(editor->ImgBtZoom);
+    EXPECT_EQ(dialog->TrackBar1->maximum(), ceiling);
+    EXPECT_EQ(dialog->LR->text(), QString::number(ceiling) + "%");
+    EXPECT_FALSE(dialog->LabelLimit->isVisible());
+    dialog->ZoomNum->setText("300");
+    QTest::keyClick(dialog->ZoomNum, Qt::Key_Return);
+    EXPECT_EQ(dialog->TrackBar1->value(), ceiling);
+    EXPECT_TRUE(dialog->LabelLimit->isVisible());
+    EXPECT_EQ(dialog->LabelLimit->text(), TFormAdjustID::ZoomLimitNote());
+    dialog->TrackBar1->setValue(ceiling - 10);
+    EXPECT_FALSE(dialog->LabelLimit->isVisible());
+    dialog->TrackBar1->setValue(ceiling);
+    click(dialog->ImgBtOk);
+
+    const double zoom = editor->edit().history().current().ZoomFactor;
+    EXPECT_LE(source.width() * zoom * source.height() * zoom, double(MaxRenderedPixels));
+    EXPECT_EQ(editor->edit().zoomCeiling(), 100);
+    click(editor->ImgBtZoom);
+    EXPECT_EQ(dialog->TrackBar1->maximum(), 100) << "no further zoom-in";
+    EXPECT_TRUE(dialog->LabelLimit->isVisible());
+    dialog->close();
 }

@@ -5,9 +5,12 @@
 #include "PageGeometry.h"
 #include "PictureWidget.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 
@@ -108,4 +111,33 @@ TEST_F(Saving, FailedSaveLeavesTheExistingFileIntact)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "good file");
     EXPECT_FALSE(QDir(workDir()).entryList(QDir::Files).join(' ').contains("page.bmp."));
+}
+
+// The real save dialog: the second save opens on the filter the first chose.
+TEST_F(Saving, EachSaveStartsOnTheFilterChosenLast)
+{
+    QStringList offered;
+    const auto answerWith = [&](const QString& filter, const QString& name) {
+        auto* poll = new QTimer(window.get());
+        QObject::connect(poll, &QTimer::timeout, poll, [&offered, poll, filter, name] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll->deleteLater();
+            poll->stop();
+            offered << dialog->selectedNameFilter();
+            dialog->selectNameFilter(filter);
+            dialog->selectFile(name);
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog checks the name first
+        });
+        poll->start(20);
+    };
+    answerWith(QStringLiteral("Jpeg (*.jpg)"), path("first"));
+    QTest::mouseClick(window->ImgSave, Qt::LeftButton);
+    answerWith(QStringLiteral("Jpeg (*.jpg)"), path("second"));
+    QTest::mouseClick(window->ImgSave, Qt::LeftButton);
+
+    EXPECT_EQ(offered, (QStringList{"Bitmaps (*.bmp)", "Jpeg (*.jpg)"}));
+    EXPECT_EQ(messages.take(), (QStringList{"已成功保存照片: " + path("first.jpg"),
+                                            "已成功保存照片: " + path("second.jpg")}));
 }

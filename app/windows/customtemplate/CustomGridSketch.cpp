@@ -27,6 +27,13 @@ void CustomGridSketch::paintEvent(QPaintEvent*)
     painter.drawRect(fit.place);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(70, 130, 180));
+    // Too many to draw one by one, and refused anyway: the page is shown struck through.
+    if (grid_.tooMany()) {
+        painter.setPen(Qt::red);
+        painter.drawLine(fit.place.topLeft(), fit.place.bottomRight());
+        painter.drawLine(fit.place.bottomLeft(), fit.place.topRight());
+        return;
+    }
     painter.translate(fit.place.topLeft());
     painter.scale(fit.ratio, fit.ratio);
     for (int32_t row = 1; row <= grid_.rows; ++row)

@@ -193,14 +193,30 @@ void TSelfDefineTemplForm::ShowGridOfChoice()
 {
     const CustomGrid grid = GridOfChoice(state_.Config, choice());
     GridSketch->setGrid(grid);
-    LabelCount->setText(QStringLiteral("%1 x %2 = %3 张").arg(grid.columns).arg(grid.rows)
-                            .arg(grid.count()));
-    LabelCount->setStyleSheet(grid.count() > 0 ? QString() : QStringLiteral("color: red"));
+    const QString size = QStringLiteral("%1 x %2 = %3 张").arg(grid.columns).arg(grid.rows)
+                             .arg(grid.count());
+    // Refused before OK, while the operator still picks.
+    LabelCount->setText(grid.tooMany() ? TooManyNote() : size);
+    LabelCount->setToolTip(grid.tooMany() ? size : QString());
+    LabelCount->setStyleSheet(grid.count() > 0 && !grid.tooMany() ? QString()
+                                                                   : QStringLiteral("color: red"));
+}
+
+QString TSelfDefineTemplForm::TooManyNote()
+{
+    return QStringLiteral("超过上限 %1 张").arg(MaxCustomPhotos);
 }
 
 void TSelfDefineTemplForm::ImgBtOkClick()
 {
-    if (ApplyCustomTemplate(state_.Config, choice(), values_) < 1) {
+    const int32_t count = ApplyCustomTemplate(state_.Config, choice(), values_);
+    if (count > MaxCustomPhotos) {
+        ShowMessage(QStringLiteral("错误：这样排列共有 %1 张照片，超过上限 %2 张，"
+                                   "请选择更大的照片类型、更小的纸张或更大的间距！")
+                        .arg(count).arg(MaxCustomPhotos));
+        return;
+    }
+    if (count < 1) {
         ShowMessage(QStringLiteral("错误：你选择的照片尺寸大于纸张尺寸或者照片间距太大，无法排列，请重新选择！"));
         return;
     }

@@ -30,6 +30,9 @@ public:
     void ImgBtOkClick();
     void ImgBtCancelClick();
 
+    // What the count label says of a grid above MaxCustomPhotos.
+    [[nodiscard]] static QString TooManyNote();
+
     // The operator's choice as the controls hold it now.
     [[nodiscard]] CustomTemplateChoice choice() const;
 

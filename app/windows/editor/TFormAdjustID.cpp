@@ -82,6 +82,11 @@ void TFormAdjustID::createControls()
     LR = Label(this, "LR", 231, 51);
     LabelQ1 = Label(this, "LabelQ1", 81, 51, QStringLiteral("-90"));
     LabelQ3 = Label(this, "LabelQ3", 181, 51, QStringLiteral("90"));
+    // Over the slider, where the colour choice sits for colours only.
+    LabelLimit = Label(this, "LabelLimit", 29, 4, ZoomLimitNote());
+    LabelLimit->setStyleSheet(QStringLiteral("color: red"));
+    LabelLimit->adjustSize();
+    LabelLimit->hide();
 
     ImgBtOk = new PictureWidget(this, QStringLiteral("ImgBtOk"));
     ImgBtOk->place(51, 68, 90, 34);
@@ -99,7 +104,8 @@ void TFormAdjustID::OpenAdjustDialog(AdjustKind kind)
     AdjustBaseBmp = editor_.edit().displayBmp();
     const AdjustKindInfo info = InfoFor(kind);
     setWindowTitle(info.caption);
-    model_.open(kind, settings_.Config.sliderLimits(info.configName));
+    model_.open(kind, settings_.Config.sliderLimits(info.configName),
+                editor_.edit().zoomCeiling());
     {
         // The slider takes its new range and place without previewing anything.
         const QSignalBlocker blocker(TrackBar1);
@@ -137,6 +143,12 @@ void TFormAdjustID::FormShow()
     const bool rotation = model_.kind() == AdjustKind::Rotation;
     LabelQ1->setVisible(rotation);
     LabelQ3->setVisible(rotation);
+    LabelLimit->setVisible(model_.atZoomLimit());
+}
+
+QString TFormAdjustID::ZoomLimitNote()
+{
+    return QStringLiteral("已到放大上限：图片最大 %1 万像素").arg(MaxRenderedPixels / 10000);
 }
 
 void TFormAdjustID::TrackBar1Change(int position)
@@ -147,7 +159,9 @@ void TFormAdjustID::TrackBar1Change(int position)
 
 void TFormAdjustID::proceedTrackBar1Change(int position)
 {
-    if (!model_.slideTo(position))
+    const bool moved = model_.slideTo(position);
+    LabelLimit->setVisible(model_.atZoomLimit());
+    if (!moved)
         return;
     const WaitCursor wait;
     editor_.edit().showPreview(model_.preview(AdjustBaseBmp));

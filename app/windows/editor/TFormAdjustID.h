@@ -26,6 +26,9 @@ public:
 
     [[nodiscard]] const AdjustDialogModel& model() const { return model_; }
 
+    // What the dialog says when a zoom stands at the editor's bound.
+    [[nodiscard]] static QString ZoomLimitNote();
+
     void TrackBar1Change(int position);
     void ZoomNumKeyDown();
     void ImgBtOkClick();
@@ -42,6 +45,7 @@ public:
     QLabel* LR;
     QLabel* LabelQ1;
     QLabel* LabelQ3;
+    QLabel* LabelLimit;
     PictureWidget* ImgBtOk;
     PictureWidget* ImgBtCancel;
 

@@ -187,8 +187,9 @@ void TPicEditorForm::ShowFor(TIdItem& slot)
     ImgBtText->setVisible(slot.Pic.HasText);
     EditText->setVisible(slot.Pic.HasText);
     LabelIdType->setText(slot.IdType.Desc);
-    edit_.begin({slot.IdType, slot.Pic.PicAlign, slot.PhotoOffset, slot.PhotoZoom},
-                settings_.Config.RuleWidth);
+    edit_.begin(
+        {slot.IdType, slot.Pic.PicAlign, slot.PhotoOffset, slot.PhotoZoom, slot.SourceBmp.size()},
+        settings_.Config.RuleWidth);
     const EditorFrame& frame = edit_.frame();
     slot.displayRatioInEditor = frame.ratio;
     slot.PrepareEditorBmp();
@@ -229,6 +230,7 @@ bool TPicEditorForm::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: // a quick second press is a press all the same
         edit_.pressMouse(static_cast<QMouseEvent*>(event)->position().toPoint());
         return true;
     case QEvent::MouseMove:

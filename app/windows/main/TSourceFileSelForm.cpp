@@ -143,14 +143,16 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
         QPrintDialog dialog(&printer, this);
         return dialog.exec() == QDialog::Accepted;
     };
+    lastSaveFilter_ = QStringLiteral("Bitmaps (*.bmp)");
     SaveDialog1 = [this]() -> std::optional<PageFileChoice> {
         const QString bitmaps = QStringLiteral("Bitmaps (*.bmp)");
-        QString filter = bitmaps;
+        QString filter = lastSaveFilter_;
         const QString name = QFileDialog::getSaveFileName(
             this, QString(), QString(), bitmaps + QStringLiteral(";;Jpeg (*.jpg)"), &filter,
             QFileDialog::DontConfirmOverwrite);
         if (name.isEmpty())
             return std::nullopt;
+        lastSaveFilter_ = filter;
         return PageFileChoice{name, filter == bitmaps ? PageFileFormat::Bitmap : PageFileFormat::Jpeg};
     };
     reportStartFindings(pictureErrors + thumbnailErrors);

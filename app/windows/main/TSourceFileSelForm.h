@@ -76,4 +76,6 @@ private:
     void printThroughSystemPrinter();
 
     AppState& state_;
+    // Each save starts on the filter the operator chose last.
+    QString lastSaveFilter_;
 };
