@@ -1,11 +1,15 @@
 #include "Resize.h"
 
 #include "Bitmap24.h"
+#include "CvView.h"
+#include "ResamplingChoice.h"
 #include "Rounding.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include <opencv2/imgproc.hpp>
 
 namespace {
 
@@ -39,6 +43,15 @@ void stretchNearest(const QImage& source, QImage& target)
     }
 }
 
+// Area averaging when nothing grows, so every source pixel counts once; a
+// cubic filter otherwise, where averaging would only blur.
+void stretchFiltered(const QImage& source, QImage& target)
+{
+    const bool reduces = target.width() <= source.width() && target.height() <= source.height();
+    cv::Mat out = CvView(target);
+    cv::resize(CvView(source), out, out.size(), 0, 0, reduces ? cv::INTER_AREA : cv::INTER_CUBIC);
+}
+
 } // namespace
 
 void ResizeBitmap(QImage& bitmap, int width, int height)
@@ -50,7 +63,13 @@ void ResizeBitmap(QImage& bitmap, int width, int height)
         return;
     }
     QImage target = NewBitmap24(width, height);
-    if (!target.isNull())
+    if (target.isNull()) {
+        bitmap = std::move(target);
+        return;
+    }
+    if (CurrentResampling() == Resampling::Quality)
+        stretchFiltered(Bitmap24Copy(bitmap), target);
+    else
         stretchNearest(Bitmap24Copy(bitmap), target);
     bitmap = std::move(target);
 }

@@ -3,8 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRect>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include <vector>
+
+void JpegFixture::writeIccSegments(jpeg_compress_struct* info) const
+{
+    const qsizetype part = (iccProfile.size() + iccSegments - 1) / std::max(1, iccSegments);
+    for (int n = 0; n < iccSegments && !iccProfile.isEmpty(); ++n) {
+        QByteArray segment("ICC_PROFILE", 12); // with its terminating zero
+        segment += char(n + 1);
+        segment += char(iccSegments);
+        segment += iccProfile.mid(n * part, part);
+        jpeg_write_marker(info, JPEG_APP0 + 2, reinterpret_cast<const JOCTET*>(segment.constData()),
+                          unsigned(segment.size()));
+    }
+}
 
 QByteArray JpegFixture::encode() const
 {
@@ -29,6 +47,7 @@ QByteArray JpegFixture::encode() const
     if (progressive)
         jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
+    writeIccSegments(&info);
     std::vector<JSAMPLE> row(std::size_t(width * info.input_components));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -64,4 +83,32 @@ QImage Filled(int width, int height, QRgb colour)
     QImage bitmap(width, height, QImage::Format_RGB32);
     bitmap.fill(colour);
     return bitmap;
+}
+
+QImage ZonePlate(int width, int height)
+{
+    QImage bitmap(width, height, QImage::Format_BGR888);
+    for (int y = 0; y < height; ++y) {
+        uchar* out = bitmap.scanLine(y);
+        for (int x = 0; x < width; ++x, out += 3) {
+            const double phase = std::numbers::pi * (double(x) * x + double(y) * y) / (2.0 * width);
+            const auto grey = uchar(std::lround(127.5 + 127.0 * std::cos(phase)));
+            out[0] = out[1] = out[2] = grey;
+        }
+    }
+    return bitmap;
+}
+
+double GreenDeviation(const QImage& bitmap, const QRect& area)
+{
+    double sum = 0, squares = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const double green = bitmap.constScanLine(y)[3 * x + 1];
+            sum += green;
+            squares += green * green;
+        }
+    const double count = double(area.width()) * area.height();
+    const double mean = sum / count;
+    return std::sqrt(std::max(0.0, squares / count - mean * mean));
 }

@@ -7,6 +7,8 @@
 #include <array>
 #include <functional>
 
+class QRect;
+
 #include <jpeglib.h>
 
 // Builds small JPEG files for the tests with libjpeg itself.
@@ -17,10 +19,16 @@ struct JpegFixture {
     bool adobeMarker = true;       // CMYK only: ink stored inverted when set
     int quality = 100;
     bool progressive = false;
+    // An ICC profile to embed, spread over this many APP2 segments.
+    QByteArray iccProfile{};
+    int iccSegments = 1;
     // The input components of pixel (x, y), in the order of the input space.
     std::function<std::array<uchar, 4>(int x, int y)> pixel;
 
     [[nodiscard]] QByteArray encode() const;
+
+private:
+    void writeIccSegments(jpeg_compress_struct* info) const;
 };
 
 // Writes the bytes to the file; fails the test when it cannot.
@@ -31,3 +39,12 @@ void WriteFile(const QString& path, const QByteArray& bytes);
 
 // The colour of a 24-bit bitmap's pixel as blue, green, red.
 [[nodiscard]] std::array<int, 3> Bgr(const QImage& bitmap, int x, int y);
+
+// A grey zone plate: rings of cos(pi * r^2 / (2 * width)) about the top-left
+// corner, so the frequency rises from none there to the pixel grid's limit
+// at the right edge. Point sampling it shows false rings; a proper reduction
+// leaves the fine part flat grey.
+[[nodiscard]] QImage ZonePlate(int width, int height);
+
+// The standard deviation of a 24-bit bitmap's green values in the area.
+[[nodiscard]] double GreenDeviation(const QImage& bitmap, const QRect& area);

@@ -13,6 +13,7 @@
 #include "PictureWidget.h"
 #include "PreviewScreen.h"
 #include "PrintThroughLibrary.h"
+#include "ResamplingChoice.h"
 #include "SelectedPhotos.h"
 #include "SourceScreen.h"
 #include "StartFolder.h"
@@ -85,6 +86,7 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
 
     state_.WorkDir = CurrentWorkDir();
     state_.Config.loadMainSettings(state_.WorkDir);
+    SetResampling(state_.Config.Quality.resampling);
     state_.Debug = DebugOutput(state_.Config.DebugMode, state_.WorkDir);
     state_.Debug.message(QStringLiteral("program runs under debug mode!"));
     state_.Debug.prepareFolder();
