@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QRect>
 
+#include <lcms2.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -111,4 +113,50 @@ double GreenDeviation(const QImage& bitmap, const QRect& area)
     const double count = double(area.width()) * area.height();
     const double mean = sum / count;
     return std::sqrt(std::max(0.0, squares / count - mean * mean));
+}
+
+QByteArray AdobeRgbProfile()
+{
+    cmsCIExyY white{0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 563.0 / 256.0);
+    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(gamma);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    QByteArray bytes(qsizetype(size), '\0');
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+QImage LittleCmsConverted(const QImage& bitmap, const QByteArray& from, const QByteArray& to, int intent,
+                          unsigned flags)
+{
+    const auto open = [](const QByteArray& bytes) {
+        return bytes.isEmpty() ? cmsCreate_sRGBProfile()
+                               : cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size()));
+    };
+    cmsHPROFILE input = open(from);
+    cmsHPROFILE output = open(to);
+    cmsHTRANSFORM transform = cmsCreateTransform(input, TYPE_BGR_8, output, TYPE_BGR_8,
+                                                 cmsUInt32Number(intent), flags);
+    QImage converted = bitmap.convertToFormat(QImage::Format_BGR888);
+    for (int y = 0; y < converted.height(); ++y)
+        cmsDoTransform(transform, converted.constScanLine(y), converted.scanLine(y),
+                       cmsUInt32Number(converted.width()));
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(input);
+    cmsCloseProfile(output);
+    return converted;
+}
+
+int LargestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < 3 * a.width(); ++x)
+            largest = std::max(largest, std::abs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x])));
+    return largest;
 }

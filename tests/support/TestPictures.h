@@ -48,3 +48,16 @@ void WriteFile(const QString& path, const QByteArray& bytes);
 
 // The standard deviation of a 24-bit bitmap's green values in the area.
 [[nodiscard]] double GreenDeviation(const QImage& bitmap, const QRect& area);
+
+// An Adobe RGB (1998) ICC profile built by Little CMS: D65 white, the wide
+// gamut's primaries, gamma 563/256.
+[[nodiscard]] QByteArray AdobeRgbProfile();
+
+// Little CMS's own conversion of a 24-bit bitmap between two profiles
+// (empty: sRGB), as a reference for the application's colour handling.
+[[nodiscard]] QImage LittleCmsConverted(const QImage& bitmap, const QByteArray& from, const QByteArray& to,
+                                        int intent, unsigned flags = 0);
+
+// The largest difference of any channel of any pixel of two 24-bit bitmaps
+// of one size.
+[[nodiscard]] int LargestDifference(const QImage& a, const QImage& b);

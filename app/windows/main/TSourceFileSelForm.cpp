@@ -305,11 +305,14 @@ void TSourceFileSelForm::PopMenuItemSelImgClick()
         const WaitCursor wait;
         // Read first: a file that cannot be read changes nothing.
         QImage photo;
-        LoadPictureFile(photo, name);
+        QString colourFinding;
+        LoadPictureFile(photo, name, {}, &colourFinding);
         if (AddSelectedPhoto(state_, name, photo) == SelectOutcome::PushedOutFirst)
             for (int k = 0; k + 1 < MaxSelectedPhotos; ++k)
                 ImgSelectedSrc[k]->setPicture(ImgSelectedSrc[k + 1]->picture());
         showInStrip(state_.SelectedCount);
+        if (!colourFinding.isEmpty())
+            ShowMessage(colourFinding);
     }
     WriteSelectedPhotosDebug(state_);
 }
