@@ -13,6 +13,7 @@
 #include "PictureWidget.h"
 #include "PreviewScreen.h"
 #include "PrintThroughLibrary.h"
+#include "PrinterColour.h"
 #include "ResamplingChoice.h"
 #include "SelectedPhotos.h"
 #include "SourceScreen.h"
@@ -87,6 +88,7 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
     state_.WorkDir = CurrentWorkDir();
     state_.Config.loadMainSettings(state_.WorkDir);
     SetResampling(state_.Config.Quality.resampling);
+    state_.PrinterColours = LoadPrinterColour(state_.Config.Quality, state_.Config.Findings);
     state_.Debug = DebugOutput(state_.Config.DebugMode, state_.WorkDir);
     state_.Debug.message(QStringLiteral("program runs under debug mode!"));
     state_.Debug.prepareFolder();
@@ -378,7 +380,8 @@ void TSourceFileSelForm::ImgPrintClick()
 void TSourceFileSelForm::printThroughLibrary()
 {
     const QImage printed =
-        PrintThroughLibrary(state_.PageBmp, ShowPrintSteps(state_.Config.MainIni), this);
+        PrintThroughLibrary(state_.PageBmp, state_.PrinterColours.toPrinter,
+                            ShowPrintSteps(state_.Config.MainIni), this);
     // The page keeps the printer's size until the next preview; an upright
     // page, printed turned, keeps its own.
     if (!printed.isNull() && !IsUpright(state_.PageBmp))
