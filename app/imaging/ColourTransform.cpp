@@ -80,19 +80,6 @@ ColourTransform ColourTransform::FromSrgb(const QByteArray& profile, RenderingIn
     return result;
 }
 
-ColourTransform ColourTransform::ProofOnSrgb(const QByteArray& printerProfile, RenderingIntent intent)
-{
-    const Profile printer = OpenProfile(printerProfile);
-    RequireRgb(printer);
-    const Profile srgb = Srgb();
-    ColourTransform result;
-    result.transform_ = Owned(cmsCreateProofingTransform(srgb.get(), TYPE_BGR_8, srgb.get(), TYPE_BGR_8,
-                                                         printer.get(), IntentCode(intent),
-                                                         INTENT_RELATIVE_COLORIMETRIC,
-                                                         cmsFLAGS_SOFTPROOFING | IntentFlags(intent)));
-    return result;
-}
-
 void ColourTransform::apply(QImage& bitmap) const
 {
     if (!transform_ || bitmap.isNull())

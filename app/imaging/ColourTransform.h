@@ -24,8 +24,6 @@ public:
     [[nodiscard]] static ColourTransform ToSrgb(const QByteArray& profile, bool* isRgb);
     // From sRGB to the colours a printer's profile describes.
     [[nodiscard]] static ColourTransform FromSrgb(const QByteArray& profile, RenderingIntent intent);
-    // From sRGB to sRGB as the printer will render it (a soft proof).
-    [[nodiscard]] static ColourTransform ProofOnSrgb(const QByteArray& printerProfile, RenderingIntent intent);
 
     ColourTransform() = default;
     [[nodiscard]] bool isEmpty() const { return !transform_; }

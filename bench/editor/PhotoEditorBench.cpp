@@ -11,6 +11,7 @@
 #include "ImageControl.h"
 #include "PhotoEdit.h"
 #include "PixelPasses.h"
+#include "ResamplingChoice.h"
 #include "Resize.h"
 
 #include <benchmark/benchmark.h>
@@ -100,9 +101,11 @@ BENCHMARK_CAPTURE(ConfirmPass, Channel, [](QImage& p) { AdjustChannel(p, RedChan
 BENCHMARK_CAPTURE(ConfirmPass, Rotation10, [](QImage& p) { p = RotateBitmap(p, Qt::white, 10); })
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The whole confirm: every adjustment on the source, then the cut-out.
+// The whole confirm: every adjustment on the source, then the cut-out; the
+// second argument is the resampling.
 void Confirm(benchmark::State& state)
 {
+    const ScopedResampling chosen(Resampling(state.range(1)));
     TIDType type;
     type.Width = 35;
     type.Height = 45;
@@ -122,7 +125,7 @@ void Confirm(benchmark::State& state)
 }
 // The slot's own scale (a 35 x 45 mm frame takes a 20-megapixel photo at about
 // 0.1), and the photo at full size.
-BENCHMARK(Confirm)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Confirm)->ArgsProduct({{10, 100}, {int(Resampling::Nearest), int(Resampling::Quality)}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

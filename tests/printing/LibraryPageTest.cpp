@@ -76,7 +76,6 @@ TEST(LibraryPage, MissingOrBrokenPrinterProfileIsAFinding)
         QStringList findings;
         const PrinterColour colour = LoadPrinterColour({Resampling::Nearest, folder.filePath(c.name), {}}, findings);
         EXPECT_EQ(colour.toPrinter.isEmpty(), !c.converts) << c.name;
-        EXPECT_EQ(colour.proof.isEmpty(), !c.converts) << c.name;
         EXPECT_EQ(findings.size(), c.converts ? 0 : 1) << c.name;
         if (!c.converts) {
             EXPECT_TRUE(findings.value(0).contains(c.name));
