@@ -24,8 +24,8 @@
 
 namespace {
 
-// 3648 x 5472, the camera's 20 megapixels.
-constexpr QSize Camera(3648, 5472);
+// About a camera's 20 megapixels, in the slot's proportions so the photo fills it.
+constexpr QSize Camera(3660, 5124);
 // A 25 x 35 mm slot at 12.2047 pixels a millimetre.
 constexpr QSize Slot(305, 427);
 
@@ -35,7 +35,7 @@ QImage ZonePlate(QSize size)
     for (int y = 0; y < size.height(); ++y) {
         uchar* out = bitmap.scanLine(y);
         for (int x = 0; x < size.width(); ++x, out += 3) {
-            const double phase = std::numbers::pi * (double(x) * x + double(y) * y) / (2.0 * size.width());
+            const double phase = std::numbers::pi * (double(x) * x + double(y) * y) / (2.0 * std::max(size.width(), size.height()));
             out[0] = out[1] = out[2] = uchar(std::lround(127.5 + 127.0 * std::cos(phase)));
         }
     }

@@ -93,7 +93,7 @@ QImage ZonePlate(int width, int height)
     for (int y = 0; y < height; ++y) {
         uchar* out = bitmap.scanLine(y);
         for (int x = 0; x < width; ++x, out += 3) {
-            const double phase = std::numbers::pi * (double(x) * x + double(y) * y) / (2.0 * width);
+            const double phase = std::numbers::pi * (double(x) * x + double(y) * y) / (2.0 * std::max(width, height));
             const auto grey = uchar(std::lround(127.5 + 127.0 * std::cos(phase)));
             out[0] = out[1] = out[2] = grey;
         }

@@ -40,9 +40,9 @@ void WriteFile(const QString& path, const QByteArray& bytes);
 // The colour of a 24-bit bitmap's pixel as blue, green, red.
 [[nodiscard]] std::array<int, 3> Bgr(const QImage& bitmap, int x, int y);
 
-// A grey zone plate: rings of cos(pi * r^2 / (2 * width)) about the top-left
-// corner, so the frequency rises from none there to the pixel grid's limit
-// at the right edge. Point sampling it shows false rings; a proper reduction
+// A grey zone plate: rings of cos(pi * r^2 / (2 * longer side)) about the
+// top-left corner, so the frequency rises from none there to the pixel grid's
+// limit at the far edge. Point sampling it shows false rings; a proper reduction
 // leaves the fine part flat grey.
 [[nodiscard]] QImage ZonePlate(int width, int height);
 
