@@ -15,6 +15,8 @@ for option in "$@"; do
 done
 # The face finder (OpenCV and its cascades) and a real portrait for its tests.
 packages="$packages libopencv-dev opencv-data python3-skimage"
+# Colour management: embedded ICC profiles and the printer's profile.
+packages="$packages liblcms2-dev"
 
 missing=""
 for package in $packages; do

@@ -160,6 +160,7 @@ void Configuration::loadMainSettings(const QString& workDir)
     RuleGroupDesc = ini.readText(QStringLiteral("Rule"), QStringLiteral("GroupDesc"), QStringLiteral("CM"));
     PrintUsingSdk = IsTrue(ini.readText(QStringLiteral("PRINT_ADJUST"), QStringLiteral("PrintUsingSdk"),
                                         QStringLiteral("true")));
+    Quality = ReadPrintQuality(ini, workDir, Findings);
 }
 
 void Configuration::loadLists(const QString& workDir)

@@ -2,6 +2,7 @@
 
 #include "ConfigRecords.h"
 #include "IniFile.h"
+#include "PrintQuality.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -24,6 +25,7 @@ struct Configuration {
     bool PrintUsingSdk = true; // false: print through the system's printer
     bool CutMarks = false;     // grey marks beside the photos' corners, for cutting
     bool AutoPlaceFace = false; // a filled slot puts the face on its type's guide lines
+    PrintQuality Quality;       // resampling and the photo printer's colour profile
     // Main.cf again, for the keys read at the moment of use.
     LiveIniFile MainIni;
 

@@ -1,6 +1,8 @@
 #include "FreeRotation.h"
 
 #include "Bitmap24.h"
+#include "CvView.h"
+#include "ResamplingChoice.h"
 #include "Rounding.h"
 
 #include <cmath>
@@ -8,6 +10,8 @@
 #include <numbers>
 #include <stdexcept>
 #include <vector>
+
+#include <opencv2/imgproc.hpp>
 
 namespace {
 
@@ -45,6 +49,21 @@ Turn turnFor(double degrees)
     return {c, s, c < 0, s < 0};
 }
 
+// The same turn about the pictures' true centres, each target pixel
+// interpolated from the source.
+void rotateFiltered(const QImage& source, QImage& target, const Turn& turn, const QColor& background)
+{
+    const double targetX = (target.width() - 1) / 2.0;
+    const double targetY = (target.height() - 1) / 2.0;
+    const double sourceX = (source.width() - 1) / 2.0;
+    const double sourceY = (source.height() - 1) / 2.0;
+    const cv::Matx23d targetToSource(turn.cos, -turn.sin, sourceX - turn.cos * targetX + turn.sin * targetY,
+                                     turn.sin, turn.cos, sourceY - turn.sin * targetX - turn.cos * targetY);
+    cv::Mat out = CvView(target);
+    cv::warpAffine(CvView(source), out, targetToSource, out.size(), cv::INTER_CUBIC | cv::WARP_INVERSE_MAP,
+                   cv::BORDER_CONSTANT, cv::Scalar(background.blue(), background.green(), background.red()));
+}
+
 } // namespace
 
 QImage RotateBitmap(QImage& source, const QColor& background, double degrees)
@@ -58,6 +77,10 @@ QImage RotateBitmap(QImage& source, const QColor& background, double degrees)
     QImage target = NewBitmap24(newWidth, newHeight);
     if (target.isNull())
         return target;
+    if (CurrentResampling() == Resampling::Quality) {
+        rotateFiltered(source, target, turn, background);
+        return target;
+    }
 
     const int targetCentreX = newWidth / 2;
     const int targetCentreY = newHeight / 2;

@@ -1,12 +1,15 @@
 #include "JpegDecoder.h"
 
 #include "Bitmap24.h"
+#include "ColourTransform.h"
 #include "JpegFileSource.h"
 #include "PictureFile.h"
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -77,9 +80,10 @@ void cmykRowToBgr(const JSAMPLE* cmyk, uchar* bgr, int width, bool storesLight)
 
 class Decoder {
 public:
-    Decoder(const QString& fileName, QSize minimumSize)
+    Decoder(const QString& fileName, QSize minimumSize, EmbeddedProfile* profile = nullptr)
         : fileName_(fileName)
         , minimumSize_(minimumSize)
+        , profile_(profile)
     {
     }
     ~Decoder();
@@ -92,6 +96,7 @@ public:
 private:
     void open();
     void readHeader();
+    void readProfile();
     void chooseScale();
     void readRows(QImage& bitmap);
     void checkEveryScanArrived() const;
@@ -104,6 +109,7 @@ private:
 
     QString fileName_;
     QSize minimumSize_;
+    EmbeddedProfile* profile_;
     std::FILE* file_ = nullptr;
     std::unique_ptr<JpegFileSource> source_;
     jpeg_decompress_struct info_{};
@@ -197,14 +203,40 @@ qint64 Decoder::memoryNeeded()
 
 void Decoder::readHeader()
 {
-    guarded([this] { jpeg_read_header(&info_, TRUE); });
+    guarded([this] {
+        if (profile_)
+            jpeg_save_markers(&info_, JPEG_APP0 + 2, 0xFFFF);
+        jpeg_read_header(&info_, TRUE);
+    });
     CheckPictureSize(fileName_, info_.image_width, info_.image_height);
+    readProfile();
     const bool ink = info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK;
     info_.out_color_space = ink ? JCS_CMYK : JCS_EXT_BGR;
     info_.dct_method = JDCT_ISLOW;
     info_.do_fancy_upsampling = TRUE;
     chooseScale();
     guarded([this] { jpeg_start_decompress(&info_); });
+}
+
+// libjpeg joins the numbered pieces; pieces that are there but do not fit
+// together (a number missing or twice, counts that disagree) make a damaged profile.
+void Decoder::readProfile()
+{
+    if (!profile_)
+        return;
+    JOCTET* data = nullptr;
+    unsigned int length = 0;
+    guarded([&] {
+        if (jpeg_read_icc_profile(&info_, &data, &length))
+            profile_->bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(length));
+    });
+    std::free(data);
+    if (!profile_->bytes.isEmpty())
+        return;
+    for (jpeg_saved_marker_ptr marker = info_.marker_list; marker; marker = marker->next)
+        if (marker->marker == JPEG_APP0 + 2 && marker->data_length >= 12
+            && std::memcmp(marker->data, "ICC_PROFILE", 12) == 0)
+            profile_->damaged = true;
 }
 
 // The smallest k/8 scale that still covers the box; full size by default.
@@ -251,9 +283,9 @@ void Decoder::readRows(QImage& bitmap)
 
 } // namespace
 
-QImage DecodeJpegFile(const QString& fileName, QSize minimumSize)
+QImage DecodeJpegFile(const QString& fileName, QSize minimumSize, EmbeddedProfile* profile)
 {
-    return Decoder(fileName, minimumSize).decode();
+    return Decoder(fileName, minimumSize, profile).decode();
 }
 
 qint64 JpegMemoryNeeded(const QString& fileName, QSize minimumSize)

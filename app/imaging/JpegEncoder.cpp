@@ -27,8 +27,8 @@ struct ErrorManager {
 }
 
 // Runs the compression; no object with a destructor lives across setjmp.
-bool compress(const QImage& rows, int quality, unsigned char** out, unsigned long* size,
-              ErrorManager& errors)
+bool compress(const QImage& rows, int quality, const QByteArray& iccProfile, unsigned char** out,
+              unsigned long* size, ErrorManager& errors)
 {
     jpeg_compress_struct info{};
     info.err = jpeg_std_error(&errors.base);
@@ -46,6 +46,9 @@ bool compress(const QImage& rows, int quality, unsigned char** out, unsigned lon
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
+    if (!iccProfile.isEmpty())
+        jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(iccProfile.constData()),
+                               unsigned(iccProfile.size()));
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(rows.constScanLine(int(info.next_scanline)));
         jpeg_write_scanlines(&info, &row, 1);
@@ -57,7 +60,7 @@ bool compress(const QImage& rows, int quality, unsigned char** out, unsigned lon
 
 } // namespace
 
-QByteArray EncodeJpeg(const QImage& picture, int quality)
+QByteArray EncodeJpeg(const QImage& picture, int quality, const QByteArray& iccProfile)
 {
     if (picture.isNull())
         throw std::runtime_error("JPEG: empty picture");
@@ -65,7 +68,7 @@ QByteArray EncodeJpeg(const QImage& picture, int quality)
     unsigned char* out = nullptr;
     unsigned long size = 0;
     ErrorManager errors{};
-    const bool done = compress(rows, quality, &out, &size, errors);
+    const bool done = compress(rows, quality, iccProfile, &out, &size, errors);
     QByteArray bytes;
     if (done)
         bytes = QByteArray(reinterpret_cast<const char*>(out), qsizetype(size));

@@ -4,5 +4,7 @@
 #include <QImage>
 
 // Compresses a picture into a baseline colour JPEG (YCbCr, 4:2:0) at the
-// given quality. Throws std::runtime_error when libjpeg fails.
-[[nodiscard]] QByteArray EncodeJpeg(const QImage& picture, int quality = 90);
+// given quality, embedding the ICC profile if one is given. Throws
+// std::runtime_error when libjpeg fails.
+[[nodiscard]] QByteArray EncodeJpeg(const QImage& picture, int quality = 90,
+                                    const QByteArray& iccProfile = {});

@@ -1,5 +1,6 @@
 #include "PictureFile.h"
 
+#include "ColourTransform.h"
 #include "ExifOrientation.h"
 #include "JpegDecoder.h"
 #include "WindowsBitmap.h"
@@ -51,20 +52,24 @@ bool IsWindowsBitmapName(const QString& fileName)
 namespace {
 
 // A camera's photo as it is meant to be seen, turned by its Exif orientation.
-QImage DecodeUprightJpeg(const QString& fileName, QSize minimumSize)
+QImage DecodeUprightJpeg(const QString& fileName, QSize minimumSize, EmbeddedProfile* profile)
 {
     const ExifOrientation orientation = ReadExifOrientation(fileName);
     const QSize stored = SwapsSides(orientation) ? minimumSize.transposed() : minimumSize;
-    return TurnUpright(DecodeJpegFile(fileName, stored), orientation);
+    return TurnUpright(DecodeJpegFile(fileName, stored, profile), orientation);
 }
 
 } // namespace
 
-void LoadPictureFile(QImage& bitmap, const QString& fileName, QSize minimumSize)
+void LoadPictureFile(QImage& bitmap, const QString& fileName, QSize minimumSize, QString* finding)
 {
     try {
-        bitmap = IsWindowsBitmapName(fileName) ? ReadWindowsBitmap(fileName)
-                                               : DecodeUprightJpeg(fileName, minimumSize);
+        EmbeddedProfile profile;
+        QImage picture = IsWindowsBitmapName(fileName) ? ReadWindowsBitmap(fileName, &profile)
+                                                       : DecodeUprightJpeg(fileName, minimumSize, &profile);
+        if (!ConvertEmbeddedToSrgb(picture, profile) && finding)
+            *finding = QStringLiteral("图像“%1”的颜色配置文件（ICC）已损坏，已按 sRGB 读取。").arg(ShownFileName(fileName));
+        bitmap = std::move(picture);
     } catch (const std::bad_alloc&) {
         throw PictureFileError(fileName, QStringLiteral("内存不足"));
     }

@@ -30,8 +30,11 @@ void CheckPictureSize(const QString& fileName, qint64 width, qint64 height);
 // Reads the file into the bitmap, which ends up 24-bit (Bitmap24Format), as a
 // Windows bitmap or as JPEG by IsWindowsBitmapName. A non-empty minimumSize lets a JPEG decode at a reduced scale
 // (k/8) that is still at least that wide and that high; bitmaps always come at
-// full size. Throws PictureFileError; the bitmap is unchanged then.
-void LoadPictureFile(QImage& bitmap, const QString& fileName, QSize minimumSize = {});
+// full size. Pixels come out in sRGB: an embedded ICC profile converts them; a
+// damaged one leaves them as they are, and says so in `finding` if given.
+// Throws PictureFileError; the bitmap is unchanged then.
+void LoadPictureFile(QImage& bitmap, const QString& fileName, QSize minimumSize = {},
+                     QString* finding = nullptr);
 
 // About the memory LoadPictureFile takes at its peak for this file, read from
 // its header; 0 when even the header cannot be read (the load then fails fast).

@@ -1,11 +1,15 @@
 #include "Resize.h"
 
 #include "Bitmap24.h"
+#include "CvView.h"
+#include "ResamplingChoice.h"
 #include "Rounding.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include <opencv2/imgproc.hpp>
 
 namespace {
 
@@ -39,6 +43,30 @@ void stretchNearest(const QImage& source, QImage& target)
     }
 }
 
+// Area averaging when nothing grows, so every source pixel counts once; a
+// cubic filter otherwise, where averaging would only blur.
+// A large reduction first averages whole k x k blocks (OpenCV's fast path for
+// integer factors), leaving at least a halving for the exact area step.
+void stretchFiltered(const QImage& source, QImage& target)
+{
+    const bool reduces = target.width() <= source.width() && target.height() <= source.height();
+    cv::Mat out = CvView(target);
+    if (!reduces) {
+        cv::resize(CvView(source), out, out.size(), 0, 0, cv::INTER_CUBIC);
+        return;
+    }
+    const double factor = std::min(double(source.width()) / target.width(),
+                                   double(source.height()) / target.height());
+    const int blocks = int(factor / 2);
+    if (blocks < 2) {
+        cv::resize(CvView(source), out, out.size(), 0, 0, cv::INTER_AREA);
+        return;
+    }
+    cv::Mat averaged;
+    cv::resize(CvView(source), averaged, cv::Size(), 1.0 / blocks, 1.0 / blocks, cv::INTER_AREA);
+    cv::resize(averaged, out, out.size(), 0, 0, cv::INTER_AREA);
+}
+
 } // namespace
 
 void ResizeBitmap(QImage& bitmap, int width, int height)
@@ -50,7 +78,13 @@ void ResizeBitmap(QImage& bitmap, int width, int height)
         return;
     }
     QImage target = NewBitmap24(width, height);
-    if (!target.isNull())
+    if (target.isNull()) {
+        bitmap = std::move(target);
+        return;
+    }
+    if (CurrentResampling() == Resampling::Quality)
+        stretchFiltered(Bitmap24Copy(bitmap), target);
+    else
         stretchNearest(Bitmap24Copy(bitmap), target);
     bitmap = std::move(target);
 }

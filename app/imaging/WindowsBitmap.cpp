@@ -1,6 +1,7 @@
 #include "WindowsBitmap.h"
 
 #include "Bitmap24.h"
+#include "ColourTransform.h"
 #include "PictureFile.h"
 
 #include <QFile>
@@ -55,6 +56,33 @@ bool endsBeforeItsRows(QFile& file)
     return available < 0 || rowBytes > available / height;
 }
 
+constexpr int V5HeaderSize = 124;
+constexpr quint32 ProfileEmbedded = 0x4D424544; // 'MBED'
+
+// A V5 header may carry an ICC profile, placed from the header's start on.
+EmbeddedProfile ReadBitmapProfile(QFile& file)
+{
+    EmbeddedProfile profile;
+    const QByteArray head = file.read(FileHeaderSize + V5HeaderSize);
+    file.seek(0);
+    if (head.size() < FileHeaderSize + V5HeaderSize || !head.startsWith("BM"))
+        return profile;
+    const auto* header = reinterpret_cast<const uchar*>(head.constData()) + FileHeaderSize;
+    if (qFromLittleEndian<quint32>(header) < quint32(V5HeaderSize)
+        || qFromLittleEndian<quint32>(header + 56) != ProfileEmbedded)
+        return profile;
+    const qint64 offset = FileHeaderSize + qint64(qFromLittleEndian<quint32>(header + 112));
+    const qint64 size = qFromLittleEndian<quint32>(header + 116);
+    if (size <= 0 || offset + size > file.size() || !file.seek(offset)) {
+        profile.damaged = true;
+    } else {
+        profile.bytes = file.read(size);
+        profile.damaged = profile.bytes.size() != size;
+    }
+    file.seek(0);
+    return profile;
+}
+
 void OpenBitmapFile(QFile& file, const QString& fileName)
 {
     if (!file.open(OpenPictureFile(fileName), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
@@ -74,10 +102,12 @@ qint64 WindowsBitmapMemoryNeeded(const QString& fileName)
     return qint64(std::max(size.width(), 0)) * std::max(size.height(), 0) * (4 + 3);
 }
 
-QImage ReadWindowsBitmap(const QString& fileName)
+QImage ReadWindowsBitmap(const QString& fileName, EmbeddedProfile* profile)
 {
     QFile file;
     OpenBitmapFile(file, fileName);
+    if (profile)
+        *profile = ReadBitmapProfile(file);
     if (file.size() == 0)
         throw PictureFileError(fileName, QStringLiteral("文件为空"));
     if (endsBeforeItsRows(file))

@@ -12,3 +12,10 @@ QImage LibraryPage(const QImage& page)
     ResizeBitmap(result, LibraryPageSize.width(), LibraryPageSize.height());
     return result;
 }
+
+QImage PrinterPage(const QImage& libraryPage, const ColourTransform& toPrinter)
+{
+    QImage converted = libraryPage;
+    toPrinter.apply(converted);
+    return converted;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ColourTransform.h"
+
 #include <QImage>
 #include <QSize>
 
@@ -10,6 +12,9 @@ inline constexpr QSize LibraryPageSize(1842, 1268);
 // upright page is given a quarter turn first, so its photos keep their
 // proportions instead of being squashed.
 [[nodiscard]] QImage LibraryPage(const QImage& page);
+
+// The LibraryPage in the printer's colours: what goes into the image block.
+[[nodiscard]] QImage PrinterPage(const QImage& libraryPage, const ColourTransform& toPrinter);
 
 [[nodiscard]] inline bool IsUpright(const QImage& page)
 {

@@ -38,8 +38,9 @@ bool LibraryPrint::proceed(uint32_t result, LibraryPrintOutcome& outcome) const
     return steps_ || result == 0;
 }
 
-LibraryPrintOutcome LibraryPrint::run(const QImage& page)
+LibraryPrintOutcome LibraryPrint::run(const QImage& page, const ColourTransform& toPrinter)
 {
+    toPrinter_ = toPrinter;
     LibraryPrintOutcome outcome;
     step(QStringLiteral("1"));
     const uint32_t init = TA_Init();
@@ -109,7 +110,7 @@ void LibraryPrint::sendPage(uint32_t printer, const QImage& page, ImageBlock& bl
         return;
 
     outcome.printedPage = LibraryPage(page);
-    block.assign(outcome.printedPage);
+    block.assign(PrinterPage(outcome.printedPage, toPrinter_));
     const uint32_t paperAgain = TA_SetPaperInfo(printer, PaperCode);
     step(QStringLiteral("7 and ret is: %1 width: %2 height: %3")
              .arg(Signed(paperAgain))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColourTransform.h"
 #include "IniFile.h"
 
 #include <QImage>
@@ -19,7 +20,7 @@ struct LibraryPrintOutcome {
     bool printerFound = false;
     bool cancelled = false;
     std::uint32_t firstFailure = 0; // return code of the first failed call or job report
-    QImage printedPage;             // the page as sent, 1842 x 1268; null if not sent
+    QImage printedPage;             // the page as sent, 1842 x 1268, in sRGB; null if not sent
 };
 
 // The print sequence of the photo printer library: start, find the first
@@ -37,8 +38,8 @@ public:
 
     LibraryPrint(StepSink steps, PrintProgress* progress);
 
-    // Prints the composed page.
-    LibraryPrintOutcome run(const QImage& page);
+    // Prints the composed page, converted to the printer's colours by `toPrinter`.
+    LibraryPrintOutcome run(const QImage& page, const ColourTransform& toPrinter = {});
     // From any thread: cancels the job, or keeps it from starting.
     void cancel();
 
@@ -52,6 +53,7 @@ private:
     void closePrinter(std::uint32_t printer, bool report);
 
     StepSink steps_;
+    ColourTransform toPrinter_;
     PrintProgress* progress_;
     std::mutex jobMutex_;      // keeps cancel() off a printer being closed
     std::uint32_t jobPrinter_ = 0; // the printer with a running job, 0 when none

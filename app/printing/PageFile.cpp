@@ -1,5 +1,6 @@
 #include "PageFile.h"
 
+#include "ColourTransform.h"
 #include "JpegEncoder.h"
 #include "PageDib.h"
 
@@ -47,7 +48,7 @@ QString PageFileName(const QString& chosen, PageFileFormat format)
 void SavePageFile(const QImage& page, const QString& fileName, PageFileFormat format)
 {
     const QByteArray bytes =
-        format == PageFileFormat::Bitmap ? BitmapFileBytes(page) : EncodeJpeg(page, 90);
+        format == PageFileFormat::Bitmap ? BitmapFileBytes(page) : EncodeJpeg(page, 90, SrgbProfileBytes());
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         Fail(fileName, file.errorString());

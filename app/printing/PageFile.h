@@ -17,6 +17,6 @@ struct PageFileChoice {
 [[nodiscard]] QString PageFileName(const QString& chosen, PageFileFormat format);
 
 // Writes the page as an uncompressed 24-bit BMP or a baseline colour JPEG at
-// quality 90. The file is written beside its place and renamed into it, so a
+// quality 90 that carries the sRGB profile (a BMP without one is sRGB anyway). The file is written beside its place and renamed into it, so a
 // failed save leaves an existing file as it was. Throws std::runtime_error.
 void SavePageFile(const QImage& page, const QString& fileName, PageFileFormat format);

@@ -12,11 +12,11 @@ PrintWorker::~PrintWorker()
     }
 }
 
-void PrintWorker::start(const QImage& page)
+void PrintWorker::start(const QImage& page, const ColourTransform& toPrinter)
 {
-    thread_ = std::thread([this, page] {
+    thread_ = std::thread([this, page, toPrinter] {
         try {
-            outcome_ = print_.run(page);
+            outcome_ = print_.run(page, toPrinter);
         } catch (...) {
             error_ = std::current_exception();
         }

@@ -20,7 +20,7 @@ public:
     explicit PrintWorker(PrintProgress& progress);
     ~PrintWorker() override;
 
-    void start(const QImage& page);
+    void start(const QImage& page, const ColourTransform& toPrinter = {});
     // From any thread: cancels the job, or keeps it from starting.
     void cancel() { print_.cancel(); }
     // Waits for the thread; rethrows what the sequence threw.

@@ -11,6 +11,7 @@
 #include "ImageControl.h"
 #include "PhotoEdit.h"
 #include "PixelPasses.h"
+#include "ResamplingChoice.h"
 #include "Resize.h"
 #include "ZoomBound.h"
 
@@ -118,9 +119,11 @@ void BeginFullEdit(PhotoEdit& edit, double photoZoom)
         edit.commit(change);
 }
 
-// The whole confirm: every adjustment on the source, then the cut-out.
+// The whole confirm: every adjustment on the source, then the cut-out; the
+// second argument is the resampling.
 void Confirm(benchmark::State& state)
 {
+    const ScopedResampling chosen(Resampling(state.range(1)));
     PhotoEdit edit;
     BeginFullEdit(edit, state.range(0) / 100.0);
     for (auto _ : state) {
@@ -130,7 +133,10 @@ void Confirm(benchmark::State& state)
 }
 // The slot's own scale (a 35 x 45 mm frame takes a 20-megapixel photo at about
 // 0.1), and the photo at full size.
-BENCHMARK(Confirm)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Confirm)
+    ->ArgsProduct({{10, 100}, {int(Resampling::Nearest), int(Resampling::Quality)}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The most an edit renders under the zoom bound: the source zoomed to
 // MaxRenderedPixels. Confirming renders it at full size; every recorded step

@@ -45,6 +45,8 @@ TEST_F(ShippedConfig, LoadsWithoutComplaint)
     EXPECT_TRUE(config_.PrintUsingSdk);
     EXPECT_TRUE(config_.CutMarks);
     EXPECT_TRUE(config_.AutoPlaceFace);
+    EXPECT_EQ(config_.Quality.resampling, Resampling::Quality);
+    EXPECT_TRUE(config_.Quality.printerProfile.isEmpty()); // a studio sets its own
 }
 
 TEST_F(ShippedConfig, GuideLinesLieInsideTheirPhoto)

@@ -3,6 +3,7 @@
 #include "Bitmap24.h"
 #include "FacePlacement.h"
 #include "MessageRecorder.h"
+#include "ResamplingChoice.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -73,3 +74,23 @@ TEST(FacePlacement, RenderedPointFollowsTheEditorsZoomAndTurn)
         EXPECT_NEAR(rendered.width(), RenderedSize(photo, zoom, degrees).width(), 1.0);
     }
 }
+
+namespace {
+
+// The editor's confirm with Resampling::Quality: zoomed out and turned, a zone
+// plate keeps no false rings in its fine part.
+TEST(ApplyStateGroup, QualityZoomAndRotationLeaveNoFalseRings)
+{
+    StateGroup group;
+    group.IsSet = true;
+    group.ZoomFactor = 0.1;
+    group.RotationSum = 90;
+    const QRect corner(80, 0, 20, 20); // the plate's finest corner, turned to the top right
+    {
+        const ScopedResampling quality(Resampling::Quality);
+        EXPECT_LT(GreenDeviation(ApplyStateGroup(ZonePlate(1000, 1000), group), corner), 2.55);
+    }
+    EXPECT_GT(GreenDeviation(ApplyStateGroup(ZonePlate(1000, 1000), group), corner), 40);
+}
+
+} // namespace

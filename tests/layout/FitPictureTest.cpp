@@ -1,5 +1,6 @@
 #include "Bitmap24.h"
 #include "FitPicture.h"
+#include "ResamplingChoice.h"
 #include "Resize.h"
 #include "TestPictures.h"
 
@@ -57,6 +58,23 @@ TEST(FitPictureIntoFrame, ShrinksToFitAndCentresWithTiesToEven)
                 << "a zoom-in from the fitted scale enlarges the photo";
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The slot fill with Resampling::Quality: a 12-fold reduction of a zone plate
+// is flat grey where point sampling prints false rings.
+TEST(FitPictureIntoFrame, QualityReductionLeavesNoFalseRings)
+{
+    const QImage zone = ZonePlate(2400, 3600);
+    const QRect corner(170, 270, 30, 30);
+    {
+        const ScopedResampling quality(Resampling::Quality);
+        EXPECT_LT(GreenDeviation(FitPictureIntoFrame(zone, 200, 300).bitmap, corner), 2.55);
+    }
+    EXPECT_GT(GreenDeviation(FitPictureIntoFrame(zone, 200, 300).bitmap, corner), 40);
 }
 
 } // namespace

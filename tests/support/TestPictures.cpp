@@ -3,8 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRect>
+
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include <vector>
+
+void JpegFixture::writeIccSegments(jpeg_compress_struct* info) const
+{
+    const qsizetype part = (iccProfile.size() + iccSegments - 1) / std::max(1, iccSegments);
+    for (int n = 0; n < iccSegments && !iccProfile.isEmpty(); ++n) {
+        QByteArray segment("ICC_PROFILE", 12); // with its terminating zero
+        segment += char(n + 1);
+        segment += char(iccSegments);
+        segment += iccProfile.mid(n * part, part);
+        jpeg_write_marker(info, JPEG_APP0 + 2, reinterpret_cast<const JOCTET*>(segment.constData()),
+                          unsigned(segment.size()));
+    }
+}
 
 QByteArray JpegFixture::encode() const
 {
@@ -29,6 +49,7 @@ QByteArray JpegFixture::encode() const
     if (progressive)
         jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
+    writeIccSegments(&info);
     std::vector<JSAMPLE> row(std::size_t(width * info.input_components));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -71,4 +92,78 @@ QImage OnePixel(Pixel bgr)
     QImage picture(1, 1, QImage::Format_BGR888);
     picture.setPixelColor(0, 0, QColor(bgr[2], bgr[1], bgr[0]));
     return picture;
+}
+
+QImage ZonePlate(int width, int height)
+{
+    QImage bitmap(width, height, QImage::Format_BGR888);
+    for (int y = 0; y < height; ++y) {
+        uchar* out = bitmap.scanLine(y);
+        for (int x = 0; x < width; ++x, out += 3) {
+            const double phase = std::numbers::pi * (double(x) * x + double(y) * y) / (2.0 * std::max(width, height));
+            const auto grey = uchar(std::lround(127.5 + 127.0 * std::cos(phase)));
+            out[0] = out[1] = out[2] = grey;
+        }
+    }
+    return bitmap;
+}
+
+double GreenDeviation(const QImage& bitmap, const QRect& area)
+{
+    double sum = 0, squares = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const double green = bitmap.constScanLine(y)[3 * x + 1];
+            sum += green;
+            squares += green * green;
+        }
+    const double count = double(area.width()) * area.height();
+    const double mean = sum / count;
+    return std::sqrt(std::max(0.0, squares / count - mean * mean));
+}
+
+QByteArray AdobeRgbProfile()
+{
+    cmsCIExyY white{0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 563.0 / 256.0);
+    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(gamma);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    QByteArray bytes(qsizetype(size), '\0');
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+QImage LittleCmsConverted(const QImage& bitmap, const QByteArray& from, const QByteArray& to, int intent,
+                          unsigned flags)
+{
+    const auto open = [](const QByteArray& bytes) {
+        return bytes.isEmpty() ? cmsCreate_sRGBProfile()
+                               : cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size()));
+    };
+    cmsHPROFILE input = open(from);
+    cmsHPROFILE output = open(to);
+    cmsHTRANSFORM transform = cmsCreateTransform(input, TYPE_BGR_8, output, TYPE_BGR_8,
+                                                 cmsUInt32Number(intent), flags);
+    QImage converted = bitmap.convertToFormat(QImage::Format_BGR888);
+    for (int y = 0; y < converted.height(); ++y)
+        cmsDoTransform(transform, converted.constScanLine(y), converted.scanLine(y),
+                       cmsUInt32Number(converted.width()));
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(input);
+    cmsCloseProfile(output);
+    return converted;
+}
+
+int LargestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < 3 * a.width(); ++x)
+            largest = std::max(largest, std::abs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x])));
+    return largest;
 }

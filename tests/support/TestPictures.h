@@ -7,6 +7,8 @@
 #include <array>
 #include <functional>
 
+class QRect;
+
 #include <jpeglib.h>
 
 // Builds small JPEG files for the tests with libjpeg itself.
@@ -17,10 +19,16 @@ struct JpegFixture {
     bool adobeMarker = true;       // CMYK only: ink stored inverted when set
     int quality = 100;
     bool progressive = false;
+    // An ICC profile to embed, spread over this many APP2 segments.
+    QByteArray iccProfile{};
+    int iccSegments = 1;
     // The input components of pixel (x, y), in the order of the input space.
     std::function<std::array<uchar, 4>(int x, int y)> pixel;
 
     [[nodiscard]] QByteArray encode() const;
+
+private:
+    void writeIccSegments(jpeg_compress_struct* info) const;
 };
 
 // Writes the bytes to the file; fails the test when it cannot.
@@ -36,3 +44,25 @@ using Pixel = std::array<int, 3>; // blue, green, red
 
 // A 24-bit picture of one pixel.
 [[nodiscard]] QImage OnePixel(Pixel bgr);
+
+// A grey zone plate: rings of cos(pi * r^2 / (2 * longer side)) about the
+// top-left corner, so the frequency rises from none there to the pixel grid's
+// limit at the far edge. Point sampling it shows false rings; a proper reduction
+// leaves the fine part flat grey.
+[[nodiscard]] QImage ZonePlate(int width, int height);
+
+// The standard deviation of a 24-bit bitmap's green values in the area.
+[[nodiscard]] double GreenDeviation(const QImage& bitmap, const QRect& area);
+
+// An Adobe RGB (1998) ICC profile built by Little CMS: D65 white, the wide
+// gamut's primaries, gamma 563/256.
+[[nodiscard]] QByteArray AdobeRgbProfile();
+
+// Little CMS's own conversion of a 24-bit bitmap between two profiles
+// (empty: sRGB), as a reference for the application's colour handling.
+[[nodiscard]] QImage LittleCmsConverted(const QImage& bitmap, const QByteArray& from, const QByteArray& to,
+                                        int intent, unsigned flags = 0);
+
+// The largest difference of any channel of any pixel of two 24-bit bitmaps
+// of one size.
+[[nodiscard]] int LargestDifference(const QImage& a, const QImage& b);

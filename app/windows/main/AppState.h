@@ -2,6 +2,7 @@
 
 #include "SlotState.h"
 #include "ProgramSettings.h"
+#include "PrinterColour.h"
 
 #include <QImage>
 #include <QRect>
@@ -31,6 +32,8 @@ struct AppState : ProgramSettings {
 
     // The composed page and the preview's scale.
     QImage PageBmp;
+    // The photo printer's colours, from Main.cf's printer profile.
+    PrinterColour PrinterColours;
     int ResultWidth = 0;
     int ResultHeight = 0;
     double templateDispRatio = 1.0;

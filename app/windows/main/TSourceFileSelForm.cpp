@@ -13,6 +13,8 @@
 #include "PictureWidget.h"
 #include "PreviewScreen.h"
 #include "PrintThroughLibrary.h"
+#include "PrinterColour.h"
+#include "ResamplingChoice.h"
 #include "SelectedPhotos.h"
 #include "SourceScreen.h"
 #include "StartFolder.h"
@@ -85,6 +87,8 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
 
     state_.WorkDir = CurrentWorkDir();
     state_.Config.loadMainSettings(state_.WorkDir);
+    SetResampling(state_.Config.Quality.resampling);
+    state_.PrinterColours = LoadPrinterColour(state_.Config.Quality, state_.Config.Findings);
     state_.Debug = DebugOutput(state_.Config.DebugMode, state_.WorkDir);
     state_.Debug.message(QStringLiteral("program runs under debug mode!"));
     state_.Debug.prepareFolder();
@@ -305,11 +309,14 @@ void TSourceFileSelForm::PopMenuItemSelImgClick()
         const WaitCursor wait;
         // Read first: a file that cannot be read changes nothing.
         QImage photo;
-        LoadPictureFile(photo, name);
+        QString colourFinding;
+        LoadPictureFile(photo, name, {}, &colourFinding);
         if (AddSelectedPhoto(state_, name, photo) == SelectOutcome::PushedOutFirst)
             for (int k = 0; k + 1 < MaxSelectedPhotos; ++k)
                 ImgSelectedSrc[k]->setPicture(ImgSelectedSrc[k + 1]->picture());
         showInStrip(state_.SelectedCount);
+        if (!colourFinding.isEmpty())
+            ShowMessage(colourFinding);
     }
     WriteSelectedPhotosDebug(state_);
 }
@@ -375,7 +382,8 @@ void TSourceFileSelForm::ImgPrintClick()
 void TSourceFileSelForm::printThroughLibrary()
 {
     const QImage printed =
-        PrintThroughLibrary(state_.PageBmp, ShowPrintSteps(state_.Config.MainIni), this);
+        PrintThroughLibrary(state_.PageBmp, state_.PrinterColours.toPrinter,
+                            ShowPrintSteps(state_.Config.MainIni), this);
     // The page keeps the printer's size until the next preview; an upright
     // page, printed turned, keeps its own.
     if (!printed.isNull() && !IsUpright(state_.PageBmp))

@@ -8,20 +8,20 @@
 
 namespace {
 
-QImage PrintWithSteps(const QImage& page)
+QImage PrintWithSteps(const QImage& page, const ColourTransform& toPrinter)
 {
     LibraryPrint print([](const QString& text) { ShowMessage(text); }, nullptr);
-    return print.run(page).printedPage;
+    return print.run(page, toPrinter).printedPage;
 }
 
-QImage PrintWithProgress(const QImage& page, QWidget* parent)
+QImage PrintWithProgress(const QImage& page, const ColourTransform& toPrinter, QWidget* parent)
 {
     PrintProgress progress;
     PrintWorker worker(progress);
     PrintProgressDialog dialog(progress, [&worker] { worker.cancel(); }, parent);
     QObject::connect(&worker, &PrintWorker::finished, &dialog,
                      [&dialog] { dialog.done(QDialog::Accepted); });
-    worker.start(page);
+    worker.start(page, toPrinter);
     dialog.exec();
     const LibraryPrintOutcome outcome = worker.wait();
     if (const QString message = PrintEndMessage(outcome, progress.failure()); !message.isEmpty())
@@ -31,7 +31,7 @@ QImage PrintWithProgress(const QImage& page, QWidget* parent)
 
 } // namespace
 
-QImage PrintThroughLibrary(const QImage& page, bool showSteps, QWidget* parent)
+QImage PrintThroughLibrary(const QImage& page, const ColourTransform& toPrinter, bool showSteps, QWidget* parent)
 {
-    return showSteps ? PrintWithSteps(page) : PrintWithProgress(page, parent);
+    return showSteps ? PrintWithSteps(page, toPrinter) : PrintWithProgress(page, toPrinter, parent);
 }

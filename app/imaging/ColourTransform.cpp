@@ -1,0 +1,146 @@
+#include "ColourTransform.h"
+
+#include "Bitmap24.h"
+#include "RegularFile.h"
+
+#include <QFile>
+
+#include <lcms2.h>
+
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+// Whole profiles with their tables stay far below this.
+constexpr qint64 MaxProfileBytes = 16 * 1024 * 1024;
+
+using Profile = std::unique_ptr<void, decltype(&cmsCloseProfile)>;
+
+Profile OpenProfile(const QByteArray& bytes)
+{
+    cmsHPROFILE profile = bytes.isEmpty() || bytes.size() > MaxProfileBytes
+                              ? nullptr
+                              : cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size()));
+    if (!profile)
+        throw ColourProfileError("the ICC profile cannot be read");
+    return {profile, cmsCloseProfile};
+}
+
+Profile Srgb()
+{
+    return {cmsCreate_sRGBProfile(), cmsCloseProfile};
+}
+
+cmsUInt32Number IntentCode(RenderingIntent intent)
+{
+    return intent == RenderingIntent::RelativeColorimetric ? INTENT_RELATIVE_COLORIMETRIC : INTENT_PERCEPTUAL;
+}
+
+// Black point compensation keeps shadow detail under the relative intent.
+cmsUInt32Number IntentFlags(RenderingIntent intent)
+{
+    return intent == RenderingIntent::RelativeColorimetric ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0;
+}
+
+std::shared_ptr<void> Owned(cmsHTRANSFORM transform)
+{
+    if (!transform)
+        throw ColourProfileError("the ICC profile cannot convert these colours");
+    return {transform, cmsDeleteTransform};
+}
+
+void RequireRgb(const Profile& profile)
+{
+    if (cmsGetColorSpace(profile.get()) != cmsSigRgbData)
+        throw ColourProfileError("the ICC profile is not for RGB pixels");
+}
+
+} // namespace
+
+ColourTransform ColourTransform::ToSrgb(const QByteArray& profile, bool* isRgb)
+{
+    const Profile embedded = OpenProfile(profile);
+    ColourTransform result;
+    *isRgb = cmsGetColorSpace(embedded.get()) == cmsSigRgbData;
+    if (*isRgb)
+        result.transform_ = Owned(cmsCreateTransform(embedded.get(), TYPE_BGR_8, Srgb().get(), TYPE_BGR_8,
+                                                     INTENT_PERCEPTUAL, 0));
+    return result;
+}
+
+ColourTransform ColourTransform::FromSrgb(const QByteArray& profile, RenderingIntent intent)
+{
+    const Profile printer = OpenProfile(profile);
+    RequireRgb(printer);
+    ColourTransform result;
+    result.transform_ = Owned(cmsCreateTransform(Srgb().get(), TYPE_BGR_8, printer.get(), TYPE_BGR_8,
+                                                 IntentCode(intent), IntentFlags(intent)));
+    return result;
+}
+
+void ColourTransform::apply(QImage& bitmap) const
+{
+    if (!transform_ || bitmap.isNull())
+        return;
+    MakeBitmap24(bitmap);
+    const int height = bitmap.height();
+    const auto stride = cmsUInt32Number(bitmap.bytesPerLine());
+    uchar* const bits = bitmap.bits();
+    // Two bands side by side: the conversion is the print click's largest share.
+    const auto convert = [&](int first, int last) {
+        uchar* rows = bits + qptrdiff(first) * stride;
+        cmsDoTransformLineStride(transform_.get(), rows, rows, cmsUInt32Number(bitmap.width()),
+                                 cmsUInt32Number(last - first), stride, stride, 0, 0);
+    };
+    if (qint64(bitmap.width()) * height < 1'000'000) {
+        convert(0, height);
+        return;
+    }
+    std::thread lower(convert, height / 2, height);
+    convert(0, height / 2);
+    lower.join();
+}
+
+bool ConvertEmbeddedToSrgb(QImage& bitmap, const EmbeddedProfile& profile)
+{
+    if (profile.damaged)
+        return false;
+    if (profile.bytes.isEmpty())
+        return true;
+    try {
+        bool isRgb = false;
+        ColourTransform::ToSrgb(profile.bytes, &isRgb).apply(bitmap);
+        return true;
+    } catch (const ColourProfileError&) {
+        return false;
+    }
+}
+
+QByteArray SrgbProfileBytes()
+{
+    const Profile srgb = Srgb();
+    cmsUInt32Number size = 0;
+    if (!cmsSaveProfileToMem(srgb.get(), nullptr, &size))
+        return {};
+    QByteArray bytes(qsizetype(size), '\0');
+    if (!cmsSaveProfileToMem(srgb.get(), bytes.data(), &size))
+        return {};
+    return bytes;
+}
+
+QByteArray ReadProfileFile(const QString& path)
+{
+    const RegularFile opened = OpenRegularFile(path);
+    if (opened.problem != FileProblem::None)
+        throw ColourProfileError("the file is missing or cannot be read");
+    QFile file;
+    if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(opened.fd);
+        throw ColourProfileError("the file cannot be opened");
+    }
+    const QByteArray bytes = file.read(MaxProfileBytes + 1);
+    OpenProfile(bytes); // refuses what is no profile
+    return bytes;
+}

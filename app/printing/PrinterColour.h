@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ColourTransform.h"
+#include "PrintQuality.h"
+
+#include <QStringList>
+
+// The colours of the photo printer with its media, from Main.cf's printer profile.
+struct PrinterColour {
+    ColourTransform toPrinter; // sRGB to the printer's colours; empty: pages go out in sRGB
+};
+
+// Builds the conversion from the profile with the rendering intent. A
+// profile that is set but missing or unreadable adds a finding and gives an
+// empty PrinterColour, so printing goes on unconverted.
+[[nodiscard]] PrinterColour LoadPrinterColour(const PrintQuality& quality, QStringList& findings);

@@ -1,0 +1,86 @@
+#include "Bitmap24.h"
+#include "LibraryPage.h"
+#include "PrinterColour.h"
+#include "ResamplingChoice.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <lcms2.h>
+
+namespace {
+
+// The stretch to the printer's page drops or repeats rows and columns with
+// point sampling; with Resampling::Quality a flat area stays flat and an edge
+// stays where the stretch puts it.
+TEST(LibraryPage, QualityStretchKeepsFlatAreasAndEdges)
+{
+    QImage page = NewBitmap24(1860, 1240, QColor(30, 60, 90));
+    for (int y = 0; y < page.height(); ++y)
+        std::memset(page.scanLine(y) + 3 * 930, 255, 3 * 930);
+    const ScopedResampling quality(Resampling::Quality);
+    const QImage printed = LibraryPage(page);
+    ASSERT_EQ(printed.size(), LibraryPageSize);
+    const double edge = 930.0 * LibraryPageSize.width() / page.width();
+    const uchar* row = printed.constScanLine(600);
+    for (int x = 0; x < int(edge) - 2; ++x)
+        ASSERT_EQ(Bgr(printed, x, 600), (std::array<int, 3>{90, 60, 30})) << x;
+    for (int x = int(edge) + 3; x < printed.width(); ++x)
+        ASSERT_EQ(row[3 * x], 255) << x;
+    const int below = int(edge - 0.5);
+    const double crossing = below + 0.5 + (127.5 - row[3 * below + 1]) / double(row[3 * below + 4] - row[3 * below + 1]);
+    EXPECT_NEAR(crossing, edge, 0.5);
+}
+
+} // namespace
+
+namespace {
+
+// The page for the printer is lcms2's own conversion of the stretched page.
+TEST(LibraryPage, PrinterProfileConvertsThePageAsLittleCmsDoes)
+{
+    QImage page = ZonePlate(1860, 1240);
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); ++x)
+            page.scanLine(y)[3 * x + (x % 3)] = uchar(x * y);
+    const QImage libraryPage = LibraryPage(page);
+    const struct {
+        RenderingIntent intent;
+        int lcmsIntent;
+        unsigned flags;
+    } cases[] = {{RenderingIntent::Perceptual, INTENT_PERCEPTUAL, 0},
+                 {RenderingIntent::RelativeColorimetric, INTENT_RELATIVE_COLORIMETRIC,
+                  cmsFLAGS_BLACKPOINTCOMPENSATION}};
+    for (const auto& c : cases) {
+        const ColourTransform toPrinter = ColourTransform::FromSrgb(AdobeRgbProfile(), c.intent);
+        const QImage expected = LittleCmsConverted(libraryPage, {}, AdobeRgbProfile(), c.lcmsIntent, c.flags);
+        EXPECT_LE(LargestDifference(PrinterPage(libraryPage, toPrinter), expected), 1);
+        EXPECT_GT(LargestDifference(PrinterPage(libraryPage, toPrinter), libraryPage), 10);
+    }
+    EXPECT_EQ(PrinterPage(libraryPage, {}), libraryPage);
+}
+
+// A profile that cannot be read is a finding, and pages go out unconverted.
+TEST(LibraryPage, MissingOrBrokenPrinterProfileIsAFinding)
+{
+    QTemporaryDir folder;
+    WriteFile(folder.filePath("broken.icc"), "not a profile");
+    WriteFile(folder.filePath("printer.icc"), AdobeRgbProfile());
+    const struct {
+        const char* name;
+        bool converts;
+    } cases[] = {{"missing.icc", false}, {"broken.icc", false}, {"printer.icc", true}};
+    for (const auto& c : cases) {
+        QStringList findings;
+        const PrinterColour colour = LoadPrinterColour({Resampling::Nearest, folder.filePath(c.name), {}}, findings);
+        EXPECT_EQ(colour.toPrinter.isEmpty(), !c.converts) << c.name;
+        EXPECT_EQ(findings.size(), c.converts ? 0 : 1) << c.name;
+        if (!c.converts) {
+            EXPECT_TRUE(findings.value(0).contains(c.name));
+        }
+    }
+}
+
+} // namespace
