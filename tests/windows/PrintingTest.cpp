@@ -245,7 +245,7 @@ struct Seen {
     bool cancelled = false;
 };
 
-class PrintFaults : public Printing {
+class QuietPrintFaults : public Printing {
 protected:
     void SetUp() override
     {
@@ -360,7 +360,7 @@ protected:
 
 } // namespace
 
-TEST_F(PrintFaults, EndsAreToldAndTheWindowStaysFree)
+TEST_F(QuietPrintFaults, EndsAreToldAndTheWindowStaysFree)
 {
     const FaultRow rows[] = {
         {"healthy printer", {}, CancelAt::Never, Printed, 20, 1, false},
@@ -379,7 +379,7 @@ TEST_F(PrintFaults, EndsAreToldAndTheWindowStaysFree)
 }
 
 // A silent reply costs four reads: a second each for a question, ten for a block.
-TEST_F(PrintFaults, ASilentPrinterIsToldAndCancelledAtOnce)
+TEST_F(QuietPrintFaults, ASilentPrinterIsToldAndCancelledAtOnce)
 {
     const FaultRow rows[] = {
         {"no reply to the job's first question twice", {"--no-reply", "4-5"}, CancelAt::Never,
@@ -393,7 +393,7 @@ TEST_F(PrintFaults, ASilentPrinterIsToldAndCancelledAtOnce)
 
 // A cancel the printer cannot hear yet leaves the print to end on its own;
 // a second print meanwhile is told that the printer is busy.
-TEST_F(PrintFaults, ASecondPrintWhileTheFirstEndsOnItsOwnIsToldThePrinterIsBusy)
+TEST_F(QuietPrintFaults, ASecondPrintWhileTheFirstEndsOnItsOwnIsToldThePrinterIsBusy)
 {
     startPrinter({"--no-reply", "9-"});
     const Seen first = print(CancelAt::Sending);
@@ -407,7 +407,7 @@ TEST_F(PrintFaults, ASecondPrintWhileTheFirstEndsOnItsOwnIsToldThePrinterIsBusy)
 }
 
 // A printer busy with another page at first, then ready again.
-TEST_F(PrintFaults, ABusyPrinterIsToldThenPrintsOnceReady)
+TEST_F(QuietPrintFaults, ABusyPrinterIsToldThenPrintsOnceReady)
 {
     startPrinter({"--sense", "0x80:0x10", "--sense-at", "4"});
     const Seen busy = print(CancelAt::Never);
@@ -420,7 +420,7 @@ TEST_F(PrintFaults, ABusyPrinterIsToldThenPrintsOnceReady)
 
 // The job's first question goes unanswered: the library's retries take about
 // 24 seconds, the dialog says so meanwhile, and the failure is told.
-TEST_F(PrintFaults, AFailureAfterALongSilenceIsToldNotDropped)
+TEST_F(QuietPrintFaults, AFailureAfterALongSilenceIsToldNotDropped)
 {
     checkRow({"no reply from the job's first question on", {"--no-reply", "4-"}, CancelAt::Never,
               {"出错了：" + QString::number(0x23010200u)}, 45, 0, true});
