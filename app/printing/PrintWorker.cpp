@@ -7,7 +7,6 @@
 #include <atomic>
 #include <exception>
 #include <list>
-#include <mutex>
 #include <thread>
 
 namespace {
