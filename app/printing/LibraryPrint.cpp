@@ -20,22 +20,21 @@ QString Signed(uint32_t result)
 
 } // namespace
 
-LibraryPrint::LibraryPrint(StepSink steps, PrintProgress* progress)
-    : steps_(std::move(steps)), progress_(progress)
-{
-}
+LibraryPrint::LibraryPrint(StepSink steps) : steps_(std::move(steps)) {}
 
 void LibraryPrint::step(const QString& text) const
 {
     if (steps_)
         steps_(text);
+    else
+        PostPrintNews();
 }
 
 bool LibraryPrint::proceed(uint32_t result, LibraryPrintOutcome& outcome) const
 {
     if (result != 0 && outcome.firstFailure == 0)
         outcome.firstFailure = result;
-    return steps_ || result == 0;
+    return steps_ || (result == 0 && !cancelled_);
 }
 
 LibraryPrintOutcome LibraryPrint::run(const QImage& page, const ColourTransform& toPrinter)
@@ -53,7 +52,7 @@ LibraryPrintOutcome LibraryPrint::run(const QImage& page, const ColourTransform&
         if (proceed(init, outcome))
             printOnFirstPrinter(page, outcome);
     } catch (...) {
-        TA_Finish();
+        finish();
         throw;
     }
     finish();
@@ -87,10 +86,10 @@ void LibraryPrint::printOnFirstPrinter(const QImage& page, LibraryPrintOutcome& 
     try {
         sendPage(printer, page, block, outcome);
     } catch (...) {
-        closePrinter(printer, false);
+        closePrinter(printer, nullptr);
         throw;
     }
-    closePrinter(printer, true);
+    closePrinter(printer, &outcome);
 }
 
 void LibraryPrint::sendPage(uint32_t printer, const QImage& page, ImageBlock& block,
@@ -128,7 +127,6 @@ void LibraryPrint::sendPage(uint32_t printer, const QImage& page, ImageBlock& bl
     if (steps_)
         step(QStringLiteral("errorCode is: ") + QString::number(TA_GetLastError(printer)));
 
-    SetPrintProgressTarget(progress_);
     const uint32_t started = startJob(printer, block.handle());
     step(QStringLiteral("10 and ret is: ") + Signed(started));
     proceed(started, outcome);
@@ -138,40 +136,39 @@ void LibraryPrint::sendPage(uint32_t printer, const QImage& page, ImageBlock& bl
 
 uint32_t LibraryPrint::startJob(uint32_t printer, HGLOBAL image)
 {
-    std::lock_guard lock(jobMutex_);
-    if (cancelled_)
-        return 0;
+    if (!steps_) {
+        if (cancelled_)
+            return 0;
+        WatchNextJob();
+    }
     const uint32_t started = TA_SendImageAndPrint(printer, image, myPrintCallBack);
-    if (started == 0)
-        jobPrinter_ = printer;
+    jobStarted_ = started == 0;
+    if (!jobStarted_)
+        StopWatchingJob();
     return started;
 }
 
-void LibraryPrint::closePrinter(uint32_t printer, bool report)
+// Without step messages, the job's last report comes before the close, which
+// would silence it; a cancel meanwhile is passed on from here.
+void LibraryPrint::closePrinter(uint32_t printer, LibraryPrintOutcome* outcome)
 {
-    bool jobStarted = false;
-    {
-        std::lock_guard lock(jobMutex_);
-        jobStarted = jobPrinter_ != 0;
+    if (!steps_ && jobStarted_) {
+        const WatchedJobEnd end =
+            WaitForJobEnd(cancelled_, [printer] { (void)TA_CancelPrint(printer); });
+        if (outcome && outcome->firstFailure == 0)
+            outcome->firstFailure = end.failure;
     }
-    if (progress_ && jobStarted)
-        WaitForJobEnd(std::chrono::seconds(10));
     const uint32_t closed = TA_ClosePrinter(printer);
-    {
-        std::lock_guard lock(jobMutex_);
-        jobPrinter_ = 0;
-    }
-    SetPrintProgressTarget(nullptr);
-    if (report)
+    StopWatchingJob();
+    jobStarted_ = false;
+    if (outcome)
         step(QStringLiteral("11 and ret is: ") + Signed(closed));
 }
 
 void LibraryPrint::cancel()
 {
     cancelled_ = true;
-    std::lock_guard lock(jobMutex_);
-    if (jobPrinter_ != 0)
-        TA_CancelPrint(jobPrinter_);
+    WakeJobWaiter();
 }
 
 bool ShowPrintSteps(const LiveIniFile& mainIni)

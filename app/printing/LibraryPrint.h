@@ -9,10 +9,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 
 class ImageBlock;
-class PrintProgress;
 struct GlobalBlock;
 
 // How a print through the photo printer library ended.
@@ -30,17 +28,20 @@ struct LibraryPrintOutcome {
 //
 // With step messages (`steps` set), every call's result is reported through
 // `steps` and the sequence goes on whatever it returned. Without, the
-// sequence stops at the first failure, and the job's reports go to
-// `progress`; it may then run on a thread of its own.
+// sequence stops at the first failure or a cancel, each step is news for the
+// progress model, the job's reports go there too, and the job's last report
+// is awaited before the printer is closed; it may then run on a thread of
+// its own.
 class LibraryPrint {
 public:
     using StepSink = std::function<void(const QString&)>;
 
-    LibraryPrint(StepSink steps, PrintProgress* progress);
+    explicit LibraryPrint(StepSink steps);
 
     // Prints the composed page, converted to the printer's colours by `toPrinter`.
     LibraryPrintOutcome run(const QImage& page, const ColourTransform& toPrinter = {});
-    // From any thread: cancels the job, or keeps it from starting.
+    // From any thread, without waiting: keeps the job from starting, or has
+    // the thread of run() cancel it (TA_CancelPrint may wait on the printer).
     void cancel();
 
 private:
@@ -50,13 +51,11 @@ private:
     void sendPage(std::uint32_t printer, const QImage& page, ImageBlock& block,
                   LibraryPrintOutcome& outcome);
     std::uint32_t startJob(std::uint32_t printer, GlobalBlock* image);
-    void closePrinter(std::uint32_t printer, bool report);
+    void closePrinter(std::uint32_t printer, LibraryPrintOutcome* outcome);
 
     StepSink steps_;
     ColourTransform toPrinter_;
-    PrintProgress* progress_;
-    std::mutex jobMutex_;      // keeps cancel() off a printer being closed
-    std::uint32_t jobPrinter_ = 0; // the printer with a running job, 0 when none
+    bool jobStarted_ = false;
     std::atomic<bool> cancelled_{false};
 };
 

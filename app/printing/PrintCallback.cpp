@@ -6,28 +6,47 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
 namespace {
 
-std::atomic<PrintProgress*> progressTarget{nullptr};
+// Touched on the user-interface thread only.
+PrintProgress* progressModel = nullptr;
 
-// The watched job's news: a report arrived, the job has ended.
+std::atomic<bool> watching{false};
+
+// The watched job's news.
 std::mutex jobMutex;
 std::condition_variable jobNews;
-bool jobReported = false;
 bool jobEnded = false;
+std::uint32_t jobFailure = 0;
 
-void NoteReport(bool ended)
+void NoteReport(bool ended, std::uint32_t code)
 {
     {
         std::lock_guard lock(jobMutex);
-        jobReported = true;
         jobEnded = jobEnded || ended;
+        if (jobFailure == 0)
+            jobFailure = code;
     }
     jobNews.notify_all();
+}
+
+// Runs `work` on the user-interface thread, against the model of that moment.
+template <class Work>
+void PostToModel(Work work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) // a print left running at exit
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [work] {
+            if (progressModel)
+                work(*progressModel);
+        },
+        Qt::QueuedConnection);
 }
 
 // Shows the texts one after the other; texts arriving while a message box is
@@ -47,33 +66,53 @@ void ShowInOrder(const QStringList& texts)
 
 } // namespace
 
-void SetPrintProgressTarget(PrintProgress* progress)
+void SetPrintProgressModel(PrintProgress* progress) { progressModel = progress; }
+
+void PostPrintNews()
+{
+    PostToModel([](PrintProgress& progress) { progress.noteNews(); });
+}
+
+void WatchNextJob()
 {
     std::lock_guard lock(jobMutex);
     jobEnded = false;
-    progressTarget = progress;
+    jobFailure = 0;
+    watching = true;
 }
 
-void WaitForJobEnd(std::chrono::milliseconds silence)
+WatchedJobEnd WaitForJobEnd(const std::atomic<bool>& cancelled, const std::function<void()>& cancelJob)
 {
+    bool cancelSent = false;
     std::unique_lock lock(jobMutex);
-    while (!jobEnded) {
-        jobReported = false;
-        if (!jobNews.wait_for(lock, silence, [] { return jobReported; }))
-            return;
+    for (;;) {
+        jobNews.wait(lock, [&] { return jobEnded || (cancelled && !cancelSent); });
+        if (jobEnded)
+            return {jobFailure};
+        cancelSent = true;
+        lock.unlock();
+        cancelJob();
+        lock.lock();
     }
+}
+
+void StopWatchingJob() { watching = false; }
+
+void WakeJobWaiter()
+{
+    { std::lock_guard lock(jobMutex); }
+    jobNews.notify_all();
 }
 
 void myPrintCallBack(uint32_t, PrinterStatus* status, uint32_t code)
 {
-    if (PrintProgress* progress = progressTarget.load()) {
+    if (watching) {
         PrintReport report;
         if (status)
             report = {status->condition, status->detail, status->detail2, code};
         report.code = code;
-        QMetaObject::invokeMethod(
-            progress, [progress, report] { progress->report(report); }, Qt::QueuedConnection);
-        NoteReport(report.condition == 0 || code != 0);
+        PostToModel([report](PrintProgress& progress) { progress.report(report); });
+        NoteReport(report.condition == 0 || code != 0, code);
         return;
     }
     QStringList texts{QStringLiteral("myPrintCallBack called")};

@@ -2,7 +2,9 @@
 
 #include "MV820API.h"
 
-#include <chrono>
+#include <atomic>
+#include <cstdint>
+#include <functional>
 
 class PrintProgress;
 
@@ -10,15 +12,30 @@ class PrintProgress;
 // library's job thread, so it never touches a widget and never waits: it
 // queues its texts ("myPrintCallBack called", and "出错了：" with the code on
 // a failure) to the user-interface thread, which shows them in order once
-// it is free. While a progress model is set, its reports go there instead.
+// it is free. While a job is watched, its reports go to the progress model
+// instead.
 void myPrintCallBack(uint32_t printer, PrinterStatus* status, uint32_t code);
 
-// The callback carries no context of ours, so the model is process-wide. Set
-// it before the job starts and clear it only after TA_ClosePrinter has returned.
-void SetPrintProgressTarget(PrintProgress* progress);
+// On the user-interface thread: the model that takes the watched job's
+// reports and the sequence's news; null drops them (nobody looks any more).
+void SetPrintProgressModel(PrintProgress* progress);
 
-// Waits until the job watched by the progress model reports its end (the
-// print ended or was cancelled, or a failure), or has been silent for
-// `silence`: TA_ClosePrinter stops the reports, so it must come after them.
-// A job that ends without a word is silent for good.
-void WaitForJobEnd(std::chrono::milliseconds silence);
+// On the sequence's thread: news for the model that the sequence goes on.
+void PostPrintNews();
+
+// How a watched job ended, as its reports told.
+struct WatchedJobEnd {
+    std::uint32_t failure = 0; // the first failure's return code, 0 when none
+};
+
+// Watching a job: start before TA_SendImageAndPrint; then wait for the job's
+// last report before TA_ClosePrinter, which stops the reports. While
+// waiting, `cancelJob` runs once on the waiting thread as soon as `cancelled`
+// is set (see WakeJobWaiter). The library bounds every wait of a job, so the
+// wait has no limit of its own.
+void WatchNextJob();
+[[nodiscard]] WatchedJobEnd WaitForJobEnd(const std::atomic<bool>& cancelled,
+                                          const std::function<void()>& cancelJob);
+void StopWatchingJob();
+// Wakes the waiter so it sees `cancelled`.
+void WakeJobWaiter();

@@ -5,36 +5,100 @@ namespace {
 constexpr std::uint8_t Sending = 0xF1;
 constexpr std::uint8_t Printing = 0xA0;
 
-QString Hex(std::uint32_t value)
-{
-    return QStringLiteral("0x") + QString::number(value, 16).toUpper();
-}
-
 } // namespace
+
+PrintProgress::PrintProgress()
+{
+    sinceNews_.start();
+    clock_.setInterval(1000);
+    connect(&clock_, &QTimer::timeout, this, &PrintProgress::tick);
+    clock_.start();
+}
 
 void PrintProgress::report(const PrintReport& report)
 {
     if (report.code != 0) {
-        if (failure_ == 0)
-            failure_ = report.code;
-        text_ = QStringLiteral("打印机出错，代码：%1").arg(report.code);
+        printerText_ = QStringLiteral("打印机出错，代码：%1").arg(report.code);
     } else if (report.condition == Sending) {
         percent_ = report.detail;
-        text_ = QStringLiteral("正在发送图像：%1%").arg(report.detail);
+        printerText_ = QStringLiteral("正在发送图像：%1%").arg(report.detail);
     } else if (report.condition == Printing) {
         percent_ = 100;
-        text_ = report.detail == 0 && report.detail2 == 0
-                    ? QStringLiteral("正在打印...")
-                    : QStringLiteral("打印机等待处理（状态 %1/%2），请检查色带和相纸")
-                          .arg(Hex(report.detail2), Hex(report.detail));
+        // A printer that goes on after a recoverable error reports no copies.
+        printerText_ = report.detail2 != 0 ? QStringLiteral("正在打印...")
+                                           : QStringLiteral("打印机等待处理，请检查色带和相纸");
     } else {
-        text_ = QStringLiteral("打印结束");
+        printerText_ = QStringLiteral("打印结束");
     }
+    noteNews();
+}
+
+void PrintProgress::noteNews()
+{
+    sinceNews_.restart();
+    silent_ = false;
     emit changed();
 }
 
+void PrintProgress::tick()
+{
+    if (end_ != PrintEnd::Running)
+        return;
+    silent_ = silentSeconds() >= SilentSeconds;
+    if (silent_)
+        emit changed();
+}
+
+int PrintProgress::silentSeconds() const { return int(sinceNews_.elapsed() / 1000); }
+
 void PrintProgress::markCancelling()
 {
-    text_ = QStringLiteral("正在取消打印...");
+    cancelling_ = true;
     emit changed();
+}
+
+void PrintProgress::finish(PrintEnd end, std::uint32_t code)
+{
+    if (end_ != PrintEnd::Running)
+        return;
+    end_ = end;
+    code_ = code;
+    clock_.stop();
+    emit changed();
+    emit ended();
+}
+
+QString PrintProgress::text() const
+{
+    switch (end_) {
+    case PrintEnd::Running:
+        break;
+    case PrintEnd::Printed:
+        return QStringLiteral("打印结束");
+    default:
+        return endMessage();
+    }
+    if (cancelling_)
+        return QStringLiteral("正在取消打印...");
+    if (silent_)
+        return QStringLiteral("打印机无响应，正在重试…（已等待 %1 秒）").arg(silentSeconds());
+    return printerText_;
+}
+
+QString PrintProgress::endMessage() const
+{
+    switch (end_) {
+    case PrintEnd::Cancelled:
+        return QStringLiteral("已取消");
+    case PrintEnd::Failed:
+        return QStringLiteral("出错了：") + QString::number(code_);
+    case PrintEnd::NoPrinter:
+        return QStringLiteral("找不到打印机");
+    case PrintEnd::PrinterBusy:
+        return QStringLiteral("打印机忙，请稍候");
+    case PrintEnd::Running:
+    case PrintEnd::Printed:
+        break;
+    }
+    return {};
 }

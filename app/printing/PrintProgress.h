@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 
@@ -9,29 +11,55 @@
 struct PrintReport {
     std::uint8_t condition = 0; // 0xF1 sending, 0xA0 printing, 0 ended
     std::uint16_t detail = 0;   // the percentage sent while sending
-    std::uint16_t detail2 = 0;
+    std::uint16_t detail2 = 0;  // while printing: the copies, 0 when the printer waits
     std::uint32_t code = 0;     // non-zero: the return code of a failure
 };
 
+// How a print ended, as the operator is told.
+enum class PrintEnd { Running, Printed, Cancelled, Failed, NoPrinter, PrinterBusy };
+
 // What the progress dialog shows of a running print: fed with the job's
-// reports on the user-interface thread.
+// reports and the sequence's news on the user-interface thread. When no news
+// has come for a while, it says that the printer is silent and for how long,
+// until the printer answers again.
 class PrintProgress : public QObject {
     Q_OBJECT
 
 public:
-    void report(const PrintReport& report);
-    void markCancelling();
+    // Silence from which the printer is said not to answer.
+    static constexpr int SilentSeconds = 5;
 
-    [[nodiscard]] const QString& text() const { return text_; }
+    PrintProgress();
+
+    void report(const PrintReport& report);
+    // The sequence went a step further.
+    void noteNews();
+    void markCancelling();
+    // The print has ended; `code` is the failure's return code.
+    void finish(PrintEnd end, std::uint32_t code = 0);
+
+    [[nodiscard]] QString text() const;
     [[nodiscard]] int percent() const { return percent_; }
-    // The return code of the job's first failure, 0 when none.
-    [[nodiscard]] std::uint32_t failure() const { return failure_; }
+    [[nodiscard]] PrintEnd end() const { return end_; }
+    // The message that tells how the print ended; empty while it runs and
+    // when it printed (the page says so).
+    [[nodiscard]] QString endMessage() const;
+    // Seconds since the last news.
+    [[nodiscard]] int silentSeconds() const;
 
 signals:
     void changed();
+    void ended();
 
 private:
-    QString text_ = QStringLiteral("正在准备打印...");
+    void tick();
+
+    QString printerText_ = QStringLiteral("正在准备打印...");
     int percent_ = 0;
-    std::uint32_t failure_ = 0;
+    bool cancelling_ = false;
+    bool silent_ = false;
+    PrintEnd end_ = PrintEnd::Running;
+    std::uint32_t code_ = 0;
+    QElapsedTimer sinceNews_;
+    QTimer clock_;
 };

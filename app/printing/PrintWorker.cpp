@@ -1,44 +1,145 @@
 #include "PrintWorker.h"
 
-#include <utility>
+#include "PrintCallback.h"
 
-PrintWorker::PrintWorker(PrintProgress& progress) : print_(nullptr, &progress) {}
+#include <QCoreApplication>
+
+#include <atomic>
+#include <exception>
+#include <list>
+#include <thread>
+
+namespace {
+
+// The return code of a printer busy with a page (a condition, not an error).
+constexpr std::uint32_t PrinterBusyCode = 0x21010300;
+
+} // namespace
+
+// One run of the sequence, shared by its thread and the worker that started it.
+struct PrintRun {
+    LibraryPrint print{nullptr};
+    LibraryPrintOutcome outcome;
+    std::exception_ptr error;
+    std::atomic<bool> done{false};
+    std::thread thread;
+    PrintWorker* owner = nullptr; // user-interface thread only; null once left
+};
+
+namespace {
+
+// Runs left to end on their own; joined once done, and at exit.
+class LeftRuns {
+public:
+    ~LeftRuns()
+    {
+        for (const auto& run : runs_)
+            run->thread.join();
+    }
+    void keep(std::shared_ptr<PrintRun> run) { runs_.push_back(std::move(run)); }
+    [[nodiscard]] bool anyRunning()
+    {
+        runs_.remove_if([](const std::shared_ptr<PrintRun>& run) {
+            if (!run->done)
+                return false;
+            run->thread.join();
+            return true;
+        });
+        return !runs_.empty();
+    }
+
+private:
+    std::list<std::shared_ptr<PrintRun>> runs_;
+};
+
+LeftRuns& leftRuns()
+{
+    static LeftRuns runs;
+    return runs;
+}
+
+} // namespace
+
+PrintWorker::PrintWorker(PrintProgress& progress) : progress_(progress)
+{
+    SetPrintProgressModel(&progress_);
+    grace_.setSingleShot(true);
+    grace_.setInterval(CancelGraceMs);
+    connect(&grace_, &QTimer::timeout, this, [this] { progress_.finish(PrintEnd::Cancelled); });
+}
 
 PrintWorker::~PrintWorker()
 {
-    if (thread_.joinable()) {
-        print_.cancel();
-        thread_.join();
+    SetPrintProgressModel(nullptr);
+    if (!run_)
+        return;
+    run_->owner = nullptr;
+    if (run_->done) {
+        run_->thread.join();
+    } else {
+        run_->print.cancel();
+        leftRuns().keep(run_);
     }
 }
 
+bool PrintWorker::printerBusy() { return leftRuns().anyRunning(); }
+
 void PrintWorker::start(const QImage& page, const ColourTransform& toPrinter)
 {
-    thread_ = std::thread([this, page, toPrinter] {
+    run_ = std::make_shared<PrintRun>();
+    run_->owner = this;
+    run_->thread = std::thread([run = run_, page, toPrinter] {
         try {
-            outcome_ = print_.run(page, toPrinter);
+            run->outcome = run->print.run(page, toPrinter);
         } catch (...) {
-            error_ = std::current_exception();
+            run->error = std::current_exception();
         }
-        emit finished();
+        run->done = true;
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [run] {
+                    if (run->owner)
+                        run->owner->runEnded();
+                },
+                Qt::QueuedConnection);
     });
 }
 
-LibraryPrintOutcome PrintWorker::wait()
+void PrintWorker::cancel()
 {
-    if (thread_.joinable())
-        thread_.join();
-    if (error_)
-        std::rethrow_exception(std::exchange(error_, nullptr));
-    return outcome_;
+    if (!run_ || progress_.end() != PrintEnd::Running)
+        return;
+    progress_.markCancelling();
+    run_->print.cancel();
+    grace_.start();
 }
 
-QString PrintEndMessage(const LibraryPrintOutcome& outcome, std::uint32_t jobFailure)
+void PrintWorker::runEnded()
 {
-    const std::uint32_t failure = outcome.firstFailure ? outcome.firstFailure : jobFailure;
+    grace_.stop();
+    progress_.finish(run_->error ? PrintEnd::Failed : EndOf(run_->outcome),
+                     run_->outcome.firstFailure);
+}
+
+QImage PrintWorker::printedPage() const
+{
+    if (!run_ || !run_->done)
+        return {};
+    if (run_->error)
+        std::rethrow_exception(run_->error);
+    return run_->outcome.printedPage;
+}
+
+PrintEnd EndOf(const LibraryPrintOutcome& outcome)
+{
     if (!outcome.printerFound)
-        return QStringLiteral("找不到打印机");
-    if (failure != 0 && !outcome.cancelled)
-        return QStringLiteral("出错了：") + QString::number(failure);
-    return {};
+        return PrintEnd::NoPrinter;
+    if (outcome.cancelled)
+        return PrintEnd::Cancelled;
+    if (outcome.firstFailure == PrinterBusyCode)
+        return PrintEnd::PrinterBusy;
+    if (outcome.firstFailure != 0)
+        return PrintEnd::Failed;
+    return PrintEnd::Printed;
 }

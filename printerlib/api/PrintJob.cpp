@@ -58,6 +58,7 @@ uint32_t startJob(uint32_t printer, HGLOBAL image, TA_ProgressCallback callback,
         job.image = checked;
         job.callback = callback;
         job.cancel = 0;
+        job.cancelled.reset();
         job.phase = JobPhase::Sending;
         job.worker = std::make_shared<JobThread>();
         if (!job.worker->start([&entry, kind] { RunJob(entry, kind); })) {
@@ -130,19 +131,17 @@ extern "C" MV820_EXPORT uint32_t TA_GetPrinterBusyStatus(uint32_t printer, Print
 extern "C" MV820_EXPORT uint32_t TA_CancelPrint(uint32_t printer)
 {
     return WithOpenPrinter(printer, [](PrinterEntry& entry) {
-        switch (entry.job.phase.load()) {
-        case JobPhase::Sending:
-            entry.job.cancel = 1; // the worker stops before its next block
+        if (entry.job.phase.load() != JobPhase::None) {
+            // The job itself stops: before its next block, or its watch sends
+            // PRINT CANCEL at once. A caller never waits here for a printer
+            // that is slow to answer the job.
+            entry.job.cancel = 1;
+            entry.job.cancelled.raise();
             return 0u;
-        case JobPhase::None: {
-            PrinterStatus status{};
-            if (busyStatus(entry, status) == 0 && status.condition != PrintingCondition)
-                return 0u; // nothing printing
-            break;
         }
-        case JobPhase::Printing:
-            break;
-        }
+        PrinterStatus status{};
+        if (busyStatus(entry, status) == 0 && status.condition != PrintingCondition)
+            return 0u; // nothing printing
         return FailCommand(&entry, SendPrintCancel(entry));
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CancelSignal.h"
 #include "JobThread.h"
 #include "MV820API.h"
 
@@ -28,6 +29,9 @@ struct JobSlot {
     std::atomic<JobPhase> phase{JobPhase::None};
     std::atomic<TA_ProgressCallback> callback{nullptr};
     std::atomic<uint32_t> cancel{0};
+    // Raised with the cancel flag and kept until the next job: the job's
+    // waits and retries end at once.
+    CancelSignal cancelled;
     // Held across each report, so none starts once TA_ClosePrinter cleared
     // the callback.
     std::mutex reportMutex;

@@ -1,9 +1,9 @@
 #include "RetryRule.h"
 
+#include "CancelSignal.h"
 #include "TASCSI.h"
 
 #include <chrono>
-#include <thread>
 
 uint32_t translateFailure(const Transport& transport, uint32_t session)
 {
@@ -19,10 +19,11 @@ uint32_t translateFailure(const Transport& transport, uint32_t session)
 
 bool mayRetry(uint32_t code, int& attemptsLeft)
 {
-    if (attemptsLeft == 0)
+    if (attemptsLeft == 0 || ThreadCancelled())
         return false;
     --attemptsLeft;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (!SleepUnlessCancelled(std::chrono::milliseconds(500)))
+        return false;
     return code == TASCSI_ERROR_TRANSPORT || code == TASCSI_ERROR_REPLY_MISMATCH
         || code == TASCSI_ERROR_NO_ANSWER;
 }

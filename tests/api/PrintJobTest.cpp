@@ -318,15 +318,90 @@ TEST_F(PrintJob, CloseWhilePrintingWaitsForTheEndAndReportsNothingAfterIt)
     EXPECT_EQ(fake->callsTo("HXL_CloseSession").size(), 1u);
 }
 
-TEST_F(PrintJob, CancelWhilePrintingSendsPrintCancel)
+// The caller does not wait for PRINT CANCEL: the job's watch sends it at once.
+TEST_F(PrintJob, CancelWhilePrintingSendsPrintCancelFromTheJob)
 {
     printFor(0);
     ASSERT_EQ(TA_SendImageAndPrint(printer, image(100, 10), Reports::callback), 0u);
     ASSERT_TRUE(Reports::instance().waitFor([](const Report& r) { return r.status.condition == 0xA0; }));
+    const auto cancelling = Clock::now();
     EXPECT_EQ(TA_CancelPrint(printer), 0u);
+    EXPECT_LT(Clock::now() - cancelling, 100ms);
+    for (int i = 0; i < 300 && countSent(PrintCancel) == 0; ++i)
+        std::this_thread::sleep_for(10ms);
     EXPECT_EQ(countSent(PrintCancel), 1u);
-    setSense(0, 0);
+    EXPECT_LT(Clock::now() - cancelling, 2000ms);
+    setSense(0, 0); // the printer has stopped
+    ASSERT_TRUE(Reports::instance().waitFor([](const Report& r) { return r.status.condition == 0; }));
+    EXPECT_EQ(Reports::instance().all().back().code, 0u);
     EXPECT_EQ(TA_ClosePrinter(printer), 0u);
+    EXPECT_EQ(countSent(PrintCancel), 1u);
+}
+
+// A printer that stops answering is not asked for minutes once the job is
+// cancelled: its retries end, and the job ends with a cancelled report.
+TEST_F(PrintJob, ACancelledJobEndsWithoutRetryingASilentPrinter)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const Report&)> silenceFrom;
+        Clock::duration bound; // PRINT CANCEL waits 1.5 s before its exchange
+        uint16_t sent;
+    };
+    const Case cases[] = {
+        {"sending", [](const Report& r) { return r.status.condition == 0xF1 && r.status.detail == 3; },
+         800ms, 3},
+        {"printing", [](const Report& r) { return r.status.condition == 0xA0; }, 2500ms, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reports::instance().reset();
+        fake->clearCalls();
+        printFor(0);
+        auto printing = Reports::instance().onReport;
+        Reports::instance().onReport = [&, printing, silenced = false](const Report& r) mutable {
+            printing(r);
+            if (!silenced && c.silenceFrom(r)) {
+                silenced = true;
+                fake->fail("HXL_ReadCmd", 4, 1000); // no answer from here on
+            }
+        };
+        ASSERT_EQ(TA_SendImageAndPrint(printer, image(1648, 1062), Reports::callback), 0u);
+        ASSERT_TRUE(Reports::instance().waitFor(c.silenceFrom));
+        std::this_thread::sleep_for(300ms); // retrying meanwhile
+        const auto cancelling = Clock::now();
+        EXPECT_EQ(TA_CancelPrint(printer), 0u);
+        EXPECT_LT(Clock::now() - cancelling, 100ms);
+        ASSERT_TRUE(Reports::instance().waitFor([](const Report& r) { return r.status.condition == 0; }, 10s));
+        EXPECT_LT(Clock::now() - cancelling, c.bound);
+        const Report last = Reports::instance().all().back();
+        EXPECT_EQ(last.status.condition, 0);
+        EXPECT_EQ(last.code, 0u);
+        if (c.sent) {
+            EXPECT_EQ(last.status.detail, c.sent);
+        }
+        waitUntilIdle();
+        fake->clearFailures();
+        setSense(0, 0);
+    }
+}
+
+// Cancelled once every block is sent but before PRINT: nothing is printed,
+// and the job still ends with its cancelled report.
+TEST_F(PrintJob, CancelAfterTheLastBlockEndsAsCancelled)
+{
+    Reports::instance().onReport = [&](const Report& r) {
+        if (r.status.condition == 0xF1 && r.status.detail == 100) {
+            EXPECT_EQ(TA_CancelPrint(printer), 0u);
+        }
+    };
+    ASSERT_EQ(TA_SendImageAndPrint(printer, image(100, 10), Reports::callback), 0u);
+    ASSERT_TRUE(Reports::instance().waitFor([](const Report& r) { return r.status.condition == 0; }, 5s));
+    waitUntilIdle();
+    const Report last = Reports::instance().all().back();
+    EXPECT_EQ(last.status.detail, 100);
+    EXPECT_EQ(last.code, 0u);
+    EXPECT_EQ(countSent(Print), 0u);
 }
 
 TEST_F(PrintJob, StartPrintSendsPrint)

@@ -1,10 +1,12 @@
 // The bytes each command puts on the wire, and how replies are judged.
+#include "CancelSignal.h"
 #include "FakeTransport.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <numeric>
+#include <thread>
 
 namespace {
 
@@ -202,6 +204,30 @@ TEST_F(CommandBlock, WrongCheckByteIsReadFourTimesPerExchangeFourExchanges)
     EXPECT_EQ(TASCSI_TestUnitReadyCmd(device, &record), TASCSI_ERROR_REPLY_MISMATCH);
     EXPECT_EQ(fake.callsTo("HXL_WriteCmd").size(), 4u);
     EXPECT_EQ(fake.callsTo("HXL_ReadCmd").size(), 16u);
+}
+
+// A cancelled job's thread tries nothing again, and a pause under way ends.
+TEST_F(CommandBlock, ACancelledJobsExchangeEndsAtItsFirstFailure)
+{
+    CancelSignal cancelled;
+    const CancelScope scope(cancelled);
+    fake.fail("HXL_ReadCmd", 4, 16); // no answer
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancelled.raise();
+    });
+    const auto start = Clock::now();
+    EXPECT_EQ(TASCSI_TestUnitReadyCmd(device, &record), TASCSI_ERROR_NO_ANSWER);
+    const auto took = Clock::now() - start;
+    canceller.join();
+    EXPECT_GE(took, std::chrono::milliseconds(150));
+    EXPECT_LT(took, std::chrono::milliseconds(450)) << "the first pause ended with the cancel";
+    EXPECT_EQ(fake.callsTo("HXL_ReadCmd").size(), 1u);
+
+    fake.clearCalls();
+    EXPECT_EQ(TASCSI_TestUnitReadyCmd(device, &record), TASCSI_ERROR_NO_ANSWER);
+    EXPECT_EQ(fake.callsTo("HXL_ReadCmd").size(), 1u) << "no retry once cancelled";
+    EXPECT_EQ(fake.callsTo("HXL_WriteCmd").size(), 1u);
 }
 
 TEST_F(CommandBlock, ShortReplyWithoutStatusByteIsAMismatch)

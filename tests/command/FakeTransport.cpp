@@ -232,6 +232,12 @@ void FakeTransport::fail(const std::string& function, int32_t kind, int times)
     failures_[function].insert(failures_[function].end(), times, kind);
 }
 
+void FakeTransport::clearFailures()
+{
+    Lock lock(mutex);
+    failures_.clear();
+}
+
 void FakeTransport::scriptReply(std::vector<uint8_t> reply)
 {
     Lock lock(mutex);

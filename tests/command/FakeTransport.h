@@ -32,6 +32,7 @@ public:
 
     // The next `times` calls of `function` ("HXL_WriteCmd"...) fail with `kind`.
     void fail(const std::string& function, int32_t kind, int times = 1);
+    void clearFailures();
     // Replies handed out by HXL_ReadCmd before the automatic ones.
     void scriptReply(std::vector<uint8_t> reply);
     // A correct reply to `block` (echo, status 0, sense, block number, check byte).

@@ -2,19 +2,27 @@
 
 #include "EmulatorProcess.h"
 #include "LibraryPage.h"
+#include "LibraryPrint.h"
 #include "PageGeometry.h"
 #include "PageComposition.h"
 #include "PictureWidget.h"
 #include "PrintProgress.h"
 #include "PrintProgressDialog.h"
 
+#include "PrintWorker.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <algorithm>
+#include <iostream>
 
 namespace {
 
@@ -68,7 +76,8 @@ protected:
 
     void startPrinter(std::vector<std::string> arguments = {})
     {
-        arguments.insert(arguments.end(), {"--print-time", "300"});
+        if (std::find(arguments.begin(), arguments.end(), "--print-time") == arguments.end())
+            arguments.insert(arguments.end(), {"--print-time", "300"});
         printer = std::make_unique<EmulatorProcess>(std::move(arguments));
         printer->useAsDeviceFolder();
     }
@@ -187,33 +196,234 @@ TEST_F(Printing, PrinterErrorDuringTheJobReachesTheOperator)
     EXPECT_EQ(messages.take(), QStringList{"出错了：" + QString::number(0x22031100u)});
 }
 
-TEST_F(Printing, QuietModeShowsProgressAndCancels)
+// An exception in the middle of the sequence still ends the library, and
+// says so as every end does.
+TEST_F(Printing, AnExceptionStillFinishesTheLibraryWithItsStepMessage)
 {
-    startPrinter({"--slow", "1500000"}); // about five seconds for the page
-    preview(1);
-    useQuietMode();
-    QStringList seen;
-    QTimer watcher;
-    watcher.setInterval(20);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        PrintProgressDialog* dialog = nullptr;
+    startPrinter();
+    QStringList shown;
+    LibraryPrint print([&](const QString& text) {
+        shown << text;
+        if (text == "6 and ret is: 0")
+            throw std::runtime_error("the operator's screen broke");
+    });
+    EXPECT_THROW((void)print.run(QImage(1842, 1268, QImage::Format_BGR888)), std::runtime_error);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.back(), "12 and ret is: 0");
+}
+
+namespace {
+
+const QStringList Printed{};
+const QStringList Cancelled{QStringLiteral("已取消")};
+
+// When the operator presses Cancel in a row of the fault table.
+enum class CancelAt {
+    Never,
+    Sending,  // once 10% of the page is sent
+    Printing, // once the dialog says the printer prints
+    Silent,   // once the dialog says the printer does not answer
+};
+
+struct FaultRow {
+    const char* name;
+    std::vector<std::string> emulator; // faults; the job's first question is command 4, block k is 4 + k, PRINT 42
+    CancelAt cancel;
+    QStringList told;     // what the operator is told at the end; nothing when printed
+    double seconds;       // loose bound on the time to that end: from Cancel, else from the click
+    int pages;            // pages the printer printed
+    bool silenceNotice;   // the dialog says the printer does not answer
+};
+
+// What one print looked like from the operator's chair.
+struct Seen {
+    QStringList texts;    // the dialog's texts, each change once
+    QStringList told;
+    double seconds = 0;   // to the end, from Cancel when pressed, else from the click
+    int longestStopMs = 0; // of the window thread, while the dialog was up
+    bool hourglass = false; // over the dialog
+    bool cancelled = false;
+};
+
+class QuietPrintFaults : public Printing {
+protected:
+    void SetUp() override
+    {
+        Printing::SetUp();
+        preview(1);
+        useQuietMode();
+    }
+
+    // Clicks print and plays the operator of `row` until the print has ended.
+    Seen print(CancelAt cancel)
+    {
+        Seen seen;
+        QElapsedTimer clock;
+        QElapsedTimer sinceBeat;
+        QTimer heartbeat;
+        heartbeat.setInterval(50);
+        bool dialogUp = false;
+        qint64 cancelledAt = -1;
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            PrintProgressDialog* dialog = visibleDialog();
+            if (dialogUp && sinceBeat.isValid())
+                seen.longestStopMs = std::max<int>(seen.longestStopMs, sinceBeat.elapsed() - 50);
+            sinceBeat.restart();
+            if (!dialog)
+                return;
+            dialogUp = true;
+            seen.hourglass = seen.hourglass || QApplication::overrideCursor();
+            const QString text = dialog->LabelState->text();
+            if (seen.texts.isEmpty() || seen.texts.back() != text)
+                seen.texts << text;
+            const bool now = [&] {
+                switch (cancel) {
+                case CancelAt::Never: return false;
+                case CancelAt::Sending: return dialog->ProgressSent->value() >= 10;
+                case CancelAt::Printing: return text == QStringLiteral("正在打印...");
+                case CancelAt::Silent: return text.startsWith(QStringLiteral("打印机无响应，正在重试…"));
+                }
+                return false;
+            }();
+            if (now && dialog->BtCancel->isEnabled()) {
+                cancelledAt = clock.elapsed();
+                seen.cancelled = true;
+                QTest::mouseClick(dialog->BtCancel, Qt::LeftButton);
+            }
+        });
+        clock.start();
+        heartbeat.start();
+        clickPrint();
+        heartbeat.stop();
+        seen.seconds = (clock.elapsed() - std::max<qint64>(cancelledAt, 0)) / 1000.0;
+        seen.told = messages.take();
+        return seen;
+    }
+
+    static PrintProgressDialog* visibleDialog()
+    {
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* found = qobject_cast<PrintProgressDialog*>(widget); found && found->isVisible())
-                dialog = found;
-        if (!dialog)
-            return;
-        seen << dialog->LabelState->text();
-        if (dialog->ProgressSent->value() >= 10 && dialog->BtCancel->isEnabled())
-            QTest::mouseClick(dialog->BtCancel, Qt::LeftButton);
-    });
-    watcher.start();
-    clickPrint();
-    watcher.stop();
+                return found;
+        return nullptr;
+    }
 
-    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('|').toStdString();
-    EXPECT_FALSE(seen.filter(QStringLiteral("正在发送图像：")).isEmpty()) << seen.join('|').toStdString();
-    EXPECT_TRUE(seen.contains(QStringLiteral("正在取消打印..."))) << seen.join('|').toStdString();
-    EXPECT_TRUE(printedPage().isNull());
+    [[nodiscard]] int pagesPrinted() const
+    {
+        return int(QDir(QString::fromStdString(printer->outputFolder().string()))
+                       .entryList({"page-*.bmp"}, QDir::Files)
+                       .size());
+    }
+
+    // A print left running ends on its own; nothing new starts before.
+    static void waitUntilThePrinterIsFree(int seconds = 20)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (PrintWorker::printerBusy() && waited.elapsed() < seconds * 1000)
+            QTest::qWait(100);
+        EXPECT_FALSE(PrintWorker::printerBusy());
+    }
+
+    void checkRow(const FaultRow& row)
+    {
+        SCOPED_TRACE(row.name);
+        startPrinter(row.emulator);
+        const Seen seen = print(row.cancel);
+        const std::string texts = seen.texts.join('|').toStdString();
+        EXPECT_EQ(seen.told, row.told) << texts;
+        EXPECT_EQ(seen.cancelled, row.cancel != CancelAt::Never) << texts;
+        EXPECT_LT(seen.seconds, row.seconds) << texts;
+        EXPECT_LT(seen.longestStopMs, 300) << "the window thread stopped";
+        EXPECT_FALSE(seen.hourglass) << "no hourglass over the dialog";
+        const bool notice = !seen.texts.filter(QStringLiteral("打印机无响应，正在重试…（已等待")).isEmpty();
+        EXPECT_EQ(notice, row.silenceNotice) << texts;
+        if (notice && row.told == Printed) {
+            const auto last = std::find_if(seen.texts.rbegin(), seen.texts.rend(), [](const QString& t) {
+                return t.startsWith(QStringLiteral("打印机无响应"));
+            });
+            EXPECT_TRUE(std::any_of(seen.texts.rbegin(), last, [](const QString& t) {
+                return t.startsWith(QStringLiteral("正在发送图像")) || t == QStringLiteral("正在打印...");
+            })) << "back to the progress once the printer answers: " << texts;
+        }
+        if (row.cancel != CancelAt::Never) {
+            EXPECT_TRUE(seen.texts.contains(QStringLiteral("正在取消打印..."))) << texts;
+        }
+        std::cout << row.name << ": " << seen.told.join('|').toStdString() << " after "
+                  << seen.seconds << " s, longest stop " << seen.longestStopMs << " ms\n";
+        waitUntilThePrinterIsFree();
+        QTest::qWait(500); // a print the printer finishes on its own
+        EXPECT_EQ(pagesPrinted(), row.pages);
+        printer.reset();
+    }
+};
+
+} // namespace
+
+TEST_F(QuietPrintFaults, EndsAreToldAndTheWindowStaysFree)
+{
+    const FaultRow rows[] = {
+        {"healthy printer", {}, CancelAt::Never, Printed, 20, 1, false},
+        {"refused PRINT", {"--sense", "0xB0:0x10", "--sense-at", "42"}, CancelAt::Never,
+         {"出错了：" + QString::number(0x22111100u)}, 20, 0, false},
+        {"disconnect while sending", {"--disconnect-at", "20"}, CancelAt::Never,
+         {"出错了：" + QString::number(0x23011300u)}, 25, 0, false},
+        {"disconnect while printing", {"--disconnect-at", "44", "--print-time", "2000"}, CancelAt::Never,
+         {"出错了：" + QString::number(0x23011300u)}, 25, 1, false},
+        {"cancel while sending", {"--slow", "1500000"}, CancelAt::Sending, Cancelled, 2.5, 0, false},
+        {"cancel while printing", {"--print-time", "8000"}, CancelAt::Printing, Cancelled, 2.5, 0,
+         false},
+    };
+    for (const FaultRow& row : rows)
+        checkRow(row);
+}
+
+// A silent reply costs four reads: a second each for a question, ten for a block.
+TEST_F(QuietPrintFaults, ASilentPrinterIsToldAndCancelledAtOnce)
+{
+    const FaultRow rows[] = {
+        {"no reply to the job's first question twice", {"--no-reply", "4-5"}, CancelAt::Never,
+         Printed, 30, 1, true},
+        {"no reply from block 5 on, cancel once told", {"--no-reply", "9-"}, CancelAt::Silent,
+         Cancelled, 2.5, 0, true},
+    };
+    for (const FaultRow& row : rows)
+        checkRow(row);
+}
+
+// A cancel the printer cannot hear yet leaves the print to end on its own;
+// a second print meanwhile is told that the printer is busy.
+TEST_F(QuietPrintFaults, ASecondPrintWhileTheFirstEndsOnItsOwnIsToldThePrinterIsBusy)
+{
+    startPrinter({"--no-reply", "9-"});
+    const Seen first = print(CancelAt::Sending);
+    EXPECT_EQ(first.told, Cancelled) << first.texts.join('|').toStdString();
+    EXPECT_LT(first.seconds, 2.5);
+    ASSERT_TRUE(PrintWorker::printerBusy()) << "the first print still waits for its block";
+    clickPrint();
+    EXPECT_EQ(messages.take(), QStringList{QStringLiteral("打印机忙，请稍候")});
+    waitUntilThePrinterIsFree();
+    EXPECT_EQ(pagesPrinted(), 0);
+}
+
+// A printer busy with another page at first, then ready again.
+TEST_F(QuietPrintFaults, ABusyPrinterIsToldThenPrintsOnceReady)
+{
+    startPrinter({"--sense", "0x80:0x10", "--sense-at", "4"});
+    const Seen busy = print(CancelAt::Never);
+    EXPECT_EQ(busy.told, QStringList{QStringLiteral("打印机忙，请稍候")});
+    const Seen ready = print(CancelAt::Never);
+    EXPECT_EQ(ready.told, Printed) << ready.texts.join('|').toStdString();
+    QTest::qWait(500);
+    EXPECT_EQ(pagesPrinted(), 1);
+}
+
+// The job's first question goes unanswered: the library's retries take about
+// 24 seconds, the dialog says so meanwhile, and the failure is told.
+TEST_F(QuietPrintFaults, AFailureAfterALongSilenceIsToldNotDropped)
+{
+    checkRow({"no reply from the job's first question on", {"--no-reply", "4-"}, CancelAt::Never,
+              {"出错了：" + QString::number(0x23010200u)}, 45, 0, true});
 }
 
 TEST(PrintProgressModel, ReportsBecomeTexts)
@@ -222,20 +432,40 @@ TEST(PrintProgressModel, ReportsBecomeTexts)
         PrintReport report;
         QString text;
         int percent;
-        uint32_t failure;
     };
     const Case cases[] = {
-        {{0xF1, 40, 0, 0}, "正在发送图像：40%", 40, 0},
-        {{0xA0, 0, 0, 0}, "正在打印...", 100, 0},
-        {{0xA0, 0x30, 0xB0, 0}, "打印机等待处理（状态 0xB0/0x30），请检查色带和相纸", 100, 0},
-        {{0xA0, 0, 0, 0x22030300}, "打印机出错，代码：570622720", 0, 0x22030300},
-        {{0, 100, 0, 0}, "打印结束", 0, 0},
+        {{0xF1, 40, 0, 0}, "正在发送图像：40%", 40},
+        {{0xA0, 55, 1, 0}, "正在打印...", 100},
+        {{0xA0, 0, 0, 0}, "打印机等待处理，请检查色带和相纸", 100},
+        {{0xA0, 0, 0, 0x22030300}, "打印机出错，代码：570622720", 0},
+        {{0, 100, 0, 0}, "打印结束", 0},
     };
     for (const Case& c : cases) {
         PrintProgress progress;
         progress.report(c.report);
         EXPECT_EQ(progress.text(), c.text);
         EXPECT_EQ(progress.percent(), c.percent) << c.text.toStdString();
-        EXPECT_EQ(progress.failure(), c.failure) << c.text.toStdString();
+    }
+}
+
+TEST(PrintProgressModel, EveryEndIsToldButAPrintedPage)
+{
+    struct Case {
+        LibraryPrintOutcome outcome;
+        QString told;
+    };
+    const Case cases[] = {
+        {{true, false, 0, {}}, ""},
+        {{false, false, 0, {}}, "找不到打印机"},
+        {{true, true, 0x23011300, {}}, "已取消"},
+        {{true, false, 0x21010300, {}}, "打印机忙，请稍候"},
+        {{true, false, 0x22111100, {}}, "出错了：571543808"},
+    };
+    for (const Case& c : cases) {
+        PrintProgress progress;
+        progress.finish(EndOf(c.outcome), c.outcome.firstFailure);
+        EXPECT_EQ(progress.endMessage(), c.told);
+        progress.markCancelling();
+        EXPECT_EQ(progress.text(), c.told.isEmpty() ? QStringLiteral("打印结束") : c.told) << "the end stays";
     }
 }

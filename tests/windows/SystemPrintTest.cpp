@@ -2,6 +2,7 @@
 
 #include "PictureWidget.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPrinter>
@@ -105,4 +106,20 @@ TEST_F(SystemPrinting, PhotoKeepsItsMillimetresAtTheOffsetOfTheTemplatesKey)
         EXPECT_NEAR(photo.y(), c.offsetMm.y() + 5, 2 * pixel) << c.templateNo;
     }
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('|').toStdString();
+}
+
+// The hourglass belongs around work, not over a dialog waiting for the operator.
+TEST_F(SystemPrinting, NoHourglassOverThePrintDialog)
+{
+    QTest::mouseClick(window->ImgTemplate, Qt::LeftButton);
+    doubleClickTemplate(1);
+    clickPreview();
+    bool hourglass = true;
+    window->PrintDialog1 = [&](QPrinter&) {
+        hourglass = QApplication::overrideCursor() != nullptr;
+        return false;
+    };
+    QTest::mouseClick(window->ImgPrint, Qt::LeftButton);
+    EXPECT_FALSE(hourglass);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

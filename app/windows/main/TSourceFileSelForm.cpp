@@ -370,9 +370,12 @@ void TSourceFileSelForm::ImgPrintClick()
         ShowMessage(notReady);
         return;
     }
-    const WaitCursor wait;
     const TemporaryText info(InfoLabel, QStringLiteral("正在打印，请稍候..."));
-    ComposePage(state_);
+    {
+        // The hourglass only around work, never over a dialog waiting for the operator.
+        const WaitCursor wait;
+        ComposePage(state_);
+    }
     if (state_.Config.PrintUsingSdk)
         printThroughLibrary();
     else
@@ -396,6 +399,7 @@ void TSourceFileSelForm::printThroughSystemPrinter()
     if (!PrintDialog1(printer))
         return;
     const QPoint offset = state_.Config.printOffset(state_.TemplateNo(state_.CurrentTemplate));
+    const WaitCursor wait;
     PrintOnSystemPrinter(printer, state_.PageBmp, offset);
 }
 
