@@ -5,6 +5,7 @@
 #include "PictureFile.h"
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include <jpeglib.h>
 #include <jerror.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -93,9 +95,11 @@ private:
     void open();
     void readHeader();
     void chooseScale();
+    void readEveryScan();
+    void noteScan();
     void readRows(QImage& bitmap);
-    void checkEveryScanArrived() const;
     [[noreturn]] void fail(const QString& reason) const;
+    [[nodiscard]] qint64 fileBytes() const;
 
     // Runs a step that calls into libjpeg; on a library error the step is left
     // by longjmp, so it must own nothing that needs destroying.
@@ -108,6 +112,7 @@ private:
     std::unique_ptr<JpegFileSource> source_;
     jpeg_decompress_struct info_{};
     ErrorManager errors_{};
+    std::array<bool, MAX_COMPONENTS> scanned_{};
 };
 
 void Decoder::open()
@@ -155,21 +160,40 @@ QImage Decoder::decode()
     QImage bitmap = NewBitmap24(static_cast<int>(info_.output_width),
                                 static_cast<int>(info_.output_height));
     readRows(bitmap);
-    checkEveryScanArrived();
     // The rows are complete; what follows them (up to the end marker) is not read.
     return bitmap;
 }
 
-// A progressive file cut short still decodes, blurred or without colour: every
-// coefficient must have arrived at full precision.
-void Decoder::checkEveryScanArrived() const
+// A file of several scans decodes whatever scans it holds: a progressive file
+// cut short comes out blurred or without colour, a sequential one without
+// some of its components. Every component must have had its scan, and in a
+// progressive file every coefficient must have arrived at full precision.
+void Decoder::readEveryScan()
 {
-    if (!info_.progressive_mode || !info_.coef_bits)
-        return;
-    for (int c = 0; c < info_.num_components; ++c)
-        for (int k = 0; k < DCTSIZE2; ++k)
-            if (info_.coef_bits[c][k] != 0)
-                fail(QStringLiteral("图像数据不完整（缺少扫描数据）"));
+    noteScan(); // the first, whose header jpeg_read_header stopped at
+    guarded([this] {
+        for (;;) {
+            const int status = jpeg_consume_input(&info_);
+            if (status == JPEG_REACHED_EOI || status == JPEG_SUSPENDED)
+                return;
+            if (status == JPEG_REACHED_SOS)
+                noteScan();
+        }
+    });
+    for (int c = 0; c < info_.num_components; ++c) {
+        bool complete = scanned_[std::size_t(c)];
+        if (info_.progressive_mode && info_.coef_bits)
+            for (int k = 0; k < DCTSIZE2; ++k)
+                complete = complete && info_.coef_bits[c][k] == 0;
+        if (!complete)
+            fail(QStringLiteral("图像数据不完整（缺少扫描数据）"));
+    }
+}
+
+void Decoder::noteScan()
+{
+    for (int i = 0; i < info_.comps_in_scan; ++i)
+        scanned_[std::size_t(info_.cur_comp_info[i]->component_index)] = true;
 }
 
 // The decoded rows, and for a file of several scans (progressive ones) the
@@ -198,13 +222,27 @@ qint64 Decoder::memoryNeeded()
 void Decoder::readHeader()
 {
     guarded([this] { jpeg_read_header(&info_, TRUE); });
-    CheckPictureSize(fileName_, info_.image_width, info_.image_height);
+    CheckPictureSize(fileName_, info_.image_width, info_.image_height, fileBytes());
     const bool ink = info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK;
     info_.out_color_space = ink ? JCS_CMYK : JCS_EXT_BGR;
     info_.dct_method = JDCT_ISLOW;
     info_.do_fancy_upsampling = TRUE;
     chooseScale();
+    // With several scans we take them in ourselves, to see which arrived
+    // before any pixel is decoded.
+    const bool severalScans = jpeg_has_multiple_scans(&info_);
+    info_.buffered_image = severalScans;
     guarded([this] { jpeg_start_decompress(&info_); });
+    if (severalScans) {
+        readEveryScan();
+        guarded([this] { jpeg_start_output(&info_, info_.input_scan_number); });
+    }
+}
+
+qint64 Decoder::fileBytes() const
+{
+    struct stat status {};
+    return ::fstat(::fileno(file_), &status) == 0 ? qint64(status.st_size) : 0;
 }
 
 // The smallest k/8 scale that still covers the box; full size by default.
