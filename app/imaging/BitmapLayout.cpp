@@ -173,12 +173,13 @@ BitmapCheck CheckBitmapLayout(QIODevice& file)
     // from where the headers end, and so do we.
     layout.rowsOffset = std::max(header.rowsOffset, HeadersEnd(header));
     layout.rowBytes = (layout.width * layout.bitsPerPixel + 31) / 32 * 4;
-    const qint64 available = file.size() - layout.rowsOffset;
-    if (available <= 0)
-        return {std::nullopt, QStringLiteral("文件在像素数据之前就结束了")};
-    if (layout.coding == BitmapLayout::Coding::Plain && layout.rowBytes > available / layout.height)
-        return {std::nullopt, QStringLiteral("文件比其文件头所写的短，图像不完整")};
     return {layout, {}};
+}
+
+bool PlainRowsAreComplete(qint64 fileSize, const BitmapLayout& layout)
+{
+    const qint64 available = fileSize - layout.rowsOffset;
+    return available > 0 && layout.rowBytes <= available / layout.height;
 }
 
 bool RunLengthRowsAreComplete(QIODevice& file, const BitmapLayout& layout)

@@ -21,14 +21,16 @@ struct BitmapLayout {
 };
 
 // The layout of the bitmap in the device (positioned anywhere; its position is
-// lost), or the reason, in Chinese, it cannot be trusted: a header this reader
-// does not know, pixels said to start inside the headers, or rows that do not
-// all fit in the file.
+// lost), or the reason, in Chinese, it cannot be read: a header or coding the
+// reader does not know or would read no pixels after, or a size out of range.
 struct BitmapCheck {
     std::optional<BitmapLayout> layout;
     QString problem;
 };
 [[nodiscard]] BitmapCheck CheckBitmapLayout(QIODevice& file);
+
+// Whether every row of a plain bitmap is in the file.
+[[nodiscard]] bool PlainRowsAreComplete(qint64 fileSize, const BitmapLayout& layout);
 
 // Whether the run-length coded rows of the bitmap end as the format says they
 // end (an end-of-bitmap code, or a line end after the last row) before the

@@ -113,6 +113,7 @@ private:
     jpeg_decompress_struct info_{};
     ErrorManager errors_{};
     std::array<bool, MAX_COMPONENTS> scanned_{};
+    qint64 scanStart_ = 0; // where the data of the latest scan begins
 };
 
 void Decoder::open()
@@ -168,18 +169,27 @@ QImage Decoder::decode()
 // cut short comes out blurred or without colour, a sequential one without
 // some of its components. Every component must have had its scan, and in a
 // progressive file every coefficient must have arrived at full precision.
+// The arithmetic decoder takes a scan without data for zeros without a
+// warning, so a scan must hold data too.
 void Decoder::readEveryScan()
 {
     noteScan(); // the first, whose header jpeg_read_header stopped at
-    guarded([this] {
+    bool emptyScan = false;
+    guarded([&] {
         for (;;) {
             const int status = jpeg_consume_input(&info_);
             if (status == JPEG_REACHED_EOI || status == JPEG_SUSPENDED)
                 return;
             if (status == JPEG_REACHED_SOS)
                 noteScan();
+            // Nothing taken but the marker that ends it.
+            if (status == JPEG_SCAN_COMPLETED && info_.unread_marker != 0
+                && source_->consumed() - scanStart_ <= 2)
+                emptyScan = true;
         }
     });
+    if (emptyScan)
+        fail(QStringLiteral("图像数据不完整（扫描中没有数据）"));
     for (int c = 0; c < info_.num_components; ++c) {
         bool complete = scanned_[std::size_t(c)];
         if (info_.progressive_mode && info_.coef_bits)
@@ -192,6 +202,7 @@ void Decoder::readEveryScan()
 
 void Decoder::noteScan()
 {
+    scanStart_ = source_->consumed();
     for (int i = 0; i < info_.comps_in_scan; ++i)
         scanned_[std::size_t(info_.cur_comp_info[i]->component_index)] = true;
 }

@@ -28,8 +28,10 @@ BitmapLayout TrustedLayout(QFile& file, const QString& fileName)
         throw PictureFileError(fileName, check.problem);
     const BitmapLayout& layout = *check.layout;
     CheckPictureSize(fileName, layout.width, layout.height, file.size());
-    if (layout.coding != BitmapLayout::Coding::Plain && !RunLengthRowsAreComplete(file, layout))
-        throw PictureFileError(fileName, QStringLiteral("压缩的像素数据不完整，文件已损坏"));
+    const bool complete = layout.coding == BitmapLayout::Coding::Plain ? PlainRowsAreComplete(file.size(), layout)
+                                                                       : RunLengthRowsAreComplete(file, layout);
+    if (!complete)
+        throw PictureFileError(fileName, QStringLiteral("文件比其文件头所写的短，图像不完整"));
     file.seek(0);
     return layout;
 }
