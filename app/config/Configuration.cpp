@@ -203,10 +203,11 @@ void Configuration::loadLists(const QString& workDir)
 {
     const IniFile idIni = readConfFile(workDir, QStringLiteral("IDType.cf"));
     EntryBudget guideLines;
+    const qsizetype idTypeFindings = Findings.size(); // a file's own note goes before its entries
     IdTypes = ReadList<TIDType>(idIni, QStringLiteral("ID_TYPE_COUNT"),
                                 [&](int32_t n) { return ReadIdType(idIni, n, guideLines, Findings); });
     if (guideLines.exhausted())
-        Findings << QStringLiteral("IDType.cf的引导线共超过%1条，其余未读取。").arg(kMaxNestedEntries);
+        Findings.insert(idTypeFindings, QStringLiteral("IDType.cf的引导线共超过%1条，其余未读取。").arg(kMaxNestedEntries));
     LeaveOutOversizedIdTypes(IdTypes, Findings);
 
     const IniFile paperIni = readConfFile(workDir, QStringLiteral("PaperType.cf"));
@@ -216,13 +217,14 @@ void Configuration::loadLists(const QString& workDir)
 
     const IniFile templateIni = readConfFile(workDir, QStringLiteral("Template.cf"));
     EntryBudget photos;
+    const qsizetype templateFindings = Findings.size();
     Templates.clear();
     const int32_t templateCount = ReadCount(templateIni, kGeneral, QStringLiteral("TEMPLATE_COUNT"));
     for (int32_t n = 1; n <= templateCount; ++n)
         if (photos.fits(ReadCount(templateIni, TemplateSection(n), QStringLiteral("PIC_COUNT"))))
             Templates << ReadTemplate(templateIni, n, PaperTypes, IdTypes);
     if (photos.exhausted())
-        Findings << QStringLiteral("Template.cf的照片位置共超过%1个，超出的模板已略去。").arg(kMaxNestedEntries);
+        Findings.insert(templateFindings, QStringLiteral("Template.cf的照片位置共超过%1个，超出的模板已略去。").arg(kMaxNestedEntries));
     ReportPhotosWithoutIdType(Templates, IdTypes, Findings);
     LeaveOutFramesLargerThanPage(Templates, Findings);
     Templates << CustomTemplateEntry();
