@@ -187,6 +187,12 @@ TEST_F(DamagedPictureTest, SkippedRunLengthPixelsTakePaletteColourZero)
     }
 }
 
+TEST_F(DamagedPictureTest, TopDownBitmapsCountInTheThumbnailBudget)
+{
+    const QString file = written("top-down.bmp", BitmapFixture{40, 64, -32, 24, 0, 0, {}, PatternRows(64, 32, 24)}.encode());
+    EXPECT_EQ(PictureMemoryNeeded(file), 64 * 32 * (4 + 3));
+}
+
 TEST_F(DamagedPictureTest, PixelOffsetInsideTheHeadersReadsAfterThem)
 {
     const QByteArray rows = PatternRows(8, 2, 8);
