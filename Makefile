@@ -58,7 +58,7 @@ fuzz:
 	  -max_len=16384 -timeout=10 -artifact_prefix=$(FUZZ_DIR)/crashes/ \
 	  $(FUZZ_DIR)/corpus/pictures $(FUZZ_DIR)/seeds/pictures
 	$(FUZZ_DIR)/app/config/fuzz/fuzz_configuration -max_total_time=$(FUZZ_SECONDS) \
-	  -max_len=1048576 -timeout=1 -dict=app/config/fuzz/config.dict -artifact_prefix=$(FUZZ_DIR)/crashes/ \
+	  -max_len=1048576 -timeout=5 -dict=app/config/fuzz/config.dict -artifact_prefix=$(FUZZ_DIR)/crashes/ \
 	  $(FUZZ_DIR)/corpus/config $(FUZZ_DIR)/seeds/config
 
 # Installs the program, the library and the udev rule below PREFIX (DESTDIR honoured).

@@ -243,6 +243,7 @@ TEST_F(DamagedPictureTest, JpegScansMustCoverEveryComponentAndCoefficient)
         {"progressive-dc-only.jpg", JpegWithFirstScans(progressive, 1), "缺少扫描"},
         {"arithmetic-no-data.jpg", WithoutScanData(arithmeticProgressive), "没有数据"},
         {"arithmetic-sequential-no-data.jpg", WithoutScanData(arithmeticPerComponent), ""},
+        {"arithmetic-one-scan-no-data.jpg", WithoutScanData(arithmetic), ""},
         {"arithmetic-huge-no-data.jpg", hugeCmyk, "字节"},
     };
     for (const Case& c : cases) {
