@@ -100,6 +100,7 @@ private:
     void readRows(QImage& bitmap);
     [[noreturn]] void fail(const QString& reason) const;
     [[nodiscard]] qint64 fileBytes() const;
+    [[nodiscard]] bool takesScansFirst();
 
     // Runs a step that calls into libjpeg; on a library error the step is left
     // by longjmp, so it must own nothing that needs destroying.
@@ -207,7 +208,14 @@ void Decoder::noteScan()
         scanned_[std::size_t(info_.cur_comp_info[i]->component_index)] = true;
 }
 
-// The decoded rows, and for a file of several scans (progressive ones) the
+// The arithmetic decoder reads a scan without data as zeros, without a
+// warning, so such files are checked scan by scan like those of several scans.
+bool Decoder::takesScansFirst()
+{
+    return jpeg_has_multiple_scans(&info_) || info_.arith_code;
+}
+
+// The decoded rows, and for a file read scan by scan (see above) the
 // coefficients of the whole picture at full size, whatever the output scale.
 qint64 Decoder::memoryNeeded()
 {
@@ -217,7 +225,7 @@ qint64 Decoder::memoryNeeded()
     guarded([this] { jpeg_calc_output_dimensions(&info_); });
     // The rows twice: decoded, and copied while they are shrunk for showing.
     qint64 bytes = qint64(info_.output_width) * info_.output_height * 3 * 2;
-    if (jpeg_has_multiple_scans(&info_)) {
+    if (takesScansFirst()) {
         for (int c = 0; c < info_.num_components; ++c) {
             const jpeg_component_info& component = info_.comp_info[c];
             const qint64 blocksWide = (qint64(info_.image_width) * component.h_samp_factor + 8 * info_.max_h_samp_factor - 1)
@@ -239,12 +247,12 @@ void Decoder::readHeader()
     info_.dct_method = JDCT_ISLOW;
     info_.do_fancy_upsampling = TRUE;
     chooseScale();
-    // With several scans we take them in ourselves, to see which arrived
-    // before any pixel is decoded.
-    const bool severalScans = jpeg_has_multiple_scans(&info_);
-    info_.buffered_image = severalScans;
+    // With several scans, or arithmetic coding, we take the scans in
+    // ourselves, to see what arrived before any pixel is decoded.
+    const bool scanByScan = takesScansFirst();
+    info_.buffered_image = scanByScan;
     guarded([this] { jpeg_start_decompress(&info_); });
-    if (severalScans) {
+    if (scanByScan) {
         readEveryScan();
         guarded([this] { jpeg_start_output(&info_, info_.input_scan_number); });
     }
