@@ -37,19 +37,29 @@ bench:
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	@scripts/bench.sh $(BUILD)-bench
 
-# Fuzzes the Exif reader for FUZZ_SECONDS; the corpus grows in $(BUILD)-fuzz/corpus,
-# crashing inputs land in $(BUILD)-fuzz/crashes.
+# Fuzzes the Exif reader, the picture loader (bitmaps and JPEG) and the
+# configuration loader for FUZZ_SECONDS each; each corpus grows in
+# $(BUILD)-fuzz/corpus/<target>, crashing inputs land in $(BUILD)-fuzz/crashes.
 FUZZ_DIR = $(BUILD)-fuzz
 fuzz:
 	@scripts/install-deps.sh --fuzz
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRAMEWISE_FUZZ=ON \
 	  -DFRAMEWISE_BUILD_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_read_exif_param write_exif_seeds
-	$(FUZZ_DIR)/printerlib/exif/fuzz/write_exif_seeds $(FUZZ_DIR)/seeds
-	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/crashes
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_read_exif_param write_exif_seeds \
+	  fuzz_picture_file write_picture_seeds fuzz_configuration
+	$(FUZZ_DIR)/printerlib/exif/fuzz/write_exif_seeds $(FUZZ_DIR)/seeds/exif
+	$(FUZZ_DIR)/app/imaging/fuzz/write_picture_seeds $(FUZZ_DIR)/seeds/pictures
+	scripts/config-seeds.sh app/assets/conf $(FUZZ_DIR)/seeds/config
+	mkdir -p $(FUZZ_DIR)/corpus/exif $(FUZZ_DIR)/corpus/pictures $(FUZZ_DIR)/corpus/config $(FUZZ_DIR)/crashes
 	$(FUZZ_DIR)/printerlib/exif/fuzz/fuzz_read_exif_param -max_total_time=$(FUZZ_SECONDS) \
 	  -max_len=65536 -dict=printerlib/exif/fuzz/exif.dict -artifact_prefix=$(FUZZ_DIR)/crashes/ \
-	  $(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds
+	  $(FUZZ_DIR)/corpus/exif $(FUZZ_DIR)/seeds/exif
+	$(FUZZ_DIR)/app/imaging/fuzz/fuzz_picture_file -max_total_time=$(FUZZ_SECONDS) \
+	  -max_len=16384 -timeout=10 -artifact_prefix=$(FUZZ_DIR)/crashes/ \
+	  $(FUZZ_DIR)/corpus/pictures $(FUZZ_DIR)/seeds/pictures
+	$(FUZZ_DIR)/app/config/fuzz/fuzz_configuration -max_total_time=$(FUZZ_SECONDS) \
+	  -max_len=1048576 -timeout=5 -dict=app/config/fuzz/config.dict -artifact_prefix=$(FUZZ_DIR)/crashes/ \
+	  $(FUZZ_DIR)/corpus/config $(FUZZ_DIR)/seeds/config
 
 # Installs the program, the library and the udev rule below PREFIX (DESTDIR honoured).
 install: build

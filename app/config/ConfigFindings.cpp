@@ -71,3 +71,12 @@ void LeaveOutFramesLargerThanPage(QList<TTemplate>& templates, QStringList& find
         return k > 0;
     });
 }
+
+void KeepFirstFindings(QStringList& findings)
+{
+    if (findings.size() <= MaxShownFindings)
+        return;
+    const qsizetype rest = findings.size() - MaxShownFindings;
+    findings.resize(MaxShownFindings);
+    findings << QStringLiteral("…及其他 %1 条").arg(rest);
+}

@@ -23,6 +23,10 @@ void ReportPhotosWithoutIdType(const QList<TTemplate>& templates, const QList<TI
 // Templates with a frame larger than their page are removed from the list.
 void LeaveOutFramesLargerThanPage(QList<TTemplate>& templates, QStringList& findings);
 
+// Start-up shows this many findings at most; a last line counts the rest.
+inline constexpr int MaxShownFindings = 300;
+void KeepFirstFindings(QStringList& findings);
+
 // Whether the ID type has a size, so a photo position of it can hold a photo.
 [[nodiscard]] inline bool HasSize(const TIDType& type)
 {

@@ -11,6 +11,38 @@ namespace {
 
 // A count beyond any real file is cut here, so a broken number cannot exhaust memory.
 constexpr int32_t kMaxCount = 1000;
+// Counts multiply (a thousand templates of a thousand photos each), so the
+// guide lines of all ID types together, and the photo positions of all
+// templates together, stop here as well.
+constexpr int32_t kMaxNestedEntries = 10000;
+
+// What is left of one file's allowance of nested entries.
+class EntryBudget {
+public:
+    // Takes up to `wanted` entries; fewer when the allowance runs out.
+    int32_t take(int32_t wanted)
+    {
+        const int32_t granted = std::min(wanted, left_);
+        left_ -= granted;
+        exhausted_ = exhausted_ || granted < wanted;
+        return granted;
+    }
+    // Takes all `wanted` entries, or none when they do not fit.
+    bool fits(int32_t wanted)
+    {
+        if (wanted > left_) {
+            exhausted_ = true;
+            return false;
+        }
+        left_ -= wanted;
+        return true;
+    }
+    [[nodiscard]] bool exhausted() const { return exhausted_; }
+
+private:
+    int32_t left_ = kMaxNestedEntries;
+    bool exhausted_ = false;
+};
 
 const QString kGeneral = QStringLiteral("GENERAL");
 
@@ -53,13 +85,13 @@ void ReadNameAndSize(const IniFile& ini, const QString& section, Record& record)
     record.Height = ini.readInteger(section, QStringLiteral("HEIGHT"), 0);
 }
 
-TIDType ReadIdType(const IniFile& ini, int32_t no, QStringList& findings)
+TIDType ReadIdType(const IniFile& ini, int32_t no, EntryBudget& lines, QStringList& findings)
 {
     const QString section = Numbered(QStringLiteral("ID_TYPE_"), no);
     TIDType type;
     ReadNameAndSize(ini, section, type);
-    type.HorizontalLimitLineCount = ReadCount(ini, section, QStringLiteral("HORIZONTAL_LIMIT_LINE_COUNT"));
-    type.VerticalLimitLineCount = ReadCount(ini, section, QStringLiteral("VERTICAL_LIMIT_LINE_COUNT"));
+    type.HorizontalLimitLineCount = lines.take(ReadCount(ini, section, QStringLiteral("HORIZONTAL_LIMIT_LINE_COUNT")));
+    type.VerticalLimitLineCount = lines.take(ReadCount(ini, section, QStringLiteral("VERTICAL_LIMIT_LINE_COUNT")));
     type.HorizontalLimitLines = ReadGuideLines(ini, section, type.Desc, QStringLiteral("HORIZONTAL_LIMIT_LINE"),
                                                type.HorizontalLimitLineCount, findings);
     type.VerticalLimitLines = ReadGuideLines(ini, section, type.Desc, QStringLiteral("VERTICAL_LIMIT_LINE"),
@@ -92,10 +124,15 @@ TTemplateIDPic ReadTemplatePic(const IniFile& ini, const QString& section, int32
     return pic;
 }
 
+QString TemplateSection(int32_t no)
+{
+    return Numbered(QStringLiteral("TEMPLATE_"), no);
+}
+
 TTemplate ReadTemplate(const IniFile& ini, int32_t no, const QList<TPaperType>& paperTypes,
                        const QList<TIDType>& idTypes)
 {
-    const QString section = Numbered(QStringLiteral("TEMPLATE_"), no);
+    const QString section = TemplateSection(no);
     TTemplate templ;
     templ.Desc = ini.readText(section, QStringLiteral("DESC"), {});
     templ.IndexPic = ini.readText(section, QStringLiteral("INDEX_PIC"), {});
@@ -166,8 +203,12 @@ void Configuration::loadMainSettings(const QString& workDir)
 void Configuration::loadLists(const QString& workDir)
 {
     const IniFile idIni = readConfFile(workDir, QStringLiteral("IDType.cf"));
+    EntryBudget guideLines;
+    const qsizetype idTypeFindings = Findings.size(); // a file's own note goes before its entries
     IdTypes = ReadList<TIDType>(idIni, QStringLiteral("ID_TYPE_COUNT"),
-                                [&](int32_t n) { return ReadIdType(idIni, n, Findings); });
+                                [&](int32_t n) { return ReadIdType(idIni, n, guideLines, Findings); });
+    if (guideLines.exhausted())
+        Findings.insert(idTypeFindings, QStringLiteral("IDType.cf的引导线共超过%1条，其余未读取。").arg(kMaxNestedEntries));
     LeaveOutOversizedIdTypes(IdTypes, Findings);
 
     const IniFile paperIni = readConfFile(workDir, QStringLiteral("PaperType.cf"));
@@ -176,12 +217,19 @@ void Configuration::loadLists(const QString& workDir)
     LeaveOutOversizedPapers(PaperTypes, Findings);
 
     const IniFile templateIni = readConfFile(workDir, QStringLiteral("Template.cf"));
-    Templates = ReadList<TTemplate>(templateIni, QStringLiteral("TEMPLATE_COUNT"), [&](int32_t n) {
-        return ReadTemplate(templateIni, n, PaperTypes, IdTypes);
-    });
+    EntryBudget photos;
+    const qsizetype templateFindings = Findings.size();
+    Templates.clear();
+    const int32_t templateCount = ReadCount(templateIni, kGeneral, QStringLiteral("TEMPLATE_COUNT"));
+    for (int32_t n = 1; n <= templateCount; ++n)
+        if (photos.fits(ReadCount(templateIni, TemplateSection(n), QStringLiteral("PIC_COUNT"))))
+            Templates << ReadTemplate(templateIni, n, PaperTypes, IdTypes);
+    if (photos.exhausted())
+        Findings.insert(templateFindings, QStringLiteral("Template.cf的照片位置共超过%1个，超出的模板已略去。").arg(kMaxNestedEntries));
     ReportPhotosWithoutIdType(Templates, IdTypes, Findings);
     LeaveOutFramesLargerThanPage(Templates, Findings);
     Templates << CustomTemplateEntry();
+    KeepFirstFindings(Findings);
 }
 
 QPoint Configuration::printOffset(const TTemplate& chosen) const

@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -112,11 +113,21 @@ QString IniFile::FileProblemText(FileProblem problem, const QString& path)
     return QStringLiteral("无法读取配置文件：%1").arg(path);
 }
 
+namespace {
+
+// No line holds a line feed, so it cannot join two names into a third.
+QString ValueKey(QStringView section, QStringView key)
+{
+    return section.toString().toLower() + u'\n' + key.toString().toLower();
+}
+
+} // namespace
+
 IniFile IniFile::parse(const QByteArray& bytes)
 {
     IniFile ini;
     // Keys before the first section, or after a broken section line, belong nowhere.
-    QHash<QString, QString>* section = nullptr;
+    std::optional<QString> section;
     // Lines end in LF, CR LF or CR alone (old Mac editors).
     QString text = DecodeIniText(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
@@ -126,28 +137,26 @@ IniFile IniFile::parse(const QByteArray& bytes)
             continue;
         if (line.startsWith(u'[')) {
             const qsizetype end = line.indexOf(u']');
-            section = end < 0 ? nullptr
-                              : &ini.sections_[line.mid(1, end - 1).trimmed().toString().toLower()];
+            section = end < 0 ? std::nullopt : std::optional<QString>(line.mid(1, end - 1).trimmed().toString());
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');
         if (!section || equals <= 0)
             continue;
-        const QString key = line.left(equals).trimmed().toString().toLower();
-        if (key.isEmpty() || section->contains(key))
-            continue; // the first of repeated keys counts
-        section->insert(key, CutText(Unquoted(line.mid(equals + 1).trimmed().toString())));
+        const QStringView key = line.left(equals).trimmed();
+        if (key.isEmpty())
+            continue;
+        QString name = ValueKey(*section, key);
+        if (!ini.values_.contains(name)) // the first of repeated keys counts
+            ini.values_.insert(std::move(name), CutText(Unquoted(line.mid(equals + 1).trimmed().toString())));
     }
     return ini;
 }
 
 const QString* IniFile::find(const QString& section, const QString& key) const
 {
-    const auto s = sections_.constFind(section.toLower());
-    if (s == sections_.cend())
-        return nullptr;
-    const auto k = s->constFind(key.toLower());
-    return k == s->cend() ? nullptr : &*k;
+    const auto value = values_.constFind(ValueKey(section, key));
+    return value == values_.cend() ? nullptr : &*value;
 }
 
 QString IniFile::readText(const QString& section, const QString& key,

@@ -36,8 +36,10 @@ public:
 private:
     [[nodiscard]] const QString* find(const QString& section, const QString& key) const;
 
-    // Lower-cased section name -> lower-cased key -> value.
-    QHash<QString, QHash<QString, QString>> sections_;
+    // Lower-cased section name, a line feed, lower-cased key -> value. One
+    // table for the whole file: a table per section would cost kilobytes for
+    // each of the tens of thousands of sections a 1 MiB file can hold.
+    QHash<QString, QString> values_;
 };
 
 // An INI file read afresh at every request, so each read sees the file as it is now.

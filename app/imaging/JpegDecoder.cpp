@@ -6,6 +6,7 @@
 #include "PictureFile.h"
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include <jpeglib.h>
 #include <jerror.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -98,9 +100,12 @@ private:
     void readHeader();
     void readProfile();
     void chooseScale();
+    void readEveryScan();
+    void noteScan();
     void readRows(QImage& bitmap);
-    void checkEveryScanArrived() const;
     [[noreturn]] void fail(const QString& reason) const;
+    [[nodiscard]] qint64 fileBytes() const;
+    [[nodiscard]] bool takesScansFirst();
 
     // Runs a step that calls into libjpeg; on a library error the step is left
     // by longjmp, so it must own nothing that needs destroying.
@@ -114,6 +119,8 @@ private:
     std::unique_ptr<JpegFileSource> source_;
     jpeg_decompress_struct info_{};
     ErrorManager errors_{};
+    std::array<bool, MAX_COMPONENTS> scanned_{};
+    qint64 scanStart_ = 0; // where the data of the latest scan begins
 };
 
 void Decoder::open()
@@ -161,24 +168,60 @@ QImage Decoder::decode()
     QImage bitmap = NewBitmap24(static_cast<int>(info_.output_width),
                                 static_cast<int>(info_.output_height));
     readRows(bitmap);
-    checkEveryScanArrived();
     // The rows are complete; what follows them (up to the end marker) is not read.
     return bitmap;
 }
 
-// A progressive file cut short still decodes, blurred or without colour: every
-// coefficient must have arrived at full precision.
-void Decoder::checkEveryScanArrived() const
+// A file of several scans decodes whatever scans it holds: a progressive file
+// cut short comes out blurred or without colour, a sequential one without
+// some of its components. Every component must have had its scan, and in a
+// progressive file every coefficient must have arrived at full precision.
+// The arithmetic decoder takes a scan without data for zeros without a
+// warning, so a scan must hold data too.
+void Decoder::readEveryScan()
 {
-    if (!info_.progressive_mode || !info_.coef_bits)
-        return;
-    for (int c = 0; c < info_.num_components; ++c)
-        for (int k = 0; k < DCTSIZE2; ++k)
-            if (info_.coef_bits[c][k] != 0)
-                fail(QStringLiteral("图像数据不完整（缺少扫描数据）"));
+    noteScan(); // the first, whose header jpeg_read_header stopped at
+    bool emptyScan = false;
+    guarded([&] {
+        for (;;) {
+            const int status = jpeg_consume_input(&info_);
+            if (status == JPEG_REACHED_EOI || status == JPEG_SUSPENDED)
+                return;
+            if (status == JPEG_REACHED_SOS)
+                noteScan();
+            // Nothing taken but the marker that ends it.
+            if (status == JPEG_SCAN_COMPLETED && info_.unread_marker != 0
+                && source_->consumed() - scanStart_ <= 2)
+                emptyScan = true;
+        }
+    });
+    if (emptyScan)
+        fail(QStringLiteral("图像数据不完整（扫描中没有数据）"));
+    for (int c = 0; c < info_.num_components; ++c) {
+        bool complete = scanned_[std::size_t(c)];
+        if (info_.progressive_mode && info_.coef_bits)
+            for (int k = 0; k < DCTSIZE2; ++k)
+                complete = complete && info_.coef_bits[c][k] == 0;
+        if (!complete)
+            fail(QStringLiteral("图像数据不完整（缺少扫描数据）"));
+    }
 }
 
-// The decoded rows, and for a file of several scans (progressive ones) the
+void Decoder::noteScan()
+{
+    scanStart_ = source_->consumed();
+    for (int i = 0; i < info_.comps_in_scan; ++i)
+        scanned_[std::size_t(info_.cur_comp_info[i]->component_index)] = true;
+}
+
+// The arithmetic decoder reads a scan without data as zeros, without a
+// warning, so such files are checked scan by scan like those of several scans.
+bool Decoder::takesScansFirst()
+{
+    return jpeg_has_multiple_scans(&info_) || info_.arith_code;
+}
+
+// The decoded rows, and for a file read scan by scan (see above) the
 // coefficients of the whole picture at full size, whatever the output scale.
 qint64 Decoder::memoryNeeded()
 {
@@ -188,7 +231,7 @@ qint64 Decoder::memoryNeeded()
     guarded([this] { jpeg_calc_output_dimensions(&info_); });
     // The rows twice: decoded, and copied while they are shrunk for showing.
     qint64 bytes = qint64(info_.output_width) * info_.output_height * 3 * 2;
-    if (jpeg_has_multiple_scans(&info_)) {
+    if (takesScansFirst()) {
         for (int c = 0; c < info_.num_components; ++c) {
             const jpeg_component_info& component = info_.comp_info[c];
             const qint64 blocksWide = (qint64(info_.image_width) * component.h_samp_factor + 8 * info_.max_h_samp_factor - 1)
@@ -208,14 +251,28 @@ void Decoder::readHeader()
             jpeg_save_markers(&info_, JPEG_APP0 + 2, 0xFFFF);
         jpeg_read_header(&info_, TRUE);
     });
-    CheckPictureSize(fileName_, info_.image_width, info_.image_height);
+    CheckPictureSize(fileName_, info_.image_width, info_.image_height, fileBytes());
     readProfile();
     const bool ink = info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK;
     info_.out_color_space = ink ? JCS_CMYK : JCS_EXT_BGR;
     info_.dct_method = JDCT_ISLOW;
     info_.do_fancy_upsampling = TRUE;
     chooseScale();
+    // With several scans, or arithmetic coding, we take the scans in
+    // ourselves, to see what arrived before any pixel is decoded.
+    const bool scanByScan = takesScansFirst();
+    info_.buffered_image = scanByScan;
     guarded([this] { jpeg_start_decompress(&info_); });
+    if (scanByScan) {
+        readEveryScan();
+        guarded([this] { jpeg_start_output(&info_, info_.input_scan_number); });
+    }
+}
+
+qint64 Decoder::fileBytes() const
+{
+    struct stat status {};
+    return ::fstat(::fileno(file_), &status) == 0 ? qint64(status.st_size) : 0;
 }
 
 // libjpeg joins the numbered pieces; pieces that are there but do not fit

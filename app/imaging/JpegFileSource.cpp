@@ -38,11 +38,13 @@ boolean JpegFileSource::fill(j_decompress_ptr info)
         if (!source->started_)
             ERREXIT(info, JERR_INPUT_EMPTY);
         WARNMS(info, JWRN_JPEG_EOF);
+        source->fed_ += qint64(sizeof EndOfImage);
         source->manager_.next_input_byte = EndOfImage;
         source->manager_.bytes_in_buffer = sizeof EndOfImage;
         return TRUE;
     }
     source->started_ = true;
+    source->fed_ += qint64(count);
     source->manager_.next_input_byte = source->buffer_.data();
     source->manager_.bytes_in_buffer = count;
     return TRUE;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <cstdio>
 #include <vector>
 
@@ -18,6 +20,9 @@ public:
     // Becomes the decoder's source; call after jpeg_create_decompress.
     void attach(j_decompress_ptr info);
 
+    // Bytes of the file the decoder has taken so far.
+    [[nodiscard]] qint64 consumed() const { return fed_ - qint64(manager_.bytes_in_buffer); }
+
 private:
     static boolean fill(j_decompress_ptr info);
     static void skip(j_decompress_ptr info, long count);
@@ -25,5 +30,6 @@ private:
     jpeg_source_mgr manager_{};
     std::FILE* file_;
     bool started_ = false;
+    qint64 fed_ = 0;
     std::vector<JOCTET> buffer_;
 };

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <new>
 
 PictureFileError::PictureFileError(const QString& fileName, const QString& reason)
@@ -18,13 +19,21 @@ PictureFileError::PictureFileError(const QString& fileName, const QString& reaso
 {
 }
 
-void CheckPictureSize(const QString& fileName, qint64 width, qint64 height)
+void CheckPictureSize(const QString& fileName, qint64 width, qint64 height, qint64 fileBytes)
 {
-    if (width * height > MaxPicturePixels)
+    width = std::abs(width);
+    height = std::abs(height);
+    const qint64 pixels = width * height;
+    if (pixels > MaxPicturePixels)
         throw PictureFileError(fileName, QStringLiteral("图像为%1 × %2像素，超过%3百万像素")
                                              .arg(width)
                                              .arg(height)
                                              .arg(MaxPicturePixels / 1'000'000));
+    if (pixels > FreePicturePixels && pixels / MaxPixelsPerFileByte > fileBytes)
+        throw PictureFileError(fileName, QStringLiteral("图像为%1 × %2像素，文件却只有%3字节，数据不足以构成完整图像")
+                                             .arg(width)
+                                             .arg(height)
+                                             .arg(fileBytes));
 }
 
 int OpenPictureFile(const QString& fileName)

@@ -16,8 +16,18 @@ public:
 // Larger pictures are refused before any pixel memory is taken.
 inline constexpr qint64 MaxPicturePixels = 100'000'000;
 
-// Throws PictureFileError for a picture of more than MaxPicturePixels.
-void CheckPictureSize(const QString& fileName, qint64 width, qint64 height);
+// Run-length coded bitmaps and arithmetic-coded JPEGs can claim a huge picture
+// in a few bytes, which then costs seconds and hundreds of megabytes. No real
+// photograph or drawing packs more than a few hundred pixels into a byte, so a
+// picture above FreePicturePixels needs at least one byte of file for every
+// MaxPixelsPerFileByte pixels.
+inline constexpr qint64 FreePicturePixels = 16'000'000;
+inline constexpr qint64 MaxPixelsPerFileByte = 1024;
+
+// Throws PictureFileError for a picture of more than MaxPicturePixels, or one
+// too large for the size of its file (see above). The sides count whatever
+// their sign.
+void CheckPictureSize(const QString& fileName, qint64 width, qint64 height, qint64 fileBytes);
 
 // Opens a picture file to read: a descriptor the caller owns. Anything but a
 // regular file is refused (a FIFO would block for good). Throws PictureFileError.

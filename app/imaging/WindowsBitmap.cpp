@@ -1,5 +1,6 @@
 #include "WindowsBitmap.h"
 
+#include "BitmapLayout.h"
 #include "Bitmap24.h"
 #include "ColourTransform.h"
 #include "PictureFile.h"
@@ -8,54 +9,12 @@
 #include <QImageReader>
 #include <QtEndian>
 
-#include <algorithm>
-#include <cstdlib>
-
 namespace {
 
 // Qt reads a bitmap into four bytes per pixel before we convert it.
 constexpr int ReadLimitMiB = int(MaxPicturePixels * 4 / (1024 * 1024)) + 1;
 
 constexpr int FileHeaderSize = 14;
-constexpr int CoreHeaderSize = 12;
-constexpr int InfoHeaderSize = 40;
-constexpr quint32 Uncompressed = 0;
-constexpr quint32 BitFields = 3;
-
-// True when an uncompressed bitmap's rows reach past the end of the file. The
-// reader would hand such a picture back with its missing rows uninitialised.
-// Anything else is left to the reader to judge.
-bool endsBeforeItsRows(QFile& file)
-{
-    const QByteArray head = file.read(FileHeaderSize + InfoHeaderSize);
-    file.seek(0);
-    if (head.size() < FileHeaderSize + CoreHeaderSize || !head.startsWith("BM"))
-        return false;
-    const auto* bytes = reinterpret_cast<const uchar*>(head.constData());
-    const qint64 rowsOffset = qFromLittleEndian<quint32>(bytes + 10);
-    const quint32 infoSize = qFromLittleEndian<quint32>(bytes + 14);
-    qint64 width = 0;
-    qint64 height = 0;
-    int bitsPerPixel = 0;
-    if (infoSize == CoreHeaderSize) {
-        width = qFromLittleEndian<quint16>(bytes + 18);
-        height = qFromLittleEndian<quint16>(bytes + 20);
-        bitsPerPixel = qFromLittleEndian<quint16>(bytes + 24);
-    } else if (infoSize >= InfoHeaderSize && head.size() == FileHeaderSize + InfoHeaderSize) {
-        const quint32 compression = qFromLittleEndian<quint32>(bytes + 30);
-        if (compression != Uncompressed && compression != BitFields)
-            return false;
-        width = qFromLittleEndian<qint32>(bytes + 18);
-        height = std::abs(qint64(qFromLittleEndian<qint32>(bytes + 22)));
-        bitsPerPixel = qFromLittleEndian<quint16>(bytes + 28);
-    }
-    if (width <= 0 || height <= 0 || bitsPerPixel <= 0 || bitsPerPixel > 32)
-        return false;
-    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
-    const qint64 available = file.size() - rowsOffset;
-    return available < 0 || rowBytes > available / height;
-}
-
 constexpr int V5HeaderSize = 124;
 constexpr quint32 ProfileEmbedded = 0x4D424544; // 'MBED'
 
@@ -89,17 +48,52 @@ void OpenBitmapFile(QFile& file, const QString& fileName)
         throw PictureFileError(fileName, QStringLiteral("无法打开文件"));
 }
 
+// The layout of a bitmap whose every row the reader will find in the file.
+BitmapLayout TrustedLayout(QFile& file, const QString& fileName)
+{
+    if (file.size() == 0)
+        throw PictureFileError(fileName, QStringLiteral("文件为空"));
+    const BitmapCheck check = CheckBitmapLayout(file);
+    if (!check.layout)
+        throw PictureFileError(fileName, check.problem);
+    const BitmapLayout& layout = *check.layout;
+    CheckPictureSize(fileName, layout.width, layout.height, file.size());
+    const bool complete = layout.coding == BitmapLayout::Coding::Plain ? PlainRowsAreComplete(file.size(), layout)
+                                                                       : RunLengthRowsAreComplete(file, layout);
+    if (!complete)
+        throw PictureFileError(fileName, QStringLiteral("文件比其文件头所写的短，图像不完整"));
+    file.seek(0);
+    return layout;
+}
+
+// Run-length coded rows may skip pixels on purpose; the reader leaves those as
+// it found them, so they start as palette colour 0, as the format's writers
+// expect of a background.
+QImage ReadRunLengthBitmap(QImageReader& reader, const BitmapLayout& layout)
+{
+    QImage bitmap(int(layout.width), int(layout.height), QImage::Format_Indexed8);
+    if (bitmap.isNull())
+        throw std::bad_alloc();
+    bitmap.fill(0);
+    const uchar* const prefilled = bitmap.constBits();
+    if (!reader.read(&bitmap))
+        return {};
+    if (bitmap.constBits() != prefilled)
+        return {}; // read into pixels of its own, which we did not fill
+    return bitmap;
+}
+
 } // namespace
 
 qint64 WindowsBitmapMemoryNeeded(const QString& fileName)
 {
     QFile file;
     OpenBitmapFile(file, fileName);
-    QImageReader reader(&file, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    const QSize size = reader.size();
+    const BitmapCheck check = CheckBitmapLayout(file);
+    if (!check.layout)
+        return 0;
     // The reader's picture (up to four bytes a pixel) and its 24-bit copy.
-    return qint64(std::max(size.width(), 0)) * std::max(size.height(), 0) * (4 + 3);
+    return check.layout->width * check.layout->height * (4 + 3);
 }
 
 QImage ReadWindowsBitmap(const QString& fileName, EmbeddedProfile* profile)
@@ -108,17 +102,12 @@ QImage ReadWindowsBitmap(const QString& fileName, EmbeddedProfile* profile)
     OpenBitmapFile(file, fileName);
     if (profile)
         *profile = ReadBitmapProfile(file);
-    if (file.size() == 0)
-        throw PictureFileError(fileName, QStringLiteral("文件为空"));
-    if (endsBeforeItsRows(file))
-        throw PictureFileError(fileName, QStringLiteral("文件比其文件头所写的短，图像不完整"));
+    const BitmapLayout layout = TrustedLayout(file, fileName);
     QImageReader reader(&file, "bmp");
     reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(ReadLimitMiB);
-    const QSize size = reader.size();
-    CheckPictureSize(fileName, size.width(), size.height());
-    QImage bitmap = reader.read();
-    if (bitmap.isNull())
+    QImage bitmap = layout.coding == BitmapLayout::Coding::Plain ? reader.read() : ReadRunLengthBitmap(reader, layout);
+    if (bitmap.isNull() || bitmap.width() != layout.width || bitmap.height() != layout.height)
         throw PictureFileError(fileName, QStringLiteral("不是有效的BMP图像，或文件已损坏"));
     MakeBitmap24(bitmap);
     return bitmap;

@@ -310,6 +310,42 @@ TEST(Configuration, HugeOrNegativeListCounts)
     EXPECT_EQ(config.templateCount(), 1);
 }
 
+// Counts are capped one by one, but they multiply: a thousand entries of a
+// thousand lines or photos each stop at a total, and so do the findings.
+TEST(Configuration, NestedCountsAreBoundedInTotal)
+{
+    const ConfFolder folder;
+    QString idTypes = "[GENERAL]\nID_TYPE_COUNT=1000\n";
+    QString templates = "[GENERAL]\nTEMPLATE_COUNT=1000\n";
+    for (int n = 1; n <= 1000; ++n) {
+        idTypes += QString("[ID_TYPE_%1]\nWIDTH=35\nHEIGHT=45\nHORIZONTAL_LIMIT_LINE_COUNT=1000\n"
+                           "VERTICAL_LIMIT_LINE_COUNT=1000\n").arg(n);
+        templates += QString("[TEMPLATE_%1]\nPIC_COUNT=1000\n").arg(n);
+    }
+    folder.writeGbk("IDType.cf", idTypes);
+    folder.writeGbk("Template.cf", templates);
+    const Configuration config = LoadAll(folder);
+
+    qsizetype guideLines = 0;
+    for (const TIDType& type : config.IdTypes) {
+        EXPECT_EQ(type.HorizontalLimitLines.size(), type.HorizontalLimitLineCount);
+        EXPECT_EQ(type.VerticalLimitLines.size(), type.VerticalLimitLineCount);
+        guideLines += type.HorizontalLimitLines.size() + type.VerticalLimitLines.size();
+    }
+    EXPECT_EQ(config.idTypeCount(), 1000);
+    EXPECT_EQ(guideLines, 10000);
+    qsizetype photos = 0;
+    for (const TTemplate& t : config.Templates)
+        photos += t.Pics.size();
+    EXPECT_EQ(config.templateCount(), 11); // ten whole templates and the custom one
+    EXPECT_EQ(photos, 10000);
+
+    ASSERT_EQ(config.Findings.size(), 301);
+    // Two files missing, a note on each bounded file before its 10000 entries.
+    EXPECT_EQ(config.Findings.back(), QString("…及其他 %1 条").arg(2 + 2 * (1 + 10000) - 300));
+    EXPECT_EQ(config.Findings[1], "IDType.cf的引导线共超过10000条，其余未读取。");
+}
+
 TEST(Configuration, PrintOffsetKeyFollowsPaperAlignAndPaperWidth)
 {
     const ConfFolder folder;

@@ -1,35 +1,14 @@
 #pragma once
 
+#include "PictureFixtures.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
 #include <array>
-#include <functional>
 
 class QRect;
-
-#include <jpeglib.h>
-
-// Builds small JPEG files for the tests with libjpeg itself.
-struct JpegFixture {
-    int width = 16;
-    int height = 16;
-    J_COLOR_SPACE input = JCS_RGB; // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK
-    bool adobeMarker = true;       // CMYK only: ink stored inverted when set
-    int quality = 100;
-    bool progressive = false;
-    // An ICC profile to embed, spread over this many APP2 segments.
-    QByteArray iccProfile{};
-    int iccSegments = 1;
-    // The input components of pixel (x, y), in the order of the input space.
-    std::function<std::array<uchar, 4>(int x, int y)> pixel;
-
-    [[nodiscard]] QByteArray encode() const;
-
-private:
-    void writeIccSegments(jpeg_compress_struct* info) const;
-};
 
 // Writes the bytes to the file; fails the test when it cannot.
 void WriteFile(const QString& path, const QByteArray& bytes);

@@ -90,7 +90,8 @@ TEST_F(ProgramStart, MissingInterfacePicturesAreReportedOnceAndTheWindowOpens)
     EXPECT_TRUE(window->isVisible());
 }
 
-// A thousand guide lines missing must not mean a thousand boxes before the window.
+// A thousand guide lines missing must not mean a thousand boxes before the
+// window, nor a message of a thousand lines.
 TEST_F(ProgramStart, EveryStartFindingComesInOneMessage)
 {
     writeStandardConf(ThreeTemplates);
@@ -101,9 +102,11 @@ TEST_F(ProgramStart, EveryStartFindingComesInOneMessage)
     open();
     ASSERT_EQ(messages.shown.size(), 1);
     const QStringList lines = messages.shown[0].split('\n');
-    ASSERT_EQ(lines.size(), 1 + 1 + 1000);
+    // The heading, 300 findings, and a count of the other 701.
+    ASSERT_EQ(lines.size(), 1 + 300 + 1);
     EXPECT_EQ(lines[1], "找不到配置文件：" + path("conf/Main.cf"));
-    EXPECT_EQ(lines[1001], "错误：照片类型\"二寸\"的第1000条HORIZONTAL_LIMIT_LINE配置有误！");
+    EXPECT_EQ(lines[300], "错误：照片类型\"二寸\"的第299条HORIZONTAL_LIMIT_LINE配置有误！");
+    EXPECT_EQ(lines[301], "…及其他 701 条");
     EXPECT_TRUE(window->isVisible());
 }
 
