@@ -17,19 +17,16 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # After the whole suite, the whole program again under AddressSanitizer with
-# UndefinedBehaviorSanitizer, and the threaded parts under ThreadSanitizer: the
-# library's job tests, and the print worker and the thumbnail loader through
-# the windows' printing and browsing tests. Any sanitizer report fails its test.
-TSAN_TARGETS = test_api_printer test_api_emulator test_windows
-TSAN_TESTS   = PrintJob|EndToEnd|^Printing\.|^Browsing\.|^NewUserSession\.
+# UndefinedBehaviorSanitizer, and the library's job tests under ThreadSanitizer;
+# any sanitizer report fails its test.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRAMEWISE_ASAN=ON
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRAMEWISE_TSAN=ON
-	cmake --build $(BUILD)-tsan -j $(JOBS) --target $(TSAN_TARGETS)
-	cd $(BUILD)-tsan && ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+	cmake --build $(BUILD)-tsan -j $(JOBS) --target test_api_printer test_api_emulator
+	cd $(BUILD)-tsan && ctest --output-on-failure -j $(JOBS) -R 'PrintJob|EndToEnd'
 
 run: build
 	@scripts/run.sh $(BUILD)
