@@ -16,9 +16,9 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
-# After the whole suite, the printer side again under AddressSanitizer with
-# UndefinedBehaviorSanitizer, and its job tests and the transport's exit under
-# ThreadSanitizer; any sanitizer report fails its test.
+# After the whole suite, the whole program again under AddressSanitizer with
+# UndefinedBehaviorSanitizer, and the library's job tests and the transport's
+# exit under ThreadSanitizer; any sanitizer report fails its test.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRAMEWISE_ASAN=ON

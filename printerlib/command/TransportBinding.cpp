@@ -35,7 +35,9 @@ void* bindTransport(Transport& transport)
         transport = *testTransport;
         return complete(transport) ? &testLibrary : nullptr;
     }
-    void* library = dlopen("libhxlink.so", RTLD_NOW | RTLD_LOCAL);
+    // Kept loaded once loaded: the transport keeps its state for the process
+    // and may still have a thread in an exchange.
+    void* library = dlopen("libhxlink.so", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!library)
         return nullptr;
     bind(library, "HXL_Init", transport.init);
