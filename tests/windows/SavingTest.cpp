@@ -5,10 +5,13 @@
 #include "PageGeometry.h"
 #include "PictureWidget.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -119,17 +122,24 @@ TEST_F(Saving, EachSaveStartsOnTheFilterChosenLast)
     QStringList offered;
     const auto answerWith = [&](const QString& filter, const QString& name) {
         auto* poll = new QTimer(window.get());
-        QObject::connect(poll, &QTimer::timeout, poll, [&offered, poll, filter, name] {
+        const auto answer = [&offered, poll, filter, name, first = true]() mutable {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog || !dialog->isVisible())
                 return;
-            poll->deleteLater();
-            poll->stop();
-            offered << dialog->selectedNameFilter();
+            if (std::exchange(first, false))
+                offered << dialog->selectedNameFilter();
             dialog->selectNameFilter(filter);
-            dialog->selectFile(name);
-            static_cast<QDialog*>(dialog)->accept(); // QFileDialog checks the name first
-        });
+            // selectFile() leaves the name empty once the folder has loaded
+            // and holds no such file; the operator types it.
+            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                edit->setText(name);
+            static_cast<QDialog*>(dialog)->accept();
+            if (!dialog->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+            }
+        };
+        QObject::connect(poll, &QTimer::timeout, poll, answer);
         poll->start(20);
     };
     answerWith(QStringLiteral("Jpeg (*.jpg)"), path("first"));
