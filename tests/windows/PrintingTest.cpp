@@ -289,6 +289,9 @@ protected:
                 cancelledAt = clock.elapsed();
                 seen.cancelled = true;
                 QTest::mouseClick(dialog->BtCancel, Qt::LeftButton);
+                // A cancel may end the print before the next beat: take its text now.
+                if (seen.texts.back() != dialog->LabelState->text())
+                    seen.texts << dialog->LabelState->text();
             }
         });
         clock.start();
