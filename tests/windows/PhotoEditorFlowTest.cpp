@@ -208,11 +208,12 @@ TEST_F(PhotoEditorFlow, AutoPlacementPutsTheFaceOnTheLinesAndUndoTakesItBack)
     click(editor->ImgBtRedo);
     click(editor->ImgBtOk);
 
-    // Measured in the result: the eyes on the middle line and the centre line, level.
+    // Measured in the result: crown and chin on the outer lines, the eyes on the centre line, level.
     const FaceSearch placed = FindFace(portraitSlot.CroppedBmp);
     ASSERT_EQ(placed.count, FaceCount::One);
     const QSize frame = portraitSlot.CroppedBmp.size();
-    EXPECT_NEAR(placed.face.eyeMid().y(), 17.5 * PixelsPerMm, 0.03 * frame.height());
+    EXPECT_NEAR(placed.face.crown().y(), 4 * PixelsPerMm, 0.03 * frame.height());
+    EXPECT_NEAR(placed.face.chin().y(), 34 * PixelsPerMm, 0.03 * frame.height());
     EXPECT_NEAR(placed.face.eyeMid().x(), 17.5 * PixelsPerMm, 0.03 * frame.width());
     EXPECT_NEAR(placed.face.tiltDegrees(), 0, 2);
 }

@@ -148,12 +148,13 @@ TEST_F(PhotoSlot, PlacesTheFaceOnTheGuideLinesWhenMainCfAsks)
             EXPECT_EQ(slot.CroppedBmp, plain.bitmap);
             continue;
         }
-        // The hand-measured eyes and chin of the portrait, in the frame.
+        // The hand-measured crown, chin and eyes of the portrait, in the frame:
+        // the head as high as the outer lines; its crown lies so near the
+        // photo's top that the photo's top edge stops it there.
         const auto inFrame = [&](QPointF p) { return p * slot.PhotoZoom + QPointF(slot.PhotoOffset); };
-        const QPointF eyes = inFrame((PortraitLeftEye + PortraitRightEye) / 2);
-        EXPECT_NEAR(eyes.y(), 17.5 * PixelsPerMm, 0.03 * 549);
-        EXPECT_NEAR(eyes.x(), 17.5 * PixelsPerMm, 0.03 * 427);
-        EXPECT_NEAR(inFrame({0, PortraitChinY}).y(), 34 * PixelsPerMm, 0.04 * 549);
+        EXPECT_NEAR(inFrame(PortraitChin).y() - inFrame(PortraitCrown).y(), 30 * PixelsPerMm, PixelsPerMm);
+        EXPECT_EQ(slot.PhotoOffset.y(), 0);
+        EXPECT_NEAR(inFrame((PortraitLeftEye + PortraitRightEye) / 2).x(), 17.5 * PixelsPerMm, 0.01 * 427);
         EXPECT_EQ(slot.CroppedBmp.size(), QSize(427, 549));
     }
 }
