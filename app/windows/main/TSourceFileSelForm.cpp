@@ -1,6 +1,7 @@
 #include "TSourceFileSelForm.h"
 
 #include "AppState.h"
+#include "FaceFinder.h"
 #include "GridPaging.h"
 #include "HandlerEdge.h"
 #include "ImageControl.h"
@@ -87,6 +88,8 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
 
     state_.WorkDir = CurrentWorkDir();
     state_.Config.loadMainSettings(state_.WorkDir);
+    if (!state_.Config.LandmarkModel.isEmpty())
+        SetLandmarkModelPath(state_.Config.LandmarkModel);
     SetResampling(state_.Config.Quality.resampling);
     state_.PrinterColours = LoadPrinterColour(state_.Config.Quality, state_.Config.Findings);
     state_.Debug = DebugOutput(state_.Config.DebugMode, state_.WorkDir);
