@@ -97,6 +97,7 @@ TIDType ReadIdType(const IniFile& ini, int32_t no, EntryBudget& lines, QStringLi
                                                type.HorizontalLimitLineCount, findings);
     type.VerticalLimitLines = ReadGuideLines(ini, section, type.Desc, QStringLiteral("VERTICAL_LIMIT_LINE"),
                                              type.VerticalLimitLineCount, findings);
+    type.Rules = ReadIdRules(ini, section, type.Desc, findings);
     return type;
 }
 

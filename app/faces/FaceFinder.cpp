@@ -30,6 +30,8 @@ constexpr double OtherFaceWidth = 0.5;
 // The crown above the eyes as a share of the eyes-to-chin distance, for
 // photos whose background hides it.
 constexpr double CrownShareOfChin = 1.12;
+constexpr double CrownShareLeast = 0.8;
+constexpr double CrownShareMost = 1.4;
 
 // Points of the 68-landmark scheme.
 constexpr int JawFirst = 0, JawLast = 16, Chin = 8;
@@ -172,7 +174,10 @@ void Measure(const QImage& photo, const std::vector<QPointF>& points, FaceFeatur
     // The widest of the jaw's pairs from the ears to the cheeks.
     for (int k = JawFirst; k < 4; ++k)
         face.faceWidth = std::max(face.faceWidth, Dot(points[std::size_t(JawLast - k)] - points[std::size_t(k)], across));
-    const std::optional<double> crown = FindCrownAboveEyes(photo, face);
+    std::optional<double> crown = FindCrownAboveEyes(photo, face);
+    // Beyond what heads measure, the search stopped at a hat, a collar or a shadow.
+    if (crown && (*crown < CrownShareLeast * face.chinBelowEyes || *crown > CrownShareMost * face.chinBelowEyes))
+        crown.reset();
     face.crownFound = crown.has_value();
     face.crownAboveEyes = crown.value_or(CrownShareOfChin * face.chinBelowEyes);
 }
