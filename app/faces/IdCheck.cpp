@@ -73,7 +73,7 @@ QString RuleCheck::readout() const
 bool IdCheck::pass() const
 {
     if (!face())
-        return rules.isEmpty();
+        return !hasRules;
     return std::all_of(rules.begin(), rules.end(), [](const RuleCheck& r) { return r.pass; });
 }
 
@@ -134,7 +134,8 @@ IdCheck CheckFramedFace(const FaceSearch& search, QSize photo, const FacePlaceme
     IdCheck check;
     check.faces = search.count;
     const IdRules& rules = type.Rules;
-    if (!check.face() || !HasPhotoRules(rules))
+    check.hasRules = HasPhotoRules(rules);
+    if (!check.face() || !check.hasRules)
         return check;
     const Measured m = Measure(search.face, photo, placement);
     const double frameHeight = framed.height();

@@ -27,6 +27,7 @@ struct RuleCheck {
 // How a framed photo stands against its ID type's rules.
 struct IdCheck {
     FaceCount faces = FaceCount::None;
+    bool hasRules = false; // the type has rules measured on the photo
     QList<RuleCheck> rules;
 
     [[nodiscard]] bool face() const { return faces == FaceCount::One; }
