@@ -80,7 +80,7 @@ struct Job {
     FaceSearch search;
 };
 
-Job Prepare(const QCommandLineParser& parser, const QString& photoPath)
+Job Prepare(const QCommandLineParser& parser, const QString& photoPath, bool digital)
 {
     Job job;
     job.photoPath = photoPath;
@@ -101,6 +101,9 @@ Job Prepare(const QCommandLineParser& parser, const QString& photoPath)
     job.type = config.IdTypes[job.typeNo - 1];
     if (job.type.Width <= 0 || job.type.Height <= 0)
         Stop(QStringLiteral("ID type %1 has no size").arg(job.typeNo));
+    if (digital && !job.type.Rules.hasDigital())
+        Stop(QStringLiteral("ID type %1 (%2) has no digital size (DIGITAL_WIDTH, DIGITAL_HEIGHT)")
+                 .arg(job.typeNo).arg(job.type.Desc));
     if (!config.LandmarkModel.isEmpty())
         SetLandmarkModelPath(config.LandmarkModel);
 
@@ -116,7 +119,7 @@ Job Prepare(const QCommandLineParser& parser, const QString& photoPath)
 
 int Check(const QCommandLineParser& parser, const QString& photoPath)
 {
-    const Job job = Prepare(parser, photoPath);
+    const Job job = Prepare(parser, photoPath, false);
     const FaceFitted fitted = FitFaceIntoFrame(job.photo, job.search, job.type, QStringLiteral("portrait"));
     const IdCheck& check = fitted.check;
     const QByteArray out = parser.isSet(QStringLiteral("json"))
@@ -135,11 +138,8 @@ int Export(const QCommandLineParser& parser, const QString& photoPath)
     const QString outPath = parser.value(QStringLiteral("output"));
     if (outPath.isEmpty())
         Stop(QStringLiteral("export needs -o OUT.jpg"));
-    const Job job = Prepare(parser, photoPath);
+    const Job job = Prepare(parser, photoPath, true);
     const IdRules& rules = job.type.Rules;
-    if (!rules.hasDigital())
-        Stop(QStringLiteral("ID type %1 (%2) has no digital size (DIGITAL_WIDTH, DIGITAL_HEIGHT)")
-                 .arg(job.typeNo).arg(job.type.Desc));
     if (job.search.count != FaceCount::One)
         Say(QStringLiteral("framewise-cli: %1; the photo is fitted without its face").arg(FaceNotice(job.search.count)));
     const FaceFitted fitted = FitFaceIntoFrame(job.photo, job.search, job.type, QStringLiteral("portrait"));
