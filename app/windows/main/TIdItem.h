@@ -38,6 +38,8 @@ public:
 private:
     void TakeResultOf(const TIdItem& other);
     void DrawCaptionOnPreview();
+    // A small badge in the top right corner: passes, fails, or no face.
+    void DrawMark(QImage& canvas) const;
 
     AppState& state_;
     QPointer<PictureWidget> preview_;

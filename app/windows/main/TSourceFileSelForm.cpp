@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "FaceFinder.h"
+#include "SlotCheck.h"
 #include "GridPaging.h"
 #include "HandlerEdge.h"
 #include "ImageControl.h"
@@ -31,6 +32,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPointer>
 #include <QPrinter>
@@ -149,6 +151,9 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
     PrintDialog1 = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);
         return dialog.exec() == QDialog::Accepted;
+    };
+    AskToGoOn = [this](const QString& question) {
+        return QMessageBox::question(this, QStringLiteral("证件照检查"), question) == QMessageBox::Yes;
     };
     lastSaveFilter_ = QStringLiteral("Bitmaps (*.bmp)");
     SaveDialog1 = [this]() -> std::optional<PageFileChoice> {
@@ -367,12 +372,20 @@ void TSourceFileSelForm::ShowSelectedTemplate()
     ImgSelectedTemplate->refresh();
 }
 
+bool TSourceFileSelForm::slotsPassOrOperatorGoesOn(const QString& action)
+{
+    const QString question = FailingSlotsQuestion(state_.Slots(), action);
+    return question.isEmpty() || AskToGoOn(question);
+}
+
 void TSourceFileSelForm::ImgPrintClick()
 {
     if (const QString notReady = CheckReadyToPrint(state_); !notReady.isEmpty()) {
         ShowMessage(notReady);
         return;
     }
+    if (!slotsPassOrOperatorGoesOn(QStringLiteral("打印")))
+        return;
     const TemporaryText info(InfoLabel, QStringLiteral("正在打印，请稍候..."));
     {
         // The hourglass only around work, never over a dialog waiting for the operator.
@@ -412,6 +425,8 @@ void TSourceFileSelForm::ImgSaveClick()
         ShowMessage(notReady);
         return;
     }
+    if (!slotsPassOrOperatorGoesOn(QStringLiteral("保存")))
+        return;
     ComposePage(state_);
     const std::optional<PageFileChoice> choice = SaveDialog1();
     if (!choice)
