@@ -259,3 +259,43 @@ TEST_F(PhotoSlot, ComposedPageHoldsResultsAndCaptionsAtTheirPlaces)
                                             qRound(60 * PixelsPerMm * ratio) + 2),
               QColor(Qt::black));
 }
+
+TEST_F(PhotoSlot, MarksEachFilledSlotAgainstTheRulesOfItsType)
+{
+    TTemplateIDPic pic = Position(1, "portrait", 10, 5);
+    pic.IdType.HorizontalLimitLines = {4, 17.5, 34};
+    pic.IdType.VerticalLimitLines = {17.5};
+    TTemplateIDPic passing = pic, failing = pic, noRules = pic;
+    passing.IdType.Rules.headHeight = {28, 33};
+    failing.IdType.Rules.headHeight = {20, 25};
+    const struct {
+        const char* name;
+        TTemplateIDPic pic;
+        QImage photo;
+        SlotMark mark;
+        QColor badge; // in the slot's top right corner; none: the photo shows there
+    } cases[] = {
+        {"passes", passing, RealPortrait(), SlotMark::Passes, QColor(0, 160, 60)},
+        {"fails", failing, RealPortrait(), SlotMark::Fails, QColor(220, 30, 30)},
+        {"no face", passing, SolidPhoto(600, 800, Red), SlotMark::NoFace, QColor(120, 120, 120)},
+        {"no rules", noRules, RealPortrait(), SlotMark::None, QColor()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.IdItems.clear();
+        state.SelectedCount = 0;
+        state.Config.AutoPlaceFace = true;
+        select(c.photo);
+        TIdItem& slot = addSlot(c.pic);
+        slot.fillSrcPic(1);
+        EXPECT_EQ(slot.Mark, c.mark);
+        const QImage& canvas = slot.Image->control().canvas();
+        const int side = std::max(10, std::min(canvas.width(), canvas.height()) / 6);
+        const QColor seen = canvas.pixelColor(canvas.width() - side / 2 - 3, 3 + side / 8);
+        if (c.badge.isValid())
+            EXPECT_EQ(seen, c.badge);
+        else
+            EXPECT_NE(seen, QColor(0, 160, 60));
+    }
+    EXPECT_TRUE(state.IdItems.back()->MarkFailures.isEmpty());
+}
