@@ -12,6 +12,7 @@ constexpr int WhiteLowest = 225;
 constexpr int WhiteSpread = 24;  // largest channel difference of white and light
 constexpr int LightLuma = 170;
 constexpr int LightSpread = 40;
+constexpr int PaleBlueSpread = 90;
 constexpr int ColourLead = 40;   // how far blue or red must lead the other channels
 constexpr double BusyDeviation = 18;
 
@@ -119,7 +120,9 @@ QString BackgroundWord(const QImage& framed, double crownY)
     const double spread = std::max({r, g, b}) - lowest;
     if (lowest >= WhiteLowest && spread <= WhiteSpread)
         return QStringLiteral("white");
-    if ((r + g + b) / 3 >= LightLuma && spread <= LightSpread)
+    // Light grey, and the pale blue some authorities take beside white, are light.
+    const bool paleBlue = b >= std::max(r, g) && spread <= PaleBlueSpread;
+    if ((r + g + b) / 3 >= LightLuma && (spread <= LightSpread || paleBlue))
         return QStringLiteral("light");
     if (b >= std::max(r, g) + ColourLead / 2 && b >= r + ColourLead)
         return QStringLiteral("blue");
