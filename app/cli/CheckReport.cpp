@@ -38,8 +38,10 @@ QByteArray CheckJson(const QString& photo, int type, const IdCheck& check)
         }
         rules.append(rule);
     }
-    const QJsonObject report{{"photo", photo}, {"type", type}, {"face", check.face()},
-                             {"rules", rules}, {"pass", check.face() && check.pass()}};
+    QJsonObject report{{"photo", photo}, {"type", type}, {"face", check.face()},
+                       {"rules", rules}, {"pass", check.face() && check.pass()}};
+    if (check.face())
+        report.insert("crown_seen", check.crownSeen);
     return QJsonDocument(report).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -50,6 +52,8 @@ QString CheckText(const QString& photo, const QString& typeName, const IdCheck& 
         text += QStringLiteral("  ") + r.readout() + (r.pass ? QStringLiteral("  通过") : QStringLiteral("  不符合")) + u'\n';
     if (check.rules.isEmpty() && check.face())
         text += QStringLiteral("  该证件类型没有可检查的规则\n");
+    else if (check.face() && !check.crownSeen)
+        text += QStringLiteral("  头顶位置为估计值：头顶上方的背景不是单一颜色\n");
     text += check.face() && check.pass() ? QStringLiteral("符合要求\n") : QStringLiteral("不符合要求\n");
     return text;
 }

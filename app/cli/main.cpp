@@ -34,7 +34,9 @@ check   places the face of PHOTO on the frame of ID type N (conf/IDType.cf)
         degrees; background (white, light, blue, red, other or busy).
         --json prints one JSON object instead:
         {"photo": ..., "type": N, "face": true, "rules": [{"rule": "tilt",
-         "value": 1.2, "min": null, "max": 8, "pass": true}, ...], "pass": true}
+         "value": 1.2, "min": null, "max": 8, "pass": true}, ...], "pass": true,
+         "crown_seen": true}; crown_seen is false where a busy background
+        hides the top of the head and its place is estimated.
 export  writes the framed photo at type N's digital size (DIGITAL_WIDTH x
         DIGITAL_HEIGHT) as a baseline sRGB JPEG whose quality is the highest
         that keeps the file inside DIGITAL_MIN_KB..DIGITAL_MAX_KB.

@@ -140,6 +140,7 @@ IdCheck CheckFramedFace(const FaceSearch& search, QSize photo, const FacePlaceme
     check.hasRules = HasPhotoRules(rules);
     if (!check.face() || !check.hasRules)
         return check;
+    check.crownSeen = search.face.crownFound;
     const Measured m = Measure(search.face, photo, placement);
     const double frameHeight = framed.height();
     const auto mm = [](double pixels) { return pixels / PixelsPerMm; };

@@ -28,6 +28,7 @@ struct RuleCheck {
 struct IdCheck {
     FaceCount faces = FaceCount::None;
     bool hasRules = false; // the type has rules measured on the photo
+    bool crownSeen = false; // false: the crown is estimated, the background hiding it
     QList<RuleCheck> rules;
 
     [[nodiscard]] bool face() const { return faces == FaceCount::One; }

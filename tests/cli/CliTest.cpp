@@ -113,6 +113,7 @@ TEST_F(Cli, ChecksAPortraitAndATurnedCopyAsJson)
     EXPECT_EQ(report[QStringLiteral("type")], 1);
     EXPECT_EQ(report[QStringLiteral("face")], true);
     EXPECT_EQ(report[QStringLiteral("pass")], true);
+    EXPECT_EQ(report[QStringLiteral("crown_seen")], true);
     QStringList names;
     for (const QJsonValue& rule : report[QStringLiteral("rules")].toArray())
         names << rule[QStringLiteral("rule")].toString();

@@ -262,9 +262,15 @@ void TPicEditorForm::UpdateReadout()
         return;
     }
     IdCheck check;
-    {
+    try {
         const WaitCursor wait;
         check = CheckFramed(framedNow(), slot_->IdType);
+    } catch (const std::runtime_error& error) {
+        // Without the face finder's model there is nothing to measure; say so once, here.
+        LabelReadout->setText(QString::fromUtf8(error.what()).toHtmlEscaped());
+        LabelReadout->adjustSize();
+        LabelReadout->show();
+        return;
     }
     QStringList lines;
     if (!check.face())
@@ -272,6 +278,8 @@ void TPicEditorForm::UpdateReadout()
     for (const RuleCheck& rule : check.rules)
         lines << (rule.pass ? rule.readout().toHtmlEscaped()
                             : QStringLiteral("<span style=\"color:#d01010\">%1</span>").arg(rule.readout().toHtmlEscaped()));
+    if (check.face() && !check.crownSeen)
+        lines << QStringLiteral("<i>头顶位置为估计值</i>");
     LabelReadout->setText(lines.join(QStringLiteral("<br>")));
     LabelReadout->adjustSize();
     LabelReadout->show();
