@@ -107,10 +107,10 @@ struct Found {
     double confidence; // the detector's score, above 0
 };
 
-// The faces on a reduced copy, the surest first.
-std::vector<Found> DetectFaces(const QImage& photo)
+// The faces on a copy whose shorter side is at most `side`, the surest first.
+std::vector<Found> DetectFaces(const QImage& photo, int side)
 {
-    const double scale = std::min(1.0, SearchSide / double(std::min(photo.width(), photo.height())));
+    const double scale = std::min(1.0, side / double(std::min(photo.width(), photo.height())));
     const cv::Mat grey = GreyCopy(photo, photo.rect(), scale);
     const dlib::cv_image<unsigned char> image(grey);
     std::vector<dlib::rect_detection> detections;
@@ -206,7 +206,11 @@ FaceSearch FindFace(const QImage& picture)
     if (picture.isNull())
         return search;
     const QImage photo = picture.format() == Bitmap24Format ? picture : Bitmap24Copy(picture);
-    const std::vector<Found> faces = DetectFaces(photo);
+    std::vector<Found> faces = DetectFaces(photo, SearchSide);
+    // A face smaller than the detector's window at that scale (a half-length
+    // portrait): once more at twice the size.
+    if (faces.empty() && std::min(photo.width(), photo.height()) > SearchSide)
+        faces = DetectFaces(photo, 2 * SearchSide);
     if (faces.empty())
         return search;
     const Found& surest = faces.front();

@@ -129,3 +129,14 @@ TEST(FaceFinder, TellsNoFaceFromOneAndSeveral)
         EXPECT_EQ(FaceNotice(count), c.notice);
     }
 }
+
+TEST(FaceFinder, FindsTheFaceOfAHalfLengthPortrait)
+{
+    // The portrait shrunk to a corner of a large photo: its face is a tenth of the photo's width.
+    QImage portrait = RealPortrait();
+    QImage photo = NewBitmap24(1000, 1400, QColor(192, 184, 180));
+    QPainter(&photo).drawImage(250, 300, portrait);
+    const FaceSearch search = FindFace(photo);
+    ASSERT_EQ(search.count, FaceCount::One);
+    EXPECT_NEAR(search.face.eyeMid().x(), 250 + 224.5, 3);
+}
