@@ -199,7 +199,10 @@ void TSourceFileSelForm::createButtons()
     ChkSoftProof = new QCheckBox(QStringLiteral("模拟打印效果"), this);
     ChkSoftProof->setObjectName(QStringLiteral("ChkSoftProof"));
     ChkSoftProof->setToolTip(QStringLiteral("按打印机颜色配置文件显示照片打印出来的颜色"));
-    ChkSoftProof->setGeometry(684, 416, 104, 18);
+    QFont small = ChkSoftProof->font();
+    small.setPixelSize(12);
+    ChkSoftProof->setFont(small);
+    ChkSoftProof->setGeometry(688, 417, 100, 16);
     ChkSoftProof->hide();
 }
 
