@@ -17,6 +17,9 @@ public:
     // A build that throws leaves no preview (LastBuiltTemplate 0).
     void BuildPreview();
 
+    // Shows the page and its slots as the photo printer renders them, or as they are.
+    void setSoftProof(bool on);
+
     PictureWidget* ImgPreview;
 
 private:
@@ -24,8 +27,10 @@ private:
     // After a build that failed part way: no slots, no page, and the next
     // press of the preview button builds again.
     void dropPreview();
+    void showProof();
 
     AppState& state_;
+    bool softProof_ = false;
 };
 
 // Whether the slots of the last build must be made anew: another template, a

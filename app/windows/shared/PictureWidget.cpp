@@ -20,6 +20,12 @@ void PictureWidget::setPicture(const QImage& picture)
     update();
 }
 
+void PictureWidget::setColourProof(const ColourTransform& proof)
+{
+    proof_ = proof;
+    update();
+}
+
 void PictureWidget::place(int left, int top, int width, int height)
 {
     control_.left = left;
@@ -43,7 +49,13 @@ void PictureWidget::paintEvent(QPaintEvent*)
     if (centred_)
         corner = QPoint((width() - control_.picture.width()) / 2,
                         (height() - control_.picture.height()) / 2);
-    painter.drawImage(corner, control_.picture);
+    if (proof_.isEmpty()) {
+        painter.drawImage(corner, control_.picture);
+        return;
+    }
+    QImage proofed = control_.picture.copy();
+    proof_.apply(proofed);
+    painter.drawImage(corner, proofed);
 }
 
 void PictureWidget::mousePressEvent(QMouseEvent* event)
