@@ -1,0 +1,89 @@
+#include "PrinterLibrary.h"
+
+#include "MV820API.h"
+
+namespace {
+
+constexpr uint32_t MaxPrinters = 16;
+// An idle session is closed by the library after this long.
+constexpr uint32_t IdleSeconds = 60;
+
+std::string Narrow(const uint16_t* text, size_t units)
+{
+    std::string out;
+    for (size_t i = 0; i < units && text[i]; ++i)
+        out += text[i] < 0x80 ? char(text[i]) : '?';
+    return out;
+}
+
+} // namespace
+
+PrinterLibrary& PrinterLibrary::instance()
+{
+    static PrinterLibrary library;
+    return library;
+}
+
+uint32_t PrinterLibrary::start()
+{
+    std::lock_guard lock(mutex_);
+    return TA_Init();
+}
+
+void PrinterLibrary::stop()
+{
+    std::lock_guard lock(mutex_);
+    TA_Finish();
+}
+
+std::vector<FoundPrinter> PrinterLibrary::listLocked()
+{
+    uint32_t handles[MaxPrinters] = {};
+    uint32_t count = MaxPrinters;
+    std::vector<FoundPrinter> found;
+    if (TA_EnumPrinter(0, 0, 0, &count, handles) != 0)
+        return found;
+    for (uint32_t i = 0; i < count && i < MaxPrinters; ++i) {
+        PrinterInfo info{};
+        if (TA_GetPrinterInfo(handles[i], &info) != 0)
+            continue;
+        found.push_back({handles[i], Narrow(info.deviceString[0], 128), Narrow(info.deviceString[1], 128),
+                         Narrow(info.deviceString[3], 128)});
+    }
+    return found;
+}
+
+std::optional<std::vector<FoundPrinter>> PrinterLibrary::enumerate()
+{
+    std::lock_guard lock(mutex_);
+    if (openPrinters_ > 0)
+        return std::nullopt;
+    latest_ = listLocked();
+    return latest_;
+}
+
+uint32_t PrinterLibrary::open(const std::string& serial, uint32_t& handle)
+{
+    std::lock_guard lock(mutex_);
+    // Handles of the last listing stay valid while any printer is open.
+    if (openPrinters_ == 0)
+        latest_ = listLocked();
+    for (const FoundPrinter& printer : latest_) {
+        if (printer.serial != serial)
+            continue;
+        const uint32_t opened = TA_OpenPrinter(printer.handle, IdleSeconds);
+        if (opened == 0) {
+            handle = printer.handle;
+            ++openPrinters_;
+        }
+        return opened;
+    }
+    return Absent;
+}
+
+void PrinterLibrary::close(uint32_t handle)
+{
+    TA_ClosePrinter(handle);
+    std::lock_guard lock(mutex_);
+    --openPrinters_;
+}

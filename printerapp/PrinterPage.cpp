@@ -1,0 +1,32 @@
+#include "PrinterPage.h"
+
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+// Area averaging where nothing grows, so every source pixel counts once; a
+// cubic filter where the page grows.
+int FilterFor(const cv::Mat& source, int width, int height, Resampling resampling)
+{
+    if (resampling == Resampling::Nearest)
+        return cv::INTER_NEAREST;
+    return width <= source.cols && height <= source.rows ? cv::INTER_AREA : cv::INTER_CUBIC;
+}
+
+} // namespace
+
+cv::Mat PrinterPage(const cv::Mat& rgb, int width, int height, Resampling resampling,
+                    const PrinterProfile& profile)
+{
+    cv::Mat bgr;
+    cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
+    if (bgr.rows > bgr.cols)
+        cv::rotate(bgr, bgr, cv::ROTATE_90_CLOCKWISE);
+    cv::Mat page;
+    if (bgr.cols == width && bgr.rows == height)
+        page = bgr;
+    else
+        cv::resize(bgr, page, cv::Size(width, height), 0, 0, FilterFor(bgr, width, height, resampling));
+    profile.apply(page);
+    return page;
+}
