@@ -23,7 +23,16 @@ PrinterProfile& Profile()
 // The page PAPPL is rendering for a job, 8-bit RGB.
 struct JobPage {
     cv::Mat rgb;
+    int pagesEnded = 0;
 };
+
+// PAPPL renders a photo once for every copy; the printer makes the copies
+// of one page itself, faster and without sending the page again.
+bool PrinterMakesCopies(pappl_job_t* job)
+{
+    const char* format = papplJobGetFormat(job);
+    return format && (std::strcmp(format, "image/jpeg") == 0 || std::strcmp(format, "image/png") == 0);
+}
 
 JobPage* PageOf(pappl_job_t* job)
 {
@@ -77,6 +86,10 @@ void Fail(pappl_job_t* job, pappl_printer_t* printer, const PrinterTrouble& trou
 
 bool EndPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, unsigned)
 {
+    const bool copiesByPrinter = PrinterMakesCopies(job);
+    if (copiesByPrinter && PageOf(job)->pagesEnded++ > 0)
+        return true;
+    const int copies = copiesByPrinter ? std::clamp(options->copies, 1, 99) : 1;
     pappl_printer_t* printer = papplJobGetPrinter(job);
     const auto serial = SerialOf(papplPrinterGetDeviceURI(printer));
     if (!serial)
@@ -93,7 +106,7 @@ bool EndPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, uns
         return false;
     }
     const PageOutcome outcome =
-        SendPage(handle, page, {paper.paperCode, 1}, [job] { return papplJobIsCanceled(job); });
+        SendPage(handle, page, {paper.paperCode, copies}, [job] { return papplJobIsCanceled(job); });
     if (outcome.cancelled)
         return true;
     if (outcome.failure != 0) {

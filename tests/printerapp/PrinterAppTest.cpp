@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -93,6 +95,69 @@ TEST_F(PrinterApp, OffersThePhotoPrinterOverIpp)
     EXPECT_TRUE(Has(scaling, "fill") && Has(scaling, "fit")) << Joined(scaling);
     EXPECT_EQ(client->printerValues("printer-state"), std::vector<std::string>{"3"});
     EXPECT_EQ(client->printerValues("printer-state-reasons"), std::vector<std::string>{"none"});
+}
+
+} // namespace
+
+namespace {
+
+// The printed page's colour at a fraction of its width and height.
+Rgb ColourAt(const Bitmap& page, double fx, double fy)
+{
+    return page.at(int(fx * page.width), int(fy * page.height));
+}
+
+bool Near(const Rgb& got, const Rgb& want)
+{
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(int(got[c]) - int(want[c])) > 40)
+            return false;
+    return true;
+}
+
+std::string Text(const Rgb& c)
+{
+    return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+}
+
+TEST_F(PrinterApp, PrintsAJpegAsTheDesktopProgramPrintsThePage)
+{
+    start();
+    std::string output;
+    EXPECT_EQ(RunIpptool("-t -f " + photo.string() + " -d filetype=image/jpeg " + server->printerUri() + " " +
+                             Shipped + "print-job.test",
+                         output),
+              0)
+        << output;
+    for (int i = 0; i < 300 && pagesPrinted() == 0; ++i)
+        std::this_thread::sleep_for(20ms);
+    const Bitmap printed = ReadBitmap(page(1));
+    ASSERT_EQ(printed.width, 1842);
+    ASSERT_EQ(printed.height, 1268);
+    // The landscape photo fills the landscape page the right way up: every
+    // point of a grid has the photo's colour there, away from its edges.
+    int wrong = 0;
+    for (double fy = 0.02; fy < 1; fy += 0.04)
+        for (double fx = 0.02; fx < 1; fx += 0.04) {
+            if (std::abs(fy - 0.25) < 0.03 || (fy > 0.25 && std::abs(fx - 0.5) < 0.03))
+                continue;
+            const Rgb want = PhotoColour(int(fx * 600), int(fy * 400), 600, 400);
+            if (!Near(ColourAt(printed, fx, fy), want) && ++wrong < 5)
+                ADD_FAILURE() << fx << "," << fy << ": " << Text(ColourAt(printed, fx, fy)) << " for " << Text(want);
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(PrinterApp, CopiesReachThePrinter)
+{
+    start();
+    const int job = client->print(photo, "image/jpeg", {{"copies", "2"}});
+    ASSERT_GT(job, 0);
+    EXPECT_EQ(client->waitForEnd(job).state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(pagesPrinted(), 1u);
+    std::ifstream sidecar(emulator->outputFolder() / "page-0001.json");
+    const std::string json((std::istreambuf_iterator<char>(sidecar)), {});
+    EXPECT_NE(json.find("\"copies\": 2"), std::string::npos) << json;
 }
 
 } // namespace
