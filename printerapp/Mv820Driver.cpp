@@ -124,25 +124,6 @@ bool EndJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*)
     return true;
 }
 
-// Asked when a client wants the printer's attributes and no job runs.
-bool Status(pappl_printer_t* printer)
-{
-    const auto serial = SerialOf(papplPrinterGetDeviceURI(printer));
-    if (!serial)
-        return false;
-    uint32_t handle = 0;
-    uint32_t result = PrinterLibrary::instance().open(*serial, handle);
-    uint32_t detail = TA_GetLastError(0);
-    if (result == 0) {
-        PrinterStatus status{};
-        result = TA_GetPrinterBusyStatus(handle, &status);
-        detail = TA_GetLastError(handle);
-        PrinterLibrary::instance().close(handle);
-    }
-    ShowTrouble(printer, TroubleFor(result, detail));
-    return true;
-}
-
 void FillMedia(pappl_pr_driver_data_t* data)
 {
     data->num_media = 0;
@@ -184,7 +165,6 @@ bool FillDriver(pappl_system_t*, const char* driverName, const char*, const char
     data->rwriteline_cb = WriteLine;
     data->rendpage_cb = EndPage;
     data->rendjob_cb = EndJob;
-    data->status_cb = Status;
     data->format = "image/pwg-raster";
     std::snprintf(data->make_and_model, sizeof data->make_and_model, "Framewise MV-820");
     data->ppm = 1;

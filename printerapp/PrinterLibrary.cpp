@@ -56,17 +56,16 @@ std::vector<FoundPrinter> PrinterLibrary::listLocked()
 std::optional<std::vector<FoundPrinter>> PrinterLibrary::enumerate()
 {
     std::lock_guard lock(mutex_);
-    if (openPrinters_ > 0)
+    if (!openSerials_.empty())
         return std::nullopt;
     latest_ = listLocked();
     return latest_;
 }
 
-uint32_t PrinterLibrary::open(const std::string& serial, uint32_t& handle)
+uint32_t PrinterLibrary::openLocked(const std::string& serial, uint32_t& handle)
 {
-    std::lock_guard lock(mutex_);
     // Handles of the last listing stay valid while any printer is open.
-    if (openPrinters_ == 0)
+    if (openSerials_.empty())
         latest_ = listLocked();
     for (const FoundPrinter& printer : latest_) {
         if (printer.serial != serial)
@@ -74,16 +73,51 @@ uint32_t PrinterLibrary::open(const std::string& serial, uint32_t& handle)
         const uint32_t opened = TA_OpenPrinter(printer.handle, IdleSeconds);
         if (opened == 0) {
             handle = printer.handle;
-            ++openPrinters_;
+            openSerials_.insert(serial);
+            serialOf_[handle] = serial;
         }
         return opened;
     }
     return Absent;
 }
 
+uint32_t PrinterLibrary::open(const std::string& serial, uint32_t& handle)
+{
+    std::lock_guard lock(mutex_);
+    return openLocked(serial, handle);
+}
+
 void PrinterLibrary::close(uint32_t handle)
 {
+    // Not under the lock: closing waits for the job's end.
     TA_ClosePrinter(handle);
     std::lock_guard lock(mutex_);
-    --openPrinters_;
+    const auto serial = serialOf_.find(handle);
+    if (serial == serialOf_.end())
+        return;
+    openSerials_.erase(openSerials_.find(serial->second));
+    serialOf_.erase(serial);
+}
+
+std::optional<PrinterLibrary::Condition> PrinterLibrary::condition(const std::string& serial)
+{
+    std::lock_guard lock(mutex_);
+    if (openSerials_.count(serial))
+        return std::nullopt;
+    uint32_t handle = 0;
+    Condition condition;
+    condition.result = openLocked(serial, handle);
+    condition.detail = TA_GetLastError(0);
+    if (condition.result != 0)
+        return condition;
+    // The busy query sees faults; reading the loaded media sees an empty printer.
+    PrinterStatus status{};
+    condition.result = TA_GetPrinterBusyStatus(handle, &status);
+    if (condition.result == 0 && status.condition == 0 && TA_InitPrintSetting(handle) == 0)
+        condition.result = TA_ReceivePrintSetting(handle);
+    condition.detail = TA_GetLastError(handle);
+    TA_ClosePrinter(handle);
+    openSerials_.erase(openSerials_.find(serial));
+    serialOf_.erase(handle);
+    return condition;
 }

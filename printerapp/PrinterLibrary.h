@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <mutex>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,13 +35,23 @@ public:
     [[nodiscard]] uint32_t open(const std::string& serial, uint32_t& handle);
     void close(uint32_t handle);
 
+    // The printer's condition and loaded media: the library's code and
+    // TA_GetLastError's detailed code. Nothing while a job holds it open.
+    struct Condition {
+        uint32_t result = 0;
+        uint32_t detail = 0;
+    };
+    [[nodiscard]] std::optional<Condition> condition(const std::string& serial);
+
     // What open() returns for a serial the library does not list: unplugged.
     static constexpr uint32_t Absent = 0xFFFFFFFFu;
 
 private:
     std::vector<FoundPrinter> listLocked();
+    uint32_t openLocked(const std::string& serial, uint32_t& handle);
 
     std::mutex mutex_;
-    int openPrinters_ = 0;
+    std::multiset<std::string> openSerials_;
+    std::map<uint32_t, std::string> serialOf_;
     std::vector<FoundPrinter> latest_;
 };

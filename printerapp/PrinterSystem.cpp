@@ -1,9 +1,9 @@
 #include "PrinterSystem.h"
 
-#include "AttachedPrinters.h"
 #include "DeviceScheme.h"
 #include "Mv820Driver.h"
 #include "PrinterLibrary.h"
+#include "PrinterWatch.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -16,8 +16,6 @@
 namespace {
 
 constexpr int DefaultPort = 8631;
-// How often attached printers are looked for, in seconds.
-constexpr int AttachInterval = 2;
 
 std::string Environment(const char* name)
 {
@@ -58,9 +56,16 @@ std::string& StateFile()
     return file;
 }
 
-} // namespace
+// Where PAPPL's own sub-commands look for the server of the default instance.
+std::string CommandSocket()
+{
+    if (getuid() == 0)
+        return "/run/framewise-printer.sock";
+    const std::string folder = Environment("TMPDIR").empty() ? "/tmp" : Environment("TMPDIR");
+    return folder + "/framewise-printer" + std::to_string(getuid()) + ".sock";
+}
 
-pappl_system_t* CreatePrinterSystem(int, cups_option_t*, void*)
+pappl_system_t* CreatePrinterSystem()
 {
     const int port = Port();
     if (port == 0) {
@@ -84,6 +89,14 @@ pappl_system_t* CreatePrinterSystem(int, cups_option_t*, void*)
     if (!system)
         return nullptr;
     papplSystemAddListeners(system, nullptr);
+    // A second instance (its own state folder) leaves the sub-commands' socket alone.
+    if (Environment("FRAMEWISE_PRINTER_STATE").empty())
+        papplSystemAddListeners(system, CommandSocket().c_str());
+    pappl_version_t version{};
+    std::snprintf(version.name, sizeof version.name, "framewise-printer");
+    std::snprintf(version.sversion, sizeof version.sversion, "0.1");
+    version.version[1] = 1;
+    papplSystemSetVersions(system, 1, &version);
     papplSystemSetFooterHTML(system, "Framewise photo printer");
     papplSystemSetPrinterDrivers(system, DriverCount(), Drivers(), AutoAddDriver, nullptr, FillDriver, nullptr);
     AddDeviceScheme();
@@ -99,7 +112,22 @@ pappl_system_t* CreatePrinterSystem(int, cups_option_t*, void*)
     papplSystemSetSaveCallback(system, reinterpret_cast<pappl_save_cb_t>(papplSystemSaveState),
                                StateFile().data());
     papplSystemLoadState(system, StateFile().c_str());
-    AttachPrinters(system, nullptr);
-    papplSystemAddTimerCallback(system, 0, AttachInterval, AttachPrinters, nullptr);
+    PrinterWatch::Look(system, false);
     return system;
+}
+
+} // namespace
+
+int RunPrinterServer()
+{
+    pappl_system_t* system = CreatePrinterSystem();
+    if (!system)
+        return 1;
+    {
+        PrinterWatch watch(system);
+        papplSystemRun(system);
+    }
+    papplSystemDelete(system);
+    PrinterLibrary::instance().stop();
+    return 0;
 }

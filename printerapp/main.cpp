@@ -3,15 +3,18 @@
 // The other sub-commands are PAPPL's own.
 
 #include "Mv820Driver.h"
-#include "PrinterLibrary.h"
 #include "PrinterSystem.h"
 
 #include <pappl/pappl.h>
 
+#include <cstring>
+
 int main(int argc, char* argv[])
 {
-    const int status = papplMainloop(argc, argv, "0.1", nullptr, DriverCount(), Drivers(), AutoAddDriver,
-                                     FillDriver, nullptr, nullptr, CreatePrinterSystem, nullptr, nullptr);
-    PrinterLibrary::instance().stop();
-    return status;
+    // The server is run here rather than by PAPPL's main loop, so the
+    // printer watch stops before the system goes.
+    if (argc == 2 && std::strcmp(argv[1], "server") == 0)
+        return RunPrinterServer();
+    return papplMainloop(argc, argv, "0.1", nullptr, DriverCount(), Drivers(), AutoAddDriver, FillDriver,
+                         nullptr, nullptr, nullptr, nullptr, nullptr);
 }

@@ -161,3 +161,89 @@ TEST_F(PrinterApp, CopiesReachThePrinter)
 }
 
 } // namespace
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// A fault of the printer aborts the job with the reason in its message and
+// shows in the printer's state reasons.
+struct Fault {
+    const char* name;
+    std::vector<std::string> emulator;
+    const char* printerReason;
+    const char* message;
+};
+
+void PrintTo(const Fault& fault, std::ostream* out)
+{
+    *out << fault.name;
+}
+
+class PrinterFaults : public PrinterApp, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(PrinterFaults, AbortTheJobAndShowInTheState)
+{
+    start(GetParam().emulator);
+    const int job = client->print(photo, "image/jpeg");
+    ASSERT_GT(job, 0);
+    const JobStatus status = client->waitForEnd(job);
+    EXPECT_EQ(status.state, IPP_JSTATE_ABORTED);
+    EXPECT_TRUE(Has(status.reasons, "aborted-by-system")) << Joined(status.reasons);
+    EXPECT_TRUE(Contains(status.message, GetParam().message)) << status.message;
+    EXPECT_TRUE(client->waitForReason(GetParam().printerReason))
+        << Joined(client->printerValues("printer-state-reasons"));
+    EXPECT_EQ(pagesPrinted(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Emulator, PrinterFaults,
+    ::testing::Values(Fault{"NoPaper", {"--media", "0"}, "media-empty", "no paper"},
+                      Fault{"PrinterError", {"--sense", "0xB0:0x60"}, "other", "0x0200B060"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrinterApp, AnUnpluggedPrinterGoesOfflineAndComesBack)
+{
+    TempFolder folder;
+    const std::string name = folder.path().filename().string();
+    auto plugged = std::make_unique<EmulatorProcess>(folder.path(), name, std::vector<std::string>{});
+    plugged->useAsDeviceFolder();
+    server = std::make_unique<PrinterAppProcess>();
+    client = std::make_unique<IppClient>(server->port());
+    ASSERT_EQ(client->printerValues("printer-state-reasons"), std::vector<std::string>{"none"});
+
+    plugged->kill();
+    EXPECT_TRUE(client->waitForReason("offline"));
+    plugged = std::make_unique<EmulatorProcess>(folder.path(), name, std::vector<std::string>{});
+    EXPECT_TRUE(client->waitForReason("offline", false));
+}
+
+TEST_F(PrinterApp, CancelWhilePrintingReachesThePrinter)
+{
+    start({"--print-time", "4000"});
+    const int job = client->print(photo, "image/jpeg");
+    ASSERT_GT(job, 0);
+    for (int i = 0; i < 500 && !Contains(emulator->log(), "PRINT: "); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(client->cancel(job));
+    EXPECT_EQ(client->waitForEnd(job).state, IPP_JSTATE_CANCELED);
+    EXPECT_TRUE(Contains(emulator->log(), "PRINT CANCEL")) << emulator->log();
+}
+
+TEST_F(PrinterApp, CancelWhileSendingStopsBeforeThePrint)
+{
+    start({"--slow", "400000"});
+    const int job = client->print(photo, "image/jpeg");
+    ASSERT_GT(job, 0);
+    for (int i = 0; i < 500 && !Contains(emulator->log(), "WRITE: block 2,"); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(client->cancel(job));
+    EXPECT_EQ(client->waitForEnd(job).state, IPP_JSTATE_CANCELED);
+    EXPECT_FALSE(Contains(emulator->log(), "PRINT: ")) << emulator->log();
+    EXPECT_EQ(pagesPrinted(), 0u);
+}
+
+} // namespace
