@@ -165,7 +165,8 @@ bool FillDriver(pappl_system_t*, const char* driverName, const char*, const char
     data->rwriteline_cb = WriteLine;
     data->rendpage_cb = EndPage;
     data->rendjob_cb = EndJob;
-    data->format = "image/pwg-raster";
+    // No format of its own: every document reaches the raster callbacks.
+    data->format = nullptr;
     std::snprintf(data->make_and_model, sizeof data->make_and_model, "Framewise MV-820");
     data->ppm = 1;
     data->ppm_color = 1;

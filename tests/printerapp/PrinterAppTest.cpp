@@ -148,6 +148,23 @@ TEST_F(PrinterApp, PrintsAJpegAsTheDesktopProgramPrintsThePage)
     EXPECT_EQ(wrong, 0);
 }
 
+TEST_F(PrinterApp, PrintsAnUprightPwgRasterPageTurnedClockwise)
+{
+    start();
+    const auto raster = server->stateFolder() / "page.pwg";
+    WritePhotoPwgRaster(raster);
+    const int job = client->print(raster, "image/pwg-raster");
+    ASSERT_GT(job, 0);
+    ASSERT_EQ(client->waitForEnd(job).state, IPP_JSTATE_COMPLETED);
+    const Bitmap printed = ReadBitmap(page(1));
+    ASSERT_EQ(printed.width, 1842);
+    ASSERT_EQ(printed.height, 1268);
+    // A quarter turn clockwise: the page's top is on the right, its left at the top.
+    EXPECT_TRUE(Near(ColourAt(printed, 0.95, 0.5), Green)) << Text(ColourAt(printed, 0.95, 0.5));
+    EXPECT_TRUE(Near(ColourAt(printed, 0.3, 0.2), Red)) << Text(ColourAt(printed, 0.3, 0.2));
+    EXPECT_TRUE(Near(ColourAt(printed, 0.3, 0.8), Blue)) << Text(ColourAt(printed, 0.3, 0.8));
+}
+
 TEST_F(PrinterApp, CopiesReachThePrinter)
 {
     start();
@@ -244,6 +261,55 @@ TEST_F(PrinterApp, CancelWhileSendingStopsBeforeThePrint)
     EXPECT_EQ(client->waitForEnd(job).state, IPP_JSTATE_CANCELED);
     EXPECT_FALSE(Contains(emulator->log(), "PRINT: ")) << emulator->log();
     EXPECT_EQ(pagesPrinted(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrinterApp, QueuedJobsPrintInOrder)
+{
+    start({"--print-time", "300"});
+    const int first = client->print(photo, "image/jpeg", {{"copies", "1"}});
+    const int second = client->print(photo, "image/jpeg", {{"copies", "3"}});
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, first);
+    EXPECT_EQ(client->waitForEnd(second).state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(client->job(first).state, IPP_JSTATE_COMPLETED);
+    ASSERT_EQ(pagesPrinted(), 2u);
+    for (const auto& [n, copies] : {std::pair{1, 1}, std::pair{2, 3}}) {
+        std::ifstream sidecar(page(n).replace_extension(".json"));
+        const std::string json((std::istreambuf_iterator<char>(sidecar)), {});
+        EXPECT_TRUE(Contains(json, "\"copies\": " + std::to_string(copies))) << n << ": " << json;
+    }
+}
+
+// What a photo printer leaves out of the IPP Everywhere self-test: an
+// orientation default (photos turn to fit the paper, 'none'), identification
+// (the printer has no light, sound or display), and attributes PAPPL 1.3
+// does not give (supplies, rendering intents, overrides, duplex raster
+// backs); the printer URI without ipps beside its TLS security value.
+TEST_F(PrinterApp, PassesTheIppEverywhereSelfTestAsAPhotoPrinterCan)
+{
+    start();
+    std::string output;
+    RunIpptool("-t -f " + photo.string() + " " + server->printerUri() + " " + Shipped + "ipp-everywhere.test",
+               output);
+    std::vector<std::string> failed;
+    for (size_t at = output.find("[FAIL]"); at != std::string::npos; at = output.find("[FAIL]", at + 1)) {
+        const size_t line = output.rfind('\n', at) + 1;
+        std::string name = output.substr(line, at - line);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        failed.push_back(name);
+    }
+    const std::vector<std::string> expected = {
+        "RFC 8011 section 4.2.5: Get-Printer-Attributes Operation (default)",
+        "PWG 5100.12 section 6.2 - Required Printer Description Attributes",
+        "PWG 5100.14 section 5.1/5.2 - Required Operations and Attributes",
+    };
+    EXPECT_EQ(failed, expected) << output;
+    EXPECT_TRUE(Contains(output, "[PASS]")) << output;
 }
 
 } // namespace

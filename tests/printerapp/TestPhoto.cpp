@@ -8,7 +8,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include <cups/raster.h>
+#include <fcntl.h>
 #include <jpeglib.h>
+#include <unistd.h>
 
 namespace framewise::test {
 
@@ -48,6 +51,28 @@ void WritePhotoJpeg(const std::filesystem::path& path, int width, int height)
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     std::fclose(file);
+}
+
+void WritePhotoPwgRaster(const std::filesystem::path& path, const char* media)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    cups_raster_t* raster = fd < 0 ? nullptr : cupsRasterOpen(fd, CUPS_RASTER_WRITE_PWG);
+    cups_page_header2_t header{};
+    if (!raster || !cupsRasterInitPWGHeader(&header, pwgMediaForPWG(media), "srgb_8", 300, 300, "one-sided", nullptr) ||
+        !cupsRasterWriteHeader2(raster, &header))
+        throw std::runtime_error("cannot write " + path.string());
+    const int width = int(header.cupsWidth);
+    const int height = int(header.cupsHeight);
+    std::vector<uint8_t> row(header.cupsBytesPerLine);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Rgb c = PhotoColour(x, y, width, height);
+            std::memcpy(&row[size_t(x) * 3], c.data(), 3);
+        }
+        cupsRasterWritePixels(raster, row.data(), unsigned(row.size()));
+    }
+    cupsRasterClose(raster);
+    close(fd);
 }
 
 Bitmap ReadBitmap(const std::filesystem::path& path)

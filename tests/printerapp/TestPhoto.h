@@ -18,6 +18,9 @@ constexpr Rgb Blue{0, 0, 220};
 // Writes the photo as a JPEG file.
 void WritePhotoJpeg(const std::filesystem::path& path, int width = 600, int height = 400);
 
+// Writes the photo as a one-page PWG raster (sRGB 8-bit, 300 dpi) on `media`.
+void WritePhotoPwgRaster(const std::filesystem::path& path, const char* media = "na_index-4x6_4x6in");
+
 // A 24-bit BMP as the emulator writes it; pixels top-down.
 struct Bitmap {
     int width = 0;
