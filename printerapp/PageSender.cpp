@@ -67,7 +67,7 @@ private:
     uint32_t printer_;
 };
 
-// A packed bottom-up 24-bit DIB of `page` in a new global block.
+// A packed bottom-up 24-bit DIB (blue, green, red) of the RGB `page` in a new global block.
 HGLOBAL PackedDib(const cv::Mat& page)
 {
     const size_t stride = (size_t(page.cols) * 3 + 3) & ~size_t(3);
@@ -87,8 +87,15 @@ HGLOBAL PackedDib(const cv::Mat& page)
     header.biSizeImage = uint32_t(stride * size_t(page.rows));
     std::memcpy(memory, &header, sizeof(header));
     uint8_t* rows = memory + sizeof(header);
-    for (int y = 0; y < page.rows; ++y)
-        std::memcpy(rows + size_t(page.rows - 1 - y) * stride, page.ptr(y), size_t(page.cols) * 3);
+    for (int y = 0; y < page.rows; ++y) {
+        const uint8_t* in = page.ptr(y);
+        uint8_t* out = rows + size_t(page.rows - 1 - y) * stride;
+        for (int x = 0; x < page.cols; ++x, in += 3, out += 3) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+        }
+    }
     GlobalUnlock(block);
     return block;
 }

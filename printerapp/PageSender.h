@@ -18,7 +18,7 @@ struct PageOrder {
     int copies = 1;
 };
 
-// Prints `page` (8-bit BGR, the paper's pixel size) on the open printer as
+// Prints `page` (8-bit RGB, the paper's pixel size) on the open printer as
 // the desktop program does: settings, a packed DIB in a global block, the
 // library's job thread reporting through its callback. `cancelRequested` is
 // asked while the job runs; once it says yes the job is cancelled. Closes

@@ -62,11 +62,8 @@ std::optional<std::vector<FoundPrinter>> PrinterLibrary::enumerate()
     return latest_;
 }
 
-uint32_t PrinterLibrary::openLocked(const std::string& serial, uint32_t& handle)
+uint32_t PrinterLibrary::openListed(const std::string& serial, uint32_t& handle)
 {
-    // Handles of the last listing stay valid while any printer is open.
-    if (openSerials_.empty())
-        latest_ = listLocked();
     for (const FoundPrinter& printer : latest_) {
         if (printer.serial != serial)
             continue;
@@ -79,6 +76,18 @@ uint32_t PrinterLibrary::openLocked(const std::string& serial, uint32_t& handle)
         return opened;
     }
     return Absent;
+}
+
+uint32_t PrinterLibrary::openLocked(const std::string& serial, uint32_t& handle)
+{
+    // The last listing's handles stay valid until the next listing, which
+    // the library refuses while any printer is open; a printer unplugged or
+    // replugged since fails to open and is looked for again.
+    const uint32_t opened = openListed(serial, handle);
+    if (opened == 0 || !openSerials_.empty())
+        return opened;
+    latest_ = listLocked();
+    return openListed(serial, handle);
 }
 
 uint32_t PrinterLibrary::open(const std::string& serial, uint32_t& handle)

@@ -48,6 +48,7 @@ public:
 
 private:
     std::vector<FoundPrinter> listLocked();
+    uint32_t openListed(const std::string& serial, uint32_t& handle);
     uint32_t openLocked(const std::string& serial, uint32_t& handle);
 
     std::mutex mutex_;

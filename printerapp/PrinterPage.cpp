@@ -18,15 +18,14 @@ int FilterFor(const cv::Mat& source, int width, int height, Resampling resamplin
 cv::Mat PrinterPage(const cv::Mat& rgb, int width, int height, Resampling resampling,
                     const PrinterProfile& profile)
 {
-    cv::Mat bgr;
-    cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
-    if (bgr.rows > bgr.cols)
-        cv::rotate(bgr, bgr, cv::ROTATE_90_CLOCKWISE);
+    cv::Mat landscape = rgb;
+    if (rgb.rows > rgb.cols)
+        cv::rotate(rgb, landscape, cv::ROTATE_90_CLOCKWISE);
     cv::Mat page;
-    if (bgr.cols == width && bgr.rows == height)
-        page = bgr;
+    if (landscape.cols == width && landscape.rows == height)
+        page = landscape.clone();
     else
-        cv::resize(bgr, page, cv::Size(width, height), 0, 0, FilterFor(bgr, width, height, resampling));
+        cv::resize(landscape, page, cv::Size(width, height), 0, 0, FilterFor(landscape, width, height, resampling));
     profile.apply(page);
     return page;
 }

@@ -17,7 +17,7 @@ PrinterProfile PrinterProfile::fromEnvironment(std::string& problem)
     }
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     cmsHTRANSFORM transform =
-        cmsCreateTransform(srgb, TYPE_BGR_8, printer, TYPE_BGR_8, INTENT_PERCEPTUAL, 0);
+        cmsCreateTransform(srgb, TYPE_RGB_8, printer, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
     cmsCloseProfile(srgb);
     cmsCloseProfile(printer);
     if (!transform) {

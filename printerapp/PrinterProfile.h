@@ -15,7 +15,7 @@ public:
     [[nodiscard]] static PrinterProfile fromEnvironment(std::string& problem);
 
     [[nodiscard]] bool empty() const { return !transform_; }
-    // Converts 8-bit BGR pixels in place.
+    // Converts 8-bit RGB pixels in place.
     void apply(cv::Mat& bgr) const;
 
 private:

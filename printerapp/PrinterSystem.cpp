@@ -97,7 +97,6 @@ pappl_system_t* CreatePrinterSystem()
     std::snprintf(version.sversion, sizeof version.sversion, "0.1");
     version.version[1] = 1;
     papplSystemSetVersions(system, 1, &version);
-    papplSystemSetFooterHTML(system, "Framewise photo printer");
     papplSystemSetPrinterDrivers(system, DriverCount(), Drivers(), AutoAddDriver, nullptr, FillDriver, nullptr);
     AddDeviceScheme();
 

@@ -55,9 +55,9 @@ TEST(PrinterPage, AnUprightPageTurnsClockwiseAndFillsThePaper)
         const cv::Mat page = PrinterPage(rgb, 1842, 1268, resampling, PrinterProfile{});
         ASSERT_EQ(page.cols, 1842);
         ASSERT_EQ(page.rows, 1268);
-        // The top is now on the right; pixels are BGR.
-        EXPECT_EQ(page.at<cv::Vec3b>(600, 1800), cv::Vec3b(0, 0, 255));
-        EXPECT_EQ(page.at<cv::Vec3b>(600, 40), cv::Vec3b(255, 0, 0));
+        // The top is now on the right.
+        EXPECT_EQ(page.at<cv::Vec3b>(600, 1800), cv::Vec3b(255, 0, 0));
+        EXPECT_EQ(page.at<cv::Vec3b>(600, 40), cv::Vec3b(0, 0, 255));
     }
 }
 
