@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdio>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -50,5 +52,18 @@ PrinterTrouble TroubleFor(uint32_t result, uint32_t detail)
 
 void ShowTrouble(pappl_printer_t* printer, const PrinterTrouble& trouble)
 {
+    // Printers this program stopped, so it resumes only those, not one an
+    // operator paused.
+    static std::mutex mutex;
+    static std::set<int> stopped;
+
     papplPrinterSetReasons(printer, trouble.reasons, OwnReasons & ~trouble.reasons);
+    std::lock_guard lock(mutex);
+    const int id = papplPrinterGetID(printer);
+    if (trouble.reasons != PAPPL_PREASON_NONE && stopped.insert(id).second) {
+        // Queued jobs wait for the printer instead of failing one by one.
+        papplPrinterPause(printer);
+    } else if (trouble.reasons == PAPPL_PREASON_NONE && stopped.erase(id)) {
+        papplPrinterResume(printer);
+    }
 }

@@ -20,5 +20,6 @@ constexpr pappl_preason_t OwnReasons = PAPPL_PREASON_MEDIA_EMPTY | PAPPL_PREASON
 // TA_GetLastError's detailed code for it.
 [[nodiscard]] PrinterTrouble TroubleFor(uint32_t result, uint32_t detail);
 
-// Replaces this program's reasons on `printer` with `trouble`'s.
+// Replaces this program's reasons on `printer` with `trouble`'s; a printer in
+// trouble is stopped (its queue waits) and started again once it is well.
 void ShowTrouble(pappl_printer_t* printer, const PrinterTrouble& trouble);

@@ -92,14 +92,14 @@ PrinterWatch::~PrinterWatch()
     thread_.join();
 }
 
+// The server has looked once at start; the next round comes after a pause.
 void PrinterWatch::run()
 {
     std::unique_lock lock(mutex_);
-    while (!stopping_) {
+    while (!wake_.wait_for(lock, Interval, [this] { return stopping_; })) {
         lock.unlock();
         Look(system_);
         lock.lock();
-        wake_.wait_for(lock, Interval, [this] { return stopping_; });
     }
 }
 

@@ -213,6 +213,7 @@ TEST_P(PrinterFaults, AbortTheJobAndShowInTheState)
     EXPECT_TRUE(Contains(status.message, GetParam().message)) << status.message;
     EXPECT_TRUE(client->waitForReason(GetParam().printerReason))
         << Joined(client->printerValues("printer-state-reasons"));
+    EXPECT_EQ(client->printerValues("printer-state"), std::vector<std::string>{"5"}); // stopped
     EXPECT_EQ(pagesPrinted(), 0u);
 }
 
@@ -234,8 +235,16 @@ TEST_F(PrinterApp, AnUnpluggedPrinterGoesOfflineAndComesBack)
 
     plugged->kill();
     EXPECT_TRUE(client->waitForReason("offline"));
-    plugged = std::make_unique<EmulatorProcess>(folder.path(), name, std::vector<std::string>{});
+    EXPECT_EQ(client->printerValues("printer-state"), std::vector<std::string>{"5"}); // stopped
+    // A job sent meanwhile waits for the printer and prints once it is back.
+    photo = server->stateFolder() / "photo.jpg";
+    WritePhotoJpeg(photo);
+    const int job = client->print(photo, "image/jpeg");
+    ASSERT_GT(job, 0);
+    plugged = std::make_unique<EmulatorProcess>(folder.path(), name, std::vector<std::string>{"--print-time", "100"});
     EXPECT_TRUE(client->waitForReason("offline", false));
+    EXPECT_EQ(client->waitForEnd(job).state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(client->printerValues("printer-state"), std::vector<std::string>{"3"}); // idle
 }
 
 TEST_F(PrinterApp, CancelWhilePrintingReachesThePrinter)
