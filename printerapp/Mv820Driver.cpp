@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -76,6 +78,16 @@ bool WriteLine(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, u
     return true;
 }
 
+// PAPPL 1.3 may start two jobs of one printer at once when they arrive
+// together; their pages take turns at the printer.
+std::mutex& PrinterTurn(pappl_printer_t* printer)
+{
+    static std::mutex mapMutex;
+    static std::map<int, std::mutex> turns;
+    std::lock_guard lock(mapMutex);
+    return turns[papplPrinterGetID(printer)];
+}
+
 void Fail(pappl_job_t* job, pappl_printer_t* printer, const PrinterTrouble& trouble)
 {
     ShowTrouble(printer, trouble);
@@ -99,6 +111,7 @@ bool EndPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, uns
         options->print_quality == IPP_QUALITY_DRAFT ? Resampling::Nearest : Resampling::Filtered;
     const cv::Mat page = PrinterPage(PageOf(job)->rgb, paper.pixelWidth, paper.pixelHeight, resampling, Profile());
 
+    std::lock_guard turn(PrinterTurn(printer));
     uint32_t handle = 0;
     const uint32_t opened = PrinterLibrary::instance().open(*serial, handle);
     if (opened != 0) {

@@ -217,6 +217,20 @@ TEST_P(PrinterFaults, AbortTheJobAndShowInTheState)
     EXPECT_EQ(pagesPrinted(), 0u);
 }
 
+// Jobs arriving together may both be started by PAPPL; both still print.
+TEST_F(PrinterApp, JobsArrivingTogetherBothPrint)
+{
+    start();
+    const int first = client->print(photo, "image/jpeg");
+    IppClient other(server->port());
+    const int second = other.print(photo, "image/jpeg");
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(client->waitForEnd(first).state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(client->waitForEnd(second).state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(pagesPrinted(), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Emulator, PrinterFaults,
     ::testing::Values(Fault{"NoPaper", {"--media", "0"}, "media-empty", "no paper"},
@@ -280,8 +294,9 @@ TEST_F(PrinterApp, QueuedJobsPrintInOrder)
 {
     start({"--print-time", "300"});
     const int first = client->print(photo, "image/jpeg", {{"copies", "1"}});
-    const int second = client->print(photo, "image/jpeg", {{"copies", "3"}});
     ASSERT_GT(first, 0);
+    ASSERT_GE(client->waitForState(first, IPP_JSTATE_PROCESSING).state, IPP_JSTATE_PROCESSING);
+    const int second = client->print(photo, "image/jpeg", {{"copies", "3"}});
     ASSERT_GT(second, first);
     EXPECT_EQ(client->waitForEnd(second).state, IPP_JSTATE_COMPLETED);
     EXPECT_EQ(client->job(first).state, IPP_JSTATE_COMPLETED);
