@@ -14,9 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint8_t Sending = 0xF1;
-constexpr uint8_t Printing = 0xA0;
-
 // What the library's job thread reported for one printer.
 struct JobWatch {
     std::mutex mutex;
