@@ -144,7 +144,7 @@ void TSelfDefineTemplForm::FormCreate()
 // A missing or unreadable picture leaves its button blank but clickable.
 void TSelfDefineTemplForm::loadButtonPictures()
 {
-    InterfacePictures picture(state_.WorkDir);
+    InterfacePictures picture(state_.WorkDir, devicePixelRatioF());
     for (auto [button, name] : {std::pair{ImgBtOk, "bt_ok"}, std::pair{ImgBtCancel, "bt_cancel"}}) {
         button->setCursor(Qt::PointingHandCursor);
         button->setPicture(picture(QLatin1String(name) + QStringLiteral(".bmp")));

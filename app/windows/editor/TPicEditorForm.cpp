@@ -8,6 +8,7 @@
 #include "HandlerEdge.h"
 #include "InterfacePictures.h"
 #include "PictureWidget.h"
+#include "ScreenDensity.h"
 #include "TFormAdjustID.h"
 #include "TIdItem.h"
 #include "TitleBarDrag.h"
@@ -41,10 +42,12 @@ TPicEditorForm::TPicEditorForm(const ProgramSettings& settings, QWidget* parent)
     setFixedSize(800, 600);
     // Closing the main window ends the program, also while an edit is open.
     setAttribute(Qt::WA_QuitOnClose, false);
+    pixelRatio_ = devicePixelRatioF();
     createControls();
     (new TitleBarDrag(this, 48))->watch(ImgBg);
     loadPictures();
     ImgBtRule->setPicture(hideRulePicture_);
+    new ScreenDensity(*this, [this](double ratio) { RunHandler([this, ratio] { setPixelRatio(ratio); }); });
     CaptionFont = QApplication::font();
     CaptionFont.setPointSize(8);
 }
@@ -129,7 +132,7 @@ void TPicEditorForm::createControls()
 // A picture that cannot be read leaves its control blank and is reported once.
 void TPicEditorForm::loadPictures()
 {
-    InterfacePictures picture(settings_.WorkDir);
+    InterfacePictures picture(settings_.WorkDir, pixelRatio_);
     ImgBg->setPicture(picture(QStringLiteral("img_bg_editor.jpg")));
     const std::pair<PictureWidget*, const char*> buttons[] = {
         {ImgBtContrast, "bt_contrast"}, {ImgBtBrightness, "bt_brightness"},
@@ -215,6 +218,19 @@ void TPicEditorForm::RedrawEditor()
     ::RedrawEditor(ImgEditor->control(), edit_,
                  {settings_.Config.RuleGroup, settings_.Config.RuleGroupDesc}, RuleShown);
     ImgEditor->refresh();
+}
+
+void TPicEditorForm::setPixelRatio(double ratio)
+{
+    pixelRatio_ = ratio;
+    for (PictureWidget* control : findChildren<PictureWidget*>())
+        control->setPixelRatio(ratio);
+    loadPictures();
+    ImgBtRule->setPicture(RuleShown ? hideRulePicture_ : showRulePicture_);
+    showHistoryButtons();
+    ImgEditor->control().picture = QImage();
+    if (editing())
+        RedrawEditor();
 }
 
 void TPicEditorForm::showHistoryButtons()
