@@ -173,6 +173,10 @@ TEST_F(ScreenDensity, PreviewSlotsAndEditorArePaintedAtTheRatio)
     QTest::mouseDClick(slot(1).Image, Qt::LeftButton);
     ASSERT_TRUE(editor.isVisible());
     ExpectDense(*editor.ImgEditor, ratio);
+    // The photo under the frame is rendered from the slot's photo at the screen's pixels.
+    const QImage& photo = editor.edit().shownBmp();
+    EXPECT_EQ(photo.devicePixelRatio(), ratio);
+    EXPECT_NEAR(photo.width(), editor.edit().displayBmp().width() * ratio, 2.0);
     ExpectDenseInterfacePicture(*editor.ImgBtOk, ratio);
     editor.close();
 }

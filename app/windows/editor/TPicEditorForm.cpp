@@ -8,6 +8,8 @@
 #include "HandlerEdge.h"
 #include "InterfacePictures.h"
 #include "PictureWidget.h"
+#include "Resize.h"
+#include "Rounding.h"
 #include "ScreenDensity.h"
 #include "TFormAdjustID.h"
 #include "TIdItem.h"
@@ -207,6 +209,7 @@ void TPicEditorForm::ShowFor(TIdItem& slot)
     {
         const WaitCursor wait;
         edit_.setEditorBmp(slot.EditorBmp);
+        prepareDensePhoto();
     }
     showHistoryButtons();
     RedrawEditor();
@@ -229,8 +232,27 @@ void TPicEditorForm::setPixelRatio(double ratio)
     ImgBtRule->setPicture(RuleShown ? hideRulePicture_ : showRulePicture_);
     showHistoryButtons();
     ImgEditor->control().picture = QImage();
-    if (editing())
-        RedrawEditor();
+    if (!editing())
+        return;
+    prepareDensePhoto();
+    RedrawEditor();
+}
+
+// The slot's photo at the display scale times the screen's ratio, so the area
+// shows the photo's own detail on a dense screen.
+void TPicEditorForm::prepareDensePhoto()
+{
+    const double ratio = ImgEditor->control().ratio;
+    if (ratio <= 1.0 || !slot_) {
+        edit_.setDenseEditorBmp({}, 1.0);
+        return;
+    }
+    const QImage& source = slot_->SourceBmp;
+    const double scale = slot_->displayRatioInEditor * ratio;
+    QImage dense = Bitmap24Copy(source);
+    ResizeBitmap(dense, std::max(1, roundHalfEven(source.width() * scale)),
+                 std::max(1, roundHalfEven(source.height() * scale)));
+    edit_.setDenseEditorBmp(dense, ratio);
 }
 
 void TPicEditorForm::showHistoryButtons()

@@ -85,6 +85,7 @@ private:
     void openAdjustDialog(AdjustKind kind);
     void showHistoryButtons();
     void endEdit();
+    void prepareDensePhoto();
 
     const ProgramSettings& settings_;
     PhotoEdit edit_;
