@@ -17,7 +17,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void check();
+
     QWidget& window_;
     std::function<void(double)> changed_;
     double ratio_;
+    bool watching_ = false;
 };
