@@ -43,6 +43,21 @@ void PreviewScreen::BuildPreview()
     }
 }
 
+void PreviewScreen::setSoftProof(bool on)
+{
+    softProof_ = on;
+    showProof();
+}
+
+void PreviewScreen::showProof()
+{
+    const ColourTransform proof = softProof_ ? state_.PrinterColours.proof : ColourTransform();
+    ImgPreview->setColourProof(proof);
+    for (const auto& slot : state_.IdItems)
+        if (slot->Image)
+            slot->Image->setColourProof(proof);
+}
+
 void PreviewScreen::dropPreview()
 {
     state_.IdItems.clear();
@@ -97,6 +112,7 @@ void PreviewScreen::buildPage()
             slot->fillSrcPic(1);
     DrawCutMarks(ImgPreview->control().canvas(), SlotCutMarks(state_), fit.ratio);
     ImgPreview->refresh();
+    showProof();
 }
 
 void PreviewScreen::setPixelRatio(double ratio)

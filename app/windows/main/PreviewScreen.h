@@ -19,6 +19,9 @@ public:
     // The page and its slots painted afresh at `ratio` pixels a point.
     void setPixelRatio(double ratio);
 
+    // Shows the page and its slots as the photo printer renders them, or as they are.
+    void setSoftProof(bool on);
+
     PictureWidget* ImgPreview;
 
 private:
@@ -26,8 +29,10 @@ private:
     // After a build that failed part way: no slots, no page, and the next
     // press of the preview button builds again.
     void dropPreview();
+    void showProof();
 
     AppState& state_;
+    bool softProof_ = false;
 };
 
 // Whether the slots of the last build must be made anew: another template, a

@@ -28,6 +28,7 @@
 #include "WorkPath.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -114,6 +115,7 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
     PanelPreview = new PreviewScreen(state_, this);
     PanelPreview->setGeometry(ScreenArea);
     PanelPreview->hide();
+    connect(ChkSoftProof, &QCheckBox::toggled, PanelPreview, &PreviewScreen::setSoftProof);
     createStrip();
     const QStringList pictureErrors = loadInterfacePictures();
     if (const QString start = StartFolder(LastUsedFolder(), state_.WorkDir); !start.isEmpty())
@@ -213,6 +215,15 @@ void TSourceFileSelForm::createButtons()
     };
     shortcut(Qt::CTRL | Qt::Key_P, &TSourceFileSelForm::ImgPrintClick);
     shortcut(Qt::CTRL | Qt::Key_S, &TSourceFileSelForm::ImgSaveClick);
+
+    ChkSoftProof = new QCheckBox(QStringLiteral("模拟打印效果"), this);
+    ChkSoftProof->setObjectName(QStringLiteral("ChkSoftProof"));
+    ChkSoftProof->setToolTip(QStringLiteral("按打印机颜色配置文件显示照片打印出来的颜色"));
+    QFont small = ChkSoftProof->font();
+    small.setPixelSize(12);
+    ChkSoftProof->setFont(small);
+    ChkSoftProof->setGeometry(688, 417, 100, 16);
+    ChkSoftProof->hide();
 }
 
 void TSourceFileSelForm::createStrip()
@@ -269,6 +280,7 @@ void TSourceFileSelForm::showScreen(QWidget* screen)
     for (QWidget* panel : {static_cast<QWidget*>(PanelSrcImg), static_cast<QWidget*>(PanelTemplate),
                            static_cast<QWidget*>(PanelPreview)})
         panel->setVisible(panel == screen);
+    ChkSoftProof->setVisible(screen == PanelPreview && !state_.PrinterColours.proof.isEmpty());
 }
 
 void TSourceFileSelForm::ImgSourceClick()

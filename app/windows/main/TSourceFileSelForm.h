@@ -12,6 +12,7 @@
 struct AppState;
 class PictureWidget;
 class PreviewScreen;
+class QCheckBox;
 class QPrinter;
 class QLabel;
 class SourceScreen;
@@ -54,6 +55,8 @@ public:
     PictureWidget* ImgMinimize;
     PictureWidget* ImgClose;
     QLabel* InfoLabel;
+    // Shows the preview as the photo printer renders it; only with a printer profile.
+    QCheckBox* ChkSoftProof;
     SourceScreen* PanelSrcImg;
     TemplateScreen* PanelTemplate;
     PreviewScreen* PanelPreview;

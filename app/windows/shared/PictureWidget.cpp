@@ -23,6 +23,12 @@ void PictureWidget::setPicture(const QImage& picture)
     update();
 }
 
+void PictureWidget::setColourProof(const ColourTransform& proof)
+{
+    proof_ = proof;
+    update();
+}
+
 void PictureWidget::place(int left, int top, int width, int height)
 {
     control_.left = left;
@@ -53,7 +59,14 @@ void PictureWidget::paintEvent(QPaintEvent*)
     // A picture made for another density is resampled, not pixel-repeated.
     painter.setRenderHint(QPainter::SmoothPixmapTransform,
                           picture.devicePixelRatio() != devicePixelRatioF());
-    painter.drawImage(QRectF(corner, points), picture);
+    if (proof_.isEmpty()) {
+        painter.drawImage(QRectF(corner, points), picture);
+        return;
+    }
+    QImage proofed = picture.copy();
+    proof_.apply(proofed);
+    proofed.setDevicePixelRatio(picture.devicePixelRatio());
+    painter.drawImage(QRectF(corner, points), proofed);
 }
 
 void PictureWidget::mousePressEvent(QMouseEvent* event)

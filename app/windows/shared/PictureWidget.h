@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColourTransform.h"
 #include "ImageControl.h"
 
 #include <QWidget>
@@ -21,6 +22,8 @@ public:
     [[nodiscard]] const QImage& picture() const { return control_.picture; }
     void setPicture(const QImage& picture);
     void refresh() { update(); }
+    // Shows the picture through `proof` (a soft proof); an empty one shows it as it is.
+    void setColourProof(const ColourTransform& proof);
 
     // Moves and sizes the widget and its control together (hidden widgets get
     // their resize events late, so the control is not left to follow them).
@@ -55,6 +58,7 @@ protected:
 
 private:
     ImageControl control_;
+    ColourTransform proof_;
     bool centred_;
     bool dragEnabled_ = false;
     bool pressedInside_ = false;
