@@ -114,3 +114,19 @@ void PreviewScreen::buildPage()
     ImgPreview->refresh();
     showProof();
 }
+
+void PreviewScreen::setPixelRatio(double ratio)
+{
+    ImgPreview->setPixelRatio(ratio);
+    for (const auto& slot : state_.IdItems)
+        slot->setPixelRatio(ratio);
+    if (state_.IdItems.empty() && ImgPreview->isHidden())
+        return;
+    ImgPreview->control().picture = QImage();
+    ClearImage(ImgPreview->control());
+    DrawRedDottedBorder(ImgPreview->control());
+    for (const auto& slot : state_.IdItems)
+        slot->Redraw();
+    DrawCutMarks(ImgPreview->control().canvas(), SlotCutMarks(state_), state_.templateDispRatio);
+    ImgPreview->refresh();
+}

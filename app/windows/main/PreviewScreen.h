@@ -16,6 +16,8 @@ public:
     // Builds the page picture and the slots, unless the last ones can stay.
     // A build that throws leaves no preview (LastBuiltTemplate 0).
     void BuildPreview();
+    // The page and its slots painted afresh at `ratio` pixels a point.
+    void setPixelRatio(double ratio);
 
     // Shows the page and its slots as the photo printer renders them, or as they are.
     void setSoftProof(bool on);

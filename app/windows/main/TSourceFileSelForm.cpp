@@ -1,6 +1,7 @@
 #include "TSourceFileSelForm.h"
 
 #include "AppState.h"
+#include "DensePictures.h"
 #include "GridPaging.h"
 #include "HandlerEdge.h"
 #include "ImageControl.h"
@@ -15,6 +16,7 @@
 #include "PrintThroughLibrary.h"
 #include "PrinterColour.h"
 #include "ResamplingChoice.h"
+#include "ScreenDensity.h"
 #include "SelectedPhotos.h"
 #include "SourceScreen.h"
 #include "StartFolder.h"
@@ -101,6 +103,7 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
     state_.SelectedBmps = {};
     state_.Config.loadLists(state_.WorkDir);
     state_.IdItems.clear();
+    pixelRatio_ = devicePixelRatioF();
 
     createButtons();
     state_.CurrentScreen = Screen::SourceSelect;
@@ -162,6 +165,23 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
         return PageFileChoice{name, filter == bitmaps ? PageFileFormat::Bitmap : PageFileFormat::Jpeg};
     };
     reportStartFindings(pictureErrors + thumbnailErrors);
+    new ScreenDensity(*this, [this](double ratio) { RunHandler([this, ratio] { setPixelRatio(ratio); }); });
+}
+
+void TSourceFileSelForm::setPixelRatio(double ratio)
+{
+    pixelRatio_ = ratio;
+    for (PictureWidget* control : findChildren<PictureWidget*>())
+        control->setPixelRatio(ratio);
+    (void)loadInterfacePictures(); // its findings were told at start
+    if (!state_.CurrentFolder.isEmpty())
+        PanelSrcImg->ShowSrcPage();
+    (void)PanelTemplate->ShowTemplPage();
+    for (int n = 1; n <= state_.SelectedCount; ++n)
+        showInStrip(n);
+    if (state_.CurrentTemplate > 0)
+        ShowSelectedTemplate();
+    PanelPreview->setPixelRatio(ratio);
 }
 
 void TSourceFileSelForm::createButtons()
@@ -227,7 +247,7 @@ void TSourceFileSelForm::createStrip()
 // result names the pictures that could not be read.
 QStringList TSourceFileSelForm::loadInterfacePictures()
 {
-    InterfacePictures picture(state_.WorkDir);
+    InterfacePictures picture(state_.WorkDir, pixelRatio_);
     ImgBg->setPicture(picture(QStringLiteral("img_background.jpg")));
     const std::pair<PictureWidget*, const char*> buttons[] = {
         {ImgMinimize, "bt_minimize"}, {ImgClose, "bt_close"}, {ImgSource, "bt_source_file_sel"},
@@ -372,7 +392,9 @@ void TSourceFileSelForm::ShowSelectedTemplate()
     ImgSelectedTemplate->refresh();
     const QString indexPic = state_.TemplateNo(state_.CurrentTemplate).IndexPic;
     if (!indexPic.isEmpty())
-        LoadPictureIntoImage(ImgSelectedTemplate->control(), WorkPath(state_.WorkDir, indexPic));
+        LoadPictureIntoImage(ImgSelectedTemplate->control(),
+                             PictureForDensity(WorkPath(state_.WorkDir, indexPic),
+                                               ImgSelectedTemplate->control().ratio).path);
     ImgSelectedTemplate->refresh();
 }
 

@@ -37,6 +37,9 @@ public:
     void ShowSelectedTemplate();
     void ImgPrintClick();
     void ImgSaveClick();
+    // Every picture of the window painted afresh at `ratio` pixels a point, as
+    // when the window comes onto a screen of another density.
+    void setPixelRatio(double ratio);
 
     // The printer and save dialogs; tests replace them. The printer dialog
     // sets up the printer and says whether to print.
@@ -79,6 +82,7 @@ private:
     void printThroughSystemPrinter();
 
     AppState& state_;
+    double pixelRatio_ = 1.0;
     // Each save starts on the filter the operator chose last.
     QString lastSaveFilter_;
 };

@@ -30,6 +30,9 @@ public:
     void place(int left, int top, int width, int height);
     // Sized to its picture, as the picture buttons are.
     void fitToPicture();
+    // Pictures made for this control from now on hold `ratio` pixels a point;
+    // it starts at its screen's ratio.
+    void setPixelRatio(double ratio) { control_.ratio = ratio; }
 
     // Pressing and moving the mouse starts a drag (automatic drag mode) or not.
     void setDragEnabled(bool enabled) { dragEnabled_ = enabled; }
