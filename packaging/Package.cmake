@@ -9,8 +9,10 @@ set(CPACK_PACKAGE_DESCRIPTION
     "framewise lays out identity photographs on a page and prints it on the MV-820 "
     "dye-sublimation photo printer, on a system printer, or into a BMP or JPEG file. "
     "The package also holds MV820API, the printer's C library, with its headers and "
-    "pkg-config file, mv820-emulator, which stands in for the printer, and framewise-cli, "
-    "which checks ID photos against their type's rules and exports digital ID photos.")
+    "pkg-config file, mv820-emulator, which stands in for the printer, "
+    "framewise-printer, which shares the printer on the network as an IPP Everywhere "
+    "printer (its systemd service is installed disabled), and framewise-cli, which "
+    "checks ID photos against their type's rules and exports digital ID photos.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -18,6 +18,8 @@ done
 packages="$packages libopencv-dev libdlib-dev libdlib-data python3-skimage"
 # Colour management: embedded ICC profiles and the printer's profile.
 packages="$packages liblcms2-dev"
+# The network printer application (PAPPL) and CUPS' ipptool for its tests.
+packages="$packages libpappl-dev cups-ipp-utils"
 
 missing=""
 for package in $packages; do

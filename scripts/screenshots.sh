@@ -1,7 +1,8 @@
 #!/bin/sh
 # Makes docs/main-window.png and docs/printed-page.png: builds the program, then
 # under Xvfb lays out the demo photos in the data folder, grabs the main window
-# on the preview and prints the page on a printer emulator.
+# on the preview and prints the page on a printer emulator. Then the window
+# once more at scale 2, as a 4K studio screen shows it: docs/main-window@2x.png.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(mkdir -p "${1:-$root/build}" && cd "${1:-$root/build}" && pwd)
@@ -18,4 +19,7 @@ while [ ! -S "$devices/mv820" ]; do sleep 0.1; done
 
 cd "$build/data"
 HXLINK_DEVICE_DIR="$devices" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+  "$build/tools/screenshots/framewise-screenshots" "$root/docs" "$devices/pages"
+HXLINK_DEVICE_DIR="$devices" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 \
+  xvfb-run -a -s "-screen 0 2560x1600x24" \
   "$build/tools/screenshots/framewise-screenshots" "$root/docs" "$devices/pages"

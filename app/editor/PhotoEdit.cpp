@@ -16,13 +16,27 @@ void PhotoEdit::begin(const EditSubject& subject, double ruleWidth, QSize area)
     photoOffset_ = subject.photoOffset;
     picPos_ = StartingPicPos(frame_, photoOffset_);
     dragging_ = false;
-    editorBmp_ = displayBmp_ = QImage();
+    editorBmp_ = displayBmp_ = renderedBmp_ = QImage();
+    denseEditorBmp_ = denseDisplayBmp_ = QImage();
 }
 
 void PhotoEdit::setEditorBmp(const QImage& editorBmp)
 {
     editorBmp_ = editorBmp;
     render();
+}
+
+void PhotoEdit::setDenseEditorBmp(const QImage& denseBmp, double ratio)
+{
+    denseRatio_ = ratio;
+    denseEditorBmp_ = ratio > 1.0 ? denseBmp : QImage();
+    render();
+}
+
+const QImage& PhotoEdit::shownBmp() const
+{
+    const bool previewing = displayBmp_.cacheKey() != renderedBmp_.cacheKey();
+    return previewing || denseDisplayBmp_.isNull() ? displayBmp_ : denseDisplayBmp_;
 }
 
 void PhotoEdit::pressMouse(QPoint at)
@@ -105,7 +119,13 @@ void PhotoEdit::redo()
 
 void PhotoEdit::render()
 {
-    displayBmp_ = ApplyStateGroup(editorBmp_, history_.current());
+    displayBmp_ = renderedBmp_ = ApplyStateGroup(editorBmp_, history_.current());
+    // An entry that is not set was told about once, by the render above.
+    denseDisplayBmp_ = QImage();
+    if (!denseEditorBmp_.isNull() && history_.current().IsSet) {
+        denseDisplayBmp_ = ApplyStateGroup(denseEditorBmp_, history_.current());
+        denseDisplayBmp_.setDevicePixelRatio(denseRatio_);
+    }
 }
 
 QImage PhotoEdit::adjust(const QImage& source) const

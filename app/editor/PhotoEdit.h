@@ -34,6 +34,12 @@ public:
     [[nodiscard]] QSize area() const { return area_; }
     [[nodiscard]] QPoint picPos() const { return picPos_; }
     [[nodiscard]] const QImage& displayBmp() const { return displayBmp_; }
+    // The slot's photo at `ratio` times the display scale, for a screen of that
+    // density; rendered with every entry beside DisplayBmp. A null picture, or
+    // a ratio of 1, leaves DisplayBmp alone on screen.
+    void setDenseEditorBmp(const QImage& denseBmp, double ratio);
+    // What the area shows: the rendered picture at the screen's density, or a preview.
+    [[nodiscard]] const QImage& shownBmp() const;
     [[nodiscard]] const AdjustmentHistory& history() const { return history_; }
 
     // A preview replaces the shown picture until the next render.
@@ -80,6 +86,10 @@ private:
     QPoint picPos_;
     QImage editorBmp_;
     QImage displayBmp_;
+    QImage renderedBmp_; // DisplayBmp as last rendered: a preview replaces only DisplayBmp
+    QImage denseEditorBmp_;
+    QImage denseDisplayBmp_;
+    double denseRatio_ = 1.0;
     AdjustmentHistory history_;
     bool dragging_ = false;
     QPoint lastMouse_;

@@ -65,8 +65,8 @@ ColourTransform ColourTransform::ToSrgb(const QByteArray& profile, bool* isRgb)
     ColourTransform result;
     *isRgb = cmsGetColorSpace(embedded.get()) == cmsSigRgbData;
     if (*isRgb)
-        result.transform_ = Owned(cmsCreateTransform(embedded.get(), TYPE_BGR_8, Srgb().get(), TYPE_BGR_8,
-                                                     INTENT_PERCEPTUAL, 0));
+        result.steps_.push_back(Owned(cmsCreateTransform(embedded.get(), TYPE_BGR_8, Srgb().get(),
+                                                         TYPE_BGR_8, INTENT_PERCEPTUAL, 0)));
     return result;
 }
 
@@ -75,14 +75,23 @@ ColourTransform ColourTransform::FromSrgb(const QByteArray& profile, RenderingIn
     const Profile printer = OpenProfile(profile);
     RequireRgb(printer);
     ColourTransform result;
-    result.transform_ = Owned(cmsCreateTransform(Srgb().get(), TYPE_BGR_8, printer.get(), TYPE_BGR_8,
-                                                 IntentCode(intent), IntentFlags(intent)));
+    result.steps_.push_back(Owned(cmsCreateTransform(Srgb().get(), TYPE_BGR_8, printer.get(), TYPE_BGR_8,
+                                                     IntentCode(intent), IntentFlags(intent))));
+    return result;
+}
+
+ColourTransform ColourTransform::ProofOn(const QByteArray& profile, RenderingIntent intent)
+{
+    ColourTransform result = FromSrgb(profile, intent);
+    const Profile printer = OpenProfile(profile);
+    result.steps_.push_back(Owned(cmsCreateTransform(printer.get(), TYPE_BGR_8, Srgb().get(), TYPE_BGR_8,
+                                                     INTENT_RELATIVE_COLORIMETRIC, IntentFlags(intent))));
     return result;
 }
 
 void ColourTransform::apply(QImage& bitmap) const
 {
-    if (!transform_ || bitmap.isNull())
+    if (steps_.empty() || bitmap.isNull())
         return;
     MakeBitmap24(bitmap);
     const int height = bitmap.height();
@@ -91,8 +100,9 @@ void ColourTransform::apply(QImage& bitmap) const
     // Two bands side by side: the conversion is the print click's largest share.
     const auto convert = [&](int first, int last) {
         uchar* rows = bits + qptrdiff(first) * stride;
-        cmsDoTransformLineStride(transform_.get(), rows, rows, cmsUInt32Number(bitmap.width()),
-                                 cmsUInt32Number(last - first), stride, stride, 0, 0);
+        for (const auto& step : steps_)
+            cmsDoTransformLineStride(step.get(), rows, rows, cmsUInt32Number(bitmap.width()),
+                                     cmsUInt32Number(last - first), stride, stride, 0, 0);
     };
     if (qint64(bitmap.width()) * height < 1'000'000) {
         convert(0, height);

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // An ICC profile that Little CMS cannot read, or that cannot serve where it is used.
 class ColourProfileError : public std::runtime_error {
@@ -24,14 +25,18 @@ public:
     [[nodiscard]] static ColourTransform ToSrgb(const QByteArray& profile, bool* isRgb);
     // From sRGB to the colours a printer's profile describes.
     [[nodiscard]] static ColourTransform FromSrgb(const QByteArray& profile, RenderingIntent intent);
+    // From sRGB to sRGB as the printer of the profile renders it (soft proof):
+    // through the printer's 8-bit colours, as the page goes out, and back to
+    // sRGB relative to white, so colours it cannot print come back as printed.
+    [[nodiscard]] static ColourTransform ProofOn(const QByteArray& profile, RenderingIntent intent);
 
     ColourTransform() = default;
-    [[nodiscard]] bool isEmpty() const { return !transform_; }
+    [[nodiscard]] bool isEmpty() const { return steps_.empty(); }
     // Converts the bitmap's pixels in place; nothing happens when empty.
     void apply(QImage& bitmap) const;
 
 private:
-    std::shared_ptr<void> transform_;
+    std::vector<std::shared_ptr<void>> steps_; // Little CMS transforms, applied in turn
 };
 
 // The ICC profile a picture file carries: none (the picture is sRGB), its

@@ -5,10 +5,29 @@
 #include "Resize.h"
 #include "Rounding.h"
 
+#include <cmath>
+
+QSize PixelsCovering(QSize points, double ratio)
+{
+    if (ratio == 1.0)
+        return points;
+    // A hair below a whole pixel is rounding, not a pixel more.
+    const auto cover = [ratio](int length) { return int(std::ceil(length * ratio - 1e-6)); };
+    return {cover(points.width()), cover(points.height())};
+}
+
+QSize ImageControl::pixelSize() const
+{
+    return PixelsCovering({width, height}, ratio);
+}
+
 QImage& ImageControl::canvas()
 {
-    if (picture.isNull())
-        picture = NewBitmap24(width, height, Qt::white);
+    if (picture.isNull()) {
+        const QSize pixels = pixelSize();
+        picture = NewBitmap24(pixels.width(), pixels.height(), Qt::white);
+        picture.setDevicePixelRatio(ratio);
+    }
     return picture;
 }
 
@@ -17,13 +36,17 @@ void ShowBitmapInImage(ImageControl& control, const QImage& bitmap)
     QImage copy = Bitmap24Copy(bitmap);
     const qint64 width = copy.width();
     const qint64 height = copy.height();
-    if (width > control.width || height > control.height) {
-        // Compares control.width / control.height > width / height without dividing.
-        if (control.width * height > width * control.height)
-            ResizeBitmap(copy, roundHalfEven(double(control.height * width) / double(height)), control.height);
+    const QSize pixels = control.pixelSize();
+    const qint64 boxWidth = pixels.width();
+    const qint64 boxHeight = pixels.height();
+    if (width > boxWidth || height > boxHeight) {
+        // Compares boxWidth / boxHeight > width / height without dividing.
+        if (boxWidth * height > width * boxHeight)
+            ResizeBitmap(copy, roundHalfEven(double(boxHeight * width) / double(height)), int(boxHeight));
         else
-            ResizeBitmap(copy, control.width, roundHalfEven(double(control.width * height) / double(width)));
+            ResizeBitmap(copy, int(boxWidth), roundHalfEven(double(boxWidth * height) / double(width)));
     }
+    copy.setDevicePixelRatio(control.ratio);
     control.picture = std::move(copy);
 }
 

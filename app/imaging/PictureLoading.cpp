@@ -16,16 +16,17 @@ MemoryBudget& ThumbnailBudget()
 
 } // namespace
 
-LoadedPicture LoadThumbnail(const QString& path, QSize cell)
+LoadedPicture LoadThumbnail(const QString& path, QSize cell, double ratio)
 {
     LoadedPicture loaded;
     if (path.isEmpty())
         return loaded;
     try {
-        const BudgetShare share(ThumbnailBudget(), PictureMemoryNeeded(path, cell));
+        ImageControl control{0, 0, cell.width(), cell.height(), {}, {}, ratio};
+        const QSize pixels = control.pixelSize();
+        const BudgetShare share(ThumbnailBudget(), PictureMemoryNeeded(path, pixels));
         QImage picture;
-        LoadPictureFile(picture, path, cell);
-        ImageControl control{0, 0, cell.width(), cell.height(), {}, {}};
+        LoadPictureFile(picture, path, pixels);
         ShowBitmapInImage(control, picture);
         loaded.bitmap = control.picture;
     } catch (const std::bad_alloc&) {
@@ -36,12 +37,12 @@ LoadedPicture LoadThumbnail(const QString& path, QSize cell)
     return loaded;
 }
 
-std::vector<LoadedPicture> LoadPicturesInParallel(const QStringList& paths, QSize cell)
+std::vector<LoadedPicture> LoadPicturesInParallel(const QStringList& paths, QSize cell, double ratio)
 {
     std::vector<std::future<LoadedPicture>> pending;
     pending.reserve(paths.size());
     for (const QString& path : paths)
-        pending.push_back(std::async(std::launch::async, LoadThumbnail, path, cell));
+        pending.push_back(std::async(std::launch::async, LoadThumbnail, path, cell, ratio));
     std::vector<LoadedPicture> pictures;
     pictures.reserve(paths.size());
     for (auto& picture : pending)

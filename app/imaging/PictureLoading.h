@@ -17,11 +17,13 @@ struct LoadedPicture {
 // files: large ones wait for each other instead of decoding side by side.
 inline constexpr qint64 ThumbnailMemoryBudget = qint64(1) << 30;
 
-// Reads one file for a cell of `cell` size and shrinks it to fit (never
-// enlarged). A JPEG file decodes at the smallest reduced scale that still
-// covers the cell. Waits for its share of the thumbnail memory budget first.
-// An empty path is no picture and no error. Safe on any thread.
-[[nodiscard]] LoadedPicture LoadThumbnail(const QString& path, QSize cell);
+// Reads one file for a cell of `cell` points on a screen of `ratio` pixels a
+// point and shrinks it to fit the cell's pixels (never enlarged); the picture
+// carries the ratio. A JPEG file decodes at the smallest reduced scale that
+// still covers the cell's pixels. Waits for its share of the thumbnail memory
+// budget first. An empty path is no picture and no error. Safe on any thread.
+[[nodiscard]] LoadedPicture LoadThumbnail(const QString& path, QSize cell, double ratio = 1.0);
 
 // LoadThumbnail of every file at the same time, one thread each.
-[[nodiscard]] std::vector<LoadedPicture> LoadPicturesInParallel(const QStringList& paths, QSize cell);
+[[nodiscard]] std::vector<LoadedPicture> LoadPicturesInParallel(const QStringList& paths, QSize cell,
+                                                                double ratio = 1.0);

@@ -15,17 +15,17 @@ ThumbnailLoader::~ThumbnailLoader()
     pool_.waitForDone();
 }
 
-void ThumbnailLoader::load(const QStringList& paths, QSize cell)
+void ThumbnailLoader::load(const QStringList& paths, QSize cell, double ratio)
 {
     const int page = ++page_;
     pool_.clear();
     pending_ = int(paths.size());
     errors_.clear();
     for (int index = 0; index < paths.size(); ++index) {
-        pool_.start([this, page, index, path = paths[index], cell] {
+        pool_.start([this, page, index, path = paths[index], cell, ratio] {
             if (page != page_)
                 return; // the operator has moved on
-            const LoadedPicture picture = LoadThumbnail(path, cell);
+            const LoadedPicture picture = LoadThumbnail(path, cell, ratio);
             QMetaObject::invokeMethod(this, [this, page, index, picture] { arrive(page, index, picture); },
                                       Qt::QueuedConnection);
         });

@@ -17,9 +17,9 @@ public:
     explicit ThumbnailLoader(QObject* parent = nullptr);
     ~ThumbnailLoader() override;
 
-    // Starts loading the files for cells of `cell` size. Pictures of an
-    // earlier page that have not arrived yet are dropped.
-    void load(const QStringList& paths, QSize cell);
+    // Starts loading the files for cells of `cell` points at `ratio` pixels a
+    // point. Pictures of an earlier page that have not arrived yet are dropped.
+    void load(const QStringList& paths, QSize cell, double ratio = 1.0);
     // Whether pictures of the latest page are still to arrive.
     [[nodiscard]] bool busy() const { return pending_ > 0; }
 

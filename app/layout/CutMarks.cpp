@@ -87,6 +87,10 @@ std::vector<QRect> CutMarks(const std::vector<QRect>& photos, const std::vector<
 void DrawCutMarks(QImage& canvas, const std::vector<QRect>& marks, double scale)
 {
     QPainter painter(&canvas);
+    // Placed on the canvas's own pixels, so a mark on a dense screen is as thin as it can be.
+    const double pixelRatio = canvas.devicePixelRatio();
+    painter.scale(1 / pixelRatio, 1 / pixelRatio);
+    scale *= pixelRatio;
     for (const QRect& mark : marks) {
         const int left = roundHalfEven(mark.left() * scale);
         const int top = roundHalfEven(mark.top() * scale);

@@ -13,6 +13,6 @@
 [[nodiscard]] std::vector<QRect> CutMarks(const std::vector<QRect>& photos,
                                           const std::vector<QRect>& captions, QSize page);
 
-// Draws the marks in grey on a picture of the page at `scale` canvas pixels
-// per print pixel; a mark stays at least one pixel thick.
+// Draws the marks in grey on a picture of the page at `scale` canvas points
+// per print pixel; a mark stays at least one pixel of the canvas thick.
 void DrawCutMarks(QImage& canvas, const std::vector<QRect>& marks, double scale);

@@ -6,7 +6,8 @@ PrinterColour LoadPrinterColour(const PrintQuality& quality, QStringList& findin
         return {};
     try {
         const QByteArray profile = ReadProfileFile(quality.printerProfile);
-        return {ColourTransform::FromSrgb(profile, quality.intent)};
+        return {ColourTransform::FromSrgb(profile, quality.intent),
+                ColourTransform::ProofOn(profile, quality.intent)};
     } catch (const ColourProfileError&) {
         findings << QStringLiteral("找不到或无法读取打印机颜色配置文件“%1”，打印时不做颜色转换。")
                         .arg(quality.printerProfile);

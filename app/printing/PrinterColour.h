@@ -8,6 +8,7 @@
 // The colours of the photo printer with its media, from Main.cf's printer profile.
 struct PrinterColour {
     ColourTransform toPrinter; // sRGB to the printer's colours; empty: pages go out in sRGB
+    ColourTransform proof;     // sRGB as the printer renders it, for the screen; empty without a profile
 };
 
 // Builds the conversion from the profile with the rendering intent. A

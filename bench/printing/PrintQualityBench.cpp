@@ -101,6 +101,32 @@ void ReportQuality()
     }
 }
 
+// The printer's page in two ways: each photo resampled once, straight to the
+// printer's grid (as if the page were composed there), or filled at the page's
+// grid and then stretched with the page (as printed), by each filter.
+void ReportPrinterGrid(const char* name, const QImage& source, QSize slot)
+{
+    const ScopedResampling chosen(Resampling::Quality);
+    const QSize printed(std::lround(slot.width() * 1842.0 / 1855), std::lround(slot.height() * 1268.0 / 1245));
+    const QImage reference = Reference(source, printed);
+    const auto resized = [](QImage bitmap, QSize size) {
+        ResizeBitmap(bitmap, size.width(), size.height());
+        return bitmap;
+    };
+    const QImage filled = resized(source, slot);
+    const auto stretched = [&](int filter) {
+        QImage out = NewBitmap24(printed.width(), printed.height());
+        cv::Mat view = CvView(out);
+        cv::resize(CvView(filled), view, view.size(), 0, 0, filter);
+        return out;
+    };
+    std::printf("%s on the printer's grid, PSNR against the double-precision reduction: resampled once "
+                "%.1f dB; filled then stretched: cubic %.1f dB, Lanczos %.1f dB, linear %.1f dB\n",
+                name, Psnr(resized(source, printed), reference),
+                Psnr(stretched(cv::INTER_CUBIC), reference), Psnr(stretched(cv::INTER_LANCZOS4), reference),
+                Psnr(stretched(cv::INTER_LINEAR), reference));
+}
+
 // The preview of 8 slots from one 20-megapixel photo: each slot filled, then
 // the page shrunk into the preview area.
 void PreviewOfEightSlots(benchmark::State& state)
@@ -168,6 +194,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     ReportQuality();
+    ReportPrinterGrid("zone plate", ZoneSource(), Slot);
+    ReportPrinterGrid("portrait", Portrait(), Portrait().size() / 2);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

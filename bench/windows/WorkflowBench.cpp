@@ -14,6 +14,7 @@
 #include "PageComposition.h"
 #include "PictureFile.h"
 #include "PictureLoading.h"
+#include "PictureWidget.h"
 #include "PreviewScreen.h"
 #include "SamplePortrait.h"
 #include "TIdItem.h"
@@ -107,6 +108,15 @@ void benchThumbnailPage(const QStringList& paths)
     std::printf("  thumbnail %dx%d beside %dx%d, mean difference %.1f of 255 per channel\n",
                 reduced[0].picture.width(), reduced[0].picture.height(), full[0].picture.width(),
                 full[0].picture.height(), meanDifference(reduced[0].picture, full[0].picture));
+    // On a dense screen the cells take twice the pixels each way.
+    QSize dense;
+    const double parallelDense = bestSeconds([&] {
+        const std::vector<LoadedPicture> pictures = LoadPicturesInParallel(paths, Cell, 2.0);
+        dense = pictures[0].bitmap.size();
+    });
+    std::printf("the same page at device pixel ratio 2: %7.3f s (target < 0.5 s)"
+                "   |   %7.3f s at ratio 1; thumbnail %dx%d\n",
+                parallelDense, parallel, dense.width(), dense.height());
 }
 
 // Eight 35 x 45 mm portrait slots on a landscape 152 x 102 mm page.
@@ -163,8 +173,9 @@ int benchPreview(int argc, char* argv[], const QString& photoPath)
         std::memcpy(page.bits(), copy.constBits(), size_t(copy.sizeInBytes()));
     }, 20);
 
-    std::printf("preview of 8 slots from one 20 MP photo: %7.3f s (target < 1 s)"
-                "   |   %7.3f s decoding that photo\n", build, decode);
+    std::printf("preview of 8 slots from one 20 MP photo at ratio %.3g: %7.3f s (target < 1 s;"
+                " < 0.15 s at ratio 2)   |   %7.3f s decoding that photo\n",
+                preview.ImgPreview->control().ratio, build, decode);
     std::printf("ComposePage %dx%d:                     %7.2f ms (target < 50 ms)"
                 "   |   %7.2f ms copying a page of that size\n",
                 state.ResultWidth, state.ResultHeight, compose * 1e3, copyPage * 1e3);
@@ -239,8 +250,17 @@ int main(int argc, char* argv[])
     QTemporaryDir folder;
     const QStringList paths = writePhotos(folder.path());
     std::fflush(stdout);
-    const int previewResult = QProcess::execute(QCoreApplication::applicationFilePath(),
-                                                {QStringLiteral("--preview"), paths[0]});
+    int previewResult = 0;
+    for (const char* scale : {"1", "2"}) {
+        QProcess preview;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+        preview.setProcessEnvironment(environment);
+        preview.setProcessChannelMode(QProcess::ForwardedChannels);
+        preview.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--preview"), paths[0]});
+        preview.waitForFinished(-1);
+        previewResult |= preview.exitCode();
+    }
     benchThumbnailPage(paths);
     std::fflush(stdout);
     int thumbnailResult = 0;

@@ -27,6 +27,26 @@ TEST(ShowBitmapInImage, ShrinksLargePicturesOnlyKeepingTheirProportions)
     }
 }
 
+TEST(ShowBitmapInImage, OnADenseScreenFillsTheControlsPixelsAndCarriesTheRatio)
+{
+    const struct {
+        double ratio;
+        QSize pixels; // of a 101 x 78 control
+        QSize shown;  // a 1000 x 500 picture in it
+    } cases[] = {{1.0, {101, 78}, {101, 50}}, {1.25, {127, 98}, {127, 64}},
+                 {1.5, {152, 117}, {152, 76}}, {2.0, {202, 156}, {202, 101}}};
+    for (const auto& c : cases) {
+        ImageControl control{0, 0, 101, 78, {}, {}, c.ratio};
+        EXPECT_EQ(control.pixelSize(), c.pixels) << c.ratio;
+        ShowBitmapInImage(control, Filled(1000, 500, qRgb(1, 2, 3)));
+        EXPECT_EQ(control.picture.size(), c.shown) << c.ratio;
+        EXPECT_EQ(control.picture.devicePixelRatio(), c.ratio);
+        control.picture = QImage();
+        EXPECT_EQ(control.canvas().size(), c.pixels) << c.ratio;
+        EXPECT_EQ(control.canvas().devicePixelRatio(), c.ratio);
+    }
+}
+
 TEST(LoadPictureIntoImage, ShowsTheFileShrunkOrFailsLeavingThePicture)
 {
     QTemporaryDir folder;

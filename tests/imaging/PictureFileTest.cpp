@@ -274,8 +274,9 @@ TEST_F(PictureFileTest, DamagedJpegDataIsRefusedHarmlessWarningsAreNot)
     for (const auto& c : cases) {
         const std::string failure = ReadFailure(written(c.name, c.bytes));
         EXPECT_EQ(!failure.empty(), c.refused) << c.name << ": " << failure;
-        if (c.refused)
+        if (c.refused) {
             EXPECT_THAT(failure, testing::HasSubstr(c.name));
+        }
     }
 }
 

@@ -62,6 +62,28 @@ TEST(LibraryPage, PrinterProfileConvertsThePageAsLittleCmsDoes)
     EXPECT_EQ(PrinterPage(libraryPage, {}), libraryPage);
 }
 
+// The soft proof shows sRGB colours as the printer prints them: through its
+// profile and back, relative to white; what it cannot print comes back duller.
+TEST(LibraryPage, SoftProofIsThePrintersColoursSeenBack)
+{
+    QImage colours = NewBitmap24(4, 1);
+    const QColor samples[] = {Qt::red, QColor(128, 128, 128), QColor(224, 172, 140), Qt::white};
+    for (int x = 0; x < 4; ++x)
+        colours.setPixelColor(x, 0, samples[x]);
+    const QByteArray printer = NarrowGamutProfile();
+    for (const RenderingIntent intent : {RenderingIntent::Perceptual, RenderingIntent::RelativeColorimetric}) {
+        const int lcmsIntent = intent == RenderingIntent::Perceptual ? INTENT_PERCEPTUAL : INTENT_RELATIVE_COLORIMETRIC;
+        const unsigned flags = intent == RenderingIntent::Perceptual ? 0 : cmsFLAGS_BLACKPOINTCOMPENSATION;
+        const QImage printed = LittleCmsConverted(colours, {}, printer, lcmsIntent, flags);
+        const QImage seenBack = LittleCmsConverted(printed, printer, {}, INTENT_RELATIVE_COLORIMETRIC, flags);
+        QImage proofed = colours;
+        ColourTransform::ProofOn(printer, intent).apply(proofed);
+        EXPECT_LE(LargestDifference(proofed, seenBack), 2);
+        EXPECT_LT(proofed.pixelColor(0, 0).red() - proofed.pixelColor(0, 0).green(), 230); // duller red
+        EXPECT_EQ(proofed.pixelColor(3, 0), QColor(Qt::white));
+    }
+}
+
 // A profile that cannot be read is a finding, and pages go out unconverted.
 TEST(LibraryPage, MissingOrBrokenPrinterProfileIsAFinding)
 {
@@ -76,6 +98,7 @@ TEST(LibraryPage, MissingOrBrokenPrinterProfileIsAFinding)
         QStringList findings;
         const PrinterColour colour = LoadPrinterColour({Resampling::Nearest, folder.filePath(c.name), {}}, findings);
         EXPECT_EQ(colour.toPrinter.isEmpty(), !c.converts) << c.name;
+        EXPECT_EQ(colour.proof.isEmpty(), !c.converts) << c.name;
         EXPECT_EQ(findings.size(), c.converts ? 0 : 1) << c.name;
         if (!c.converts) {
             EXPECT_TRUE(findings.value(0).contains(c.name));

@@ -68,11 +68,12 @@ double GreenDeviation(const QImage& bitmap, const QRect& area)
     return std::sqrt(std::max(0.0, squares / count - mean * mean));
 }
 
-QByteArray AdobeRgbProfile()
+namespace {
+
+QByteArray MatrixProfile(const cmsCIExyYTRIPLE& primaries, double gammaValue)
 {
     cmsCIExyY white{0.3127, 0.3290, 1.0};
-    const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 563.0 / 256.0);
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, gammaValue);
     cmsToneCurve* curves[3] = {gamma, gamma, gamma};
     cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
     cmsFreeToneCurve(gamma);
@@ -82,6 +83,18 @@ QByteArray AdobeRgbProfile()
     cmsSaveProfileToMem(profile, bytes.data(), &size);
     cmsCloseProfile(profile);
     return bytes;
+}
+
+} // namespace
+
+QByteArray AdobeRgbProfile()
+{
+    return MatrixProfile({{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}}, 563.0 / 256.0);
+}
+
+QByteArray NarrowGamutProfile()
+{
+    return MatrixProfile({{0.55, 0.33, 1.0}, {0.30, 0.55, 1.0}, {0.17, 0.13, 1.0}}, 2.2);
 }
 
 QImage LittleCmsConverted(const QImage& bitmap, const QByteArray& from, const QByteArray& to, int intent,

@@ -36,6 +36,9 @@ using Pixel = std::array<int, 3>; // blue, green, red
 // An Adobe RGB (1998) ICC profile built by Little CMS: D65 white, the wide
 // gamut's primaries, gamma 563/256.
 [[nodiscard]] QByteArray AdobeRgbProfile();
+// A printer-like RGB profile whose gamut is narrower than sRGB's, so saturated
+// sRGB colours fall outside it.
+[[nodiscard]] QByteArray NarrowGamutProfile();
 
 // Little CMS's own conversion of a 24-bit bitmap between two profiles
 // (empty: sRGB), as a reference for the application's colour handling.

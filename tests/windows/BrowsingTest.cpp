@@ -188,8 +188,9 @@ TEST_F(Browsing, TemplatePagesEndWithTheCustomTemplate)
         // A missing file is said at start, by name.
         const QStringList shown = messages.take();
         EXPECT_EQ(shown.size(), c.templates < 0 ? 1 : 0) << shown.join('|').toStdString();
-        if (c.templates < 0 && !shown.isEmpty())
+        if (c.templates < 0 && !shown.isEmpty()) {
             EXPECT_TRUE(shown[0].contains(path("conf/Template.cf")));
+        }
     }
 }
 

@@ -3,11 +3,14 @@
 #include "PageComposition.h"
 #include "PageGeometry.h"
 #include "PictureWidget.h"
+#include "PrinterColour.h"
 #include "PreviewScreen.h"
 #include "SourceScreen.h"
 #include "TIdItem.h"
 #include "TemplateScreen.h"
+#include "TestPictures.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QTest>
 
@@ -85,6 +88,38 @@ TEST_F(MainWindowFlow, PhotosTemplatePreviewDragAndUnlinkEndOnTheComposedPage)
     EXPECT_EQ(state.PageBmp.size(), QSize(1855, 1245));
     EXPECT_EQ(CheckReadyToPrint(state), QString());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('|').toStdString();
+}
+
+// The toggle is there only with a printer profile and only on the preview; it
+// shows the page and its slots through the soft proof without touching the page.
+TEST_F(MainWindowFlow, SoftProofShowsThePreviewInThePrintersColours)
+{
+    const auto shownMiddle = [this] {
+        const QImage shown = slot(1).Image->grab().toImage();
+        return shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    };
+    selectTwoPhotosAndTemplate();
+    clickPreview();
+    EXPECT_FALSE(window->ChkSoftProof->isVisible());
+
+    const QByteArray printer = NarrowGamutProfile();
+    state.PrinterColours = {ColourTransform::FromSrgb(printer, RenderingIntent::Perceptual),
+                            ColourTransform::ProofOn(printer, RenderingIntent::Perceptual)};
+    QTest::mouseClick(window->ImgTemplate, Qt::LeftButton);
+    EXPECT_FALSE(window->ChkSoftProof->isVisible());
+    clickPreview();
+    ASSERT_TRUE(window->ChkSoftProof->isVisible());
+    EXPECT_EQ(shownMiddle(), Red);
+
+    window->ChkSoftProof->setChecked(true);
+    QImage red = SolidPhoto(1, 1, Red);
+    state.PrinterColours.proof.apply(red);
+    EXPECT_EQ(shownMiddle(), red.pixelColor(0, 0));
+    EXPECT_NE(shownMiddle(), Red);
+    EXPECT_EQ(composedAt(10, 5), Red);
+
+    window->ChkSoftProof->setChecked(false);
+    EXPECT_EQ(shownMiddle(), Red);
 }
 
 TEST_F(MainWindowFlow, PreviewRefusesWithoutPhotosThenWithoutTemplate)

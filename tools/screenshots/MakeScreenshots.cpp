@@ -1,6 +1,8 @@
 // Makes the README's two pictures from the data folder it runs in: the main
 // window on the preview of the demo photos, and that page as the printer
-// emulator printed it.
+// emulator printed it. On a dense screen (QT_SCALE_FACTOR=2) it makes the
+// window's picture only, as main-window@2x.png: the printed page is the same
+// on every screen.
 //
 //   framewise-screenshots <docs folder> <emulator's output folder>
 
@@ -47,11 +49,18 @@ int main(int argc, char* argv[])
     QTimer::singleShot(300, &settle, &QEventLoop::quit);
     settle.exec();
 
-    const QString windowFile = docs.filePath(QStringLiteral("main-window.png"));
+    const double ratio = window.devicePixelRatioF();
+    const QString windowFile = docs.filePath(
+        ratio == 1.0 ? QStringLiteral("main-window.png")
+                     : QStringLiteral("main-window@%1x.png").arg(ratio));
     const QString pageFile = docs.filePath(QStringLiteral("printed-page.png"));
     if (!window.grab().save(windowFile)) {
         std::fprintf(stderr, "framewise-screenshots: cannot write %s\n", qPrintable(windowFile));
         return 1;
+    }
+    if (ratio != 1.0) {
+        std::printf("%s\n", qPrintable(windowFile));
+        return 0;
     }
     window.ImgPrintClick();
     const QImage page(printed.filePath(QStringLiteral("page-0001.bmp")));

@@ -27,7 +27,9 @@ void PaintLabel(QPainter& p, const QRectF& box, const QString& label, int pixels
 
 QImage PaintButton(const QImage& backdrop, QPoint place, const ButtonLook& look)
 {
-    QImage image = backdrop.copy(QRect(place, look.size));
+    const double scale = backdrop.devicePixelRatio();
+    QImage image = backdrop.copy(QRect(place * scale, look.size * scale));
+    image.setDevicePixelRatio(scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(QPointF(0, 0), look.size);

@@ -8,9 +8,9 @@
 
 namespace {
 
-QImage EditorBackground()
+QImage EditorBackground(double scale)
 {
-    QImage image(800, 600, QImage::Format_RGB888);
+    QImage image = Studio::Canvas({800, 600}, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     PaintWindowBase(p, 78, QStringLiteral("照片编辑"));
@@ -22,9 +22,9 @@ QImage EditorBackground()
 
 } // namespace
 
-std::vector<NamedPicture> EditorPictures()
+std::vector<NamedPicture> EditorPictures(double scale)
 {
-    const QImage background = EditorBackground();
+    const QImage background = EditorBackground(scale);
     const auto tool = [&](const char* file, QPoint place, Icon icon, const char* label) {
         return NamedPicture{file, PaintButton(background, place,
                                               {ButtonKind::Tool, {48, 58}, icon,

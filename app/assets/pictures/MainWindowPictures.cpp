@@ -16,9 +16,9 @@ void PaintEmptyPlace(QPainter& p, const QRect& box)
     p.drawRoundedRect(QRectF(box).adjusted(-2.5, -2.5, 2.5, 2.5), 4, 4);
 }
 
-QImage MainBackground()
+QImage MainBackground(double scale)
 {
-    QImage image(800, 600, QImage::Format_RGB888);
+    QImage image = Studio::Canvas({800, 600}, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     PaintWindowBase(p, 40, QStringLiteral("Framewise  证件照排版打印"));
@@ -41,9 +41,9 @@ QImage MainBackground()
     return image;
 }
 
-QImage SourceFrame()
+QImage SourceFrame(double scale)
 {
-    QImage image(107, 101, QImage::Format_RGB888);
+    QImage image = Studio::Canvas({107, 101}, scale);
     image.fill(Studio::Card);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -56,9 +56,9 @@ QImage SourceFrame()
     return image;
 }
 
-QImage CustomTemplateEntry()
+QImage CustomTemplateEntry(double scale)
 {
-    QImage image(100, 100, QImage::Format_RGB888);
+    QImage image = Studio::Canvas({100, 100}, scale);
     image.fill(Studio::Card);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -82,9 +82,9 @@ QImage CustomTemplateEntry()
 
 } // namespace
 
-std::vector<NamedPicture> MainWindowPictures()
+std::vector<NamedPicture> MainWindowPictures(double scale)
 {
-    const QImage background = MainBackground();
+    const QImage background = MainBackground(scale);
     const QSize column(96, 56);
     const auto columnButton = [&](const char* file, int top, Icon icon, const char* label,
                                   QColor fill = Studio::Slate) {
@@ -108,7 +108,7 @@ std::vector<NamedPicture> MainWindowPictures()
                                   {ButtonKind::Round, {28, 28}, Icon::Up, {}, Studio::Slate})},
         {"bt_down.bmp", PaintButton(background, {611, 305},
                                     {ButtonKind::Round, {29, 27}, Icon::Down, {}, Studio::Slate})},
-        {"srcImgBg.bmp", SourceFrame()},
-        {"selfDefineTempl.bmp", CustomTemplateEntry()},
+        {"srcImgBg.bmp", SourceFrame(scale)},
+        {"selfDefineTempl.bmp", CustomTemplateEntry(scale)},
     };
 }

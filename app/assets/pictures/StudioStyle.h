@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 
 // The calm studio look shared by every interface picture.
 namespace Studio {
@@ -17,6 +18,15 @@ inline const QColor Card(255, 255, 255);
 inline const QColor Tray(247, 248, 249);
 inline const QColor Muted(110, 120, 130);     // small print
 inline const QColor Photo(214, 222, 230);     // photo frames on thumbnails
+
+// A picture of `points` size painted at `scale` pixels a point: a painter on it
+// draws in points.
+inline QImage Canvas(QSize points, double scale, QImage::Format format = QImage::Format_RGB888)
+{
+    QImage image(points * scale, format);
+    image.setDevicePixelRatio(scale);
+    return image;
+}
 
 // The CJK face every label is written in, at a pixel size.
 inline QFont Font(int pixels, bool bold = false)

@@ -26,9 +26,9 @@ void PaintSitter(QPainter& p, const QRectF& frame)
     p.setClipping(false);
 }
 
-QImage LayoutThumbnail(const TTemplate& layout)
+QImage LayoutThumbnail(const TTemplate& layout, double pixelScale)
 {
-    QImage image(QSize(ThumbnailSide, ThumbnailSide), QImage::Format_RGB888);
+    QImage image = Studio::Canvas({ThumbnailSide, ThumbnailSide}, pixelScale);
     image.fill(Studio::Card);
     const TPaperType& paper = layout.Paper;
     const double pageWidth = OrientedWidth(paper.Width, paper.Height, layout.PaperAlign);
@@ -67,7 +67,7 @@ QImage LayoutThumbnail(const TTemplate& layout)
 
 } // namespace
 
-std::vector<NamedPicture> TemplateThumbnails(const QList<TTemplate>& templates)
+std::vector<NamedPicture> TemplateThumbnails(const QList<TTemplate>& templates, double scale)
 {
     std::vector<NamedPicture> thumbnails;
     for (const TTemplate& layout : templates) {
@@ -75,7 +75,7 @@ std::vector<NamedPicture> TemplateThumbnails(const QList<TTemplate>& templates)
         const QString prefix = QStringLiteral("\\image\\");
         if (!layout.IndexPic.startsWith(prefix, Qt::CaseInsensitive) || layout.Pics.isEmpty())
             continue;
-        thumbnails.push_back({layout.IndexPic.mid(prefix.size()), LayoutThumbnail(layout)});
+        thumbnails.push_back({layout.IndexPic.mid(prefix.size()), LayoutThumbnail(layout, scale)});
     }
     return thumbnails;
 }

@@ -6,6 +6,7 @@
 #include "InterfacePictures.h"
 #include "Messages.h"
 #include "PictureWidget.h"
+#include "ScreenDensity.h"
 #include "TSourceFileSelForm.h"
 
 #include <QComboBox>
@@ -120,6 +121,11 @@ void TSelfDefineTemplForm::FormCreate()
     ImgBtCancel = new PictureWidget(this, QStringLiteral("ImgBtCancel"));
     ImgBtCancel->place(260, 181, 90, 34);
     loadButtonPictures();
+    new ScreenDensity(*this, [this](double ratio) {
+        for (PictureWidget* button : {ImgBtOk, ImgBtCancel})
+            button->setPixelRatio(ratio);
+        loadButtonPictures();
+    });
 
     // Between the two middle boxes and beside the buttons: what OK would give.
     GridSketch = new CustomGridSketch(this);
@@ -144,7 +150,7 @@ void TSelfDefineTemplForm::FormCreate()
 // A missing or unreadable picture leaves its button blank but clickable.
 void TSelfDefineTemplForm::loadButtonPictures()
 {
-    InterfacePictures picture(state_.WorkDir);
+    InterfacePictures picture(state_.WorkDir, devicePixelRatioF());
     for (auto [button, name] : {std::pair{ImgBtOk, "bt_ok"}, std::pair{ImgBtCancel, "bt_cancel"}}) {
         button->setCursor(Qt::PointingHandCursor);
         button->setPicture(picture(QLatin1String(name) + QStringLiteral(".bmp")));

@@ -10,6 +10,9 @@
 #include "InterfacePictures.h"
 #include "Messages.h"
 #include "PictureWidget.h"
+#include "Resize.h"
+#include "Rounding.h"
+#include "ScreenDensity.h"
 #include "SlotCheck.h"
 #include "TFormAdjustID.h"
 #include "TIdItem.h"
@@ -48,10 +51,12 @@ TPicEditorForm::TPicEditorForm(const ProgramSettings& settings, QWidget* parent)
     setFixedSize(800, 600);
     // Closing the main window ends the program, also while an edit is open.
     setAttribute(Qt::WA_QuitOnClose, false);
+    pixelRatio_ = devicePixelRatioF();
     createControls();
     (new TitleBarDrag(this, 48))->watch(ImgBg);
     loadPictures();
     ImgBtRule->setPicture(hideRulePicture_);
+    new ScreenDensity(*this, [this](double ratio) { RunHandler([this, ratio] { setPixelRatio(ratio); }); });
     CaptionFont = QApplication::font();
     CaptionFont.setPointSize(8);
     DigitalPhotoDialog = [this] {
@@ -159,7 +164,7 @@ void TPicEditorForm::createControls()
 // A picture that cannot be read leaves its control blank and is reported once.
 void TPicEditorForm::loadPictures()
 {
-    InterfacePictures picture(settings_.WorkDir);
+    InterfacePictures picture(settings_.WorkDir, pixelRatio_);
     ImgBg->setPicture(picture(QStringLiteral("img_bg_editor.jpg")));
     const std::pair<PictureWidget*, const char*> buttons[] = {
         {ImgBtContrast, "bt_contrast"}, {ImgBtBrightness, "bt_brightness"},
@@ -235,6 +240,7 @@ void TPicEditorForm::ShowFor(TIdItem& slot)
     {
         const WaitCursor wait;
         edit_.setEditorBmp(slot.EditorBmp);
+        prepareDensePhoto();
     }
     showHistoryButtons();
     RedrawEditor();
@@ -321,6 +327,38 @@ void TPicEditorForm::BtExportDigitalClick()
                         .arg(rules.digitalMinKb ? QString::number(*rules.digitalMinKb) : QStringLiteral("0"),
                              rules.digitalMaxKb ? QString::number(*rules.digitalMaxKb) : QStringLiteral("∞"), size,
                              fileName));
+}
+
+void TPicEditorForm::setPixelRatio(double ratio)
+{
+    pixelRatio_ = ratio;
+    for (PictureWidget* control : findChildren<PictureWidget*>())
+        control->setPixelRatio(ratio);
+    loadPictures();
+    ImgBtRule->setPicture(RuleShown ? hideRulePicture_ : showRulePicture_);
+    showHistoryButtons();
+    ImgEditor->control().picture = QImage();
+    if (!editing())
+        return;
+    prepareDensePhoto();
+    RedrawEditor();
+}
+
+// The slot's photo at the display scale times the screen's ratio, so the area
+// shows the photo's own detail on a dense screen.
+void TPicEditorForm::prepareDensePhoto()
+{
+    const double ratio = ImgEditor->control().ratio;
+    if (ratio <= 1.0 || !slot_) {
+        edit_.setDenseEditorBmp({}, 1.0);
+        return;
+    }
+    const QImage& source = slot_->SourceBmp;
+    const double scale = slot_->displayRatioInEditor * ratio;
+    QImage dense = Bitmap24Copy(source);
+    ResizeBitmap(dense, std::max(1, roundHalfEven(source.width() * scale)),
+                 std::max(1, roundHalfEven(source.height() * scale)));
+    edit_.setDenseEditorBmp(dense, ratio);
 }
 
 void TPicEditorForm::showHistoryButtons()

@@ -39,6 +39,9 @@ public:
     [[nodiscard]] const QImage& cancelPicture() const;
 
     void RedrawEditor();
+    // Every picture of the window painted afresh at `ratio` pixels a point, as
+    // when the window comes onto a screen of another density.
+    void setPixelRatio(double ratio);
     // Records a change and shows the picture rendered afresh from the slot's photo.
     void CommitAdjustment(const Adjustment& change);
 
@@ -98,12 +101,14 @@ private:
     void openAdjustDialog(AdjustKind kind);
     void showHistoryButtons();
     void endEdit();
+    void prepareDensePhoto();
 
     const ProgramSettings& settings_;
     PhotoEdit edit_;
     TIdItem* slot_ = nullptr; // the slot being edited; cleared when it goes away
     TFormAdjustID* adjustDialog_ = nullptr;
     bool placed_ = false;
+    double pixelRatio_ = 1.0;
     QImage showRulePicture_, hideRulePicture_;
     QImage undoPicture_, undoUnusablePicture_, redoPicture_, redoUnusablePicture_;
 };

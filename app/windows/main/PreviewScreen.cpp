@@ -43,6 +43,21 @@ void PreviewScreen::BuildPreview()
     }
 }
 
+void PreviewScreen::setSoftProof(bool on)
+{
+    softProof_ = on;
+    showProof();
+}
+
+void PreviewScreen::showProof()
+{
+    const ColourTransform proof = softProof_ ? state_.PrinterColours.proof : ColourTransform();
+    ImgPreview->setColourProof(proof);
+    for (const auto& slot : state_.IdItems)
+        if (slot->Image)
+            slot->Image->setColourProof(proof);
+}
+
 void PreviewScreen::dropPreview()
 {
     state_.IdItems.clear();
@@ -96,5 +111,22 @@ void PreviewScreen::buildPage()
         if (!slot->Filled)
             slot->fillSrcPic(1);
     DrawCutMarks(ImgPreview->control().canvas(), SlotCutMarks(state_), fit.ratio);
+    ImgPreview->refresh();
+    showProof();
+}
+
+void PreviewScreen::setPixelRatio(double ratio)
+{
+    ImgPreview->setPixelRatio(ratio);
+    for (const auto& slot : state_.IdItems)
+        slot->setPixelRatio(ratio);
+    if (state_.IdItems.empty() && ImgPreview->isHidden())
+        return;
+    ImgPreview->control().picture = QImage();
+    ClearImage(ImgPreview->control());
+    DrawRedDottedBorder(ImgPreview->control());
+    for (const auto& slot : state_.IdItems)
+        slot->Redraw();
+    DrawCutMarks(ImgPreview->control().canvas(), SlotCutMarks(state_), state_.templateDispRatio);
     ImgPreview->refresh();
 }

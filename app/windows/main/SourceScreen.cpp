@@ -2,7 +2,9 @@
 
 #include "AppState.h"
 #include "FileNameCodec.h"
+#include "ElidedText.h"
 #include "FolderListing.h"
+#include "FolderTree.h"
 #include "GridPaging.h"
 #include "HandlerEdge.h"
 #include "PictureCells.h"
@@ -41,7 +43,7 @@ SourceScreen::SourceScreen(AppState& state, QWidget* parent)
 {
     setObjectName(QStringLiteral("PanelSrcImg"));
 
-    folders_ = new QFileSystemModel(this);
+    folders_ = new FolderModel(this);
     folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     folders_->setOption(QFileSystemModel::DontWatchForChanges);
     folders_->setRootPath(QDir::rootPath());
@@ -54,6 +56,7 @@ SourceScreen::SourceScreen(AppState& state, QWidget* parent)
     ShellTreeView1->setHeaderHidden(true);
     for (int column = 1; column < folders_->columnCount(); ++column)
         ShellTreeView1->hideColumn(column);
+    ShowFolderNamesElided(*ShellTreeView1);
     ShellTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ShellTreeView1, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
         const QModelIndex index = ShellTreeView1->indexAt(at);
@@ -69,6 +72,7 @@ SourceScreen::SourceScreen(AppState& state, QWidget* parent)
     const auto userTakesOver = [this] { scrollPending_.clear(); };
     connect(ShellTreeView1, &QAbstractItemView::pressed, this, userTakesOver);
     connect(ShellTreeView1->verticalScrollBar(), &QScrollBar::actionTriggered, this, userTakesOver);
+    connect(ShellTreeView1->horizontalScrollBar(), &QScrollBar::actionTriggered, this, userTakesOver);
     connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { RunHandler([this] { ShellTreeView1Change(); }); });
 
@@ -139,7 +143,7 @@ void SourceScreen::revealFolder(const QString& folder)
     if (!index.isValid())
         return;
     ShellTreeView1->expand(index);
-    ShellTreeView1->scrollTo(index, QAbstractItemView::PositionAtTop);
+    KeepFolderInView(*ShellTreeView1, index, QAbstractItemView::PositionAtTop);
 }
 
 void SourceScreen::openFolder(const QString& folder)
@@ -160,8 +164,8 @@ void SourceScreen::scrollToPending()
 {
     if (scrollPending_.isEmpty())
         return;
-    const QModelIndex index = folders_->index(scrollPending_);
-    ShellTreeView1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    KeepFolderInView(*ShellTreeView1, folders_->index(scrollPending_),
+                     QAbstractItemView::PositionAtCenter);
 }
 
 void SourceScreen::ShellTreeView1Change()
@@ -204,10 +208,10 @@ void SourceScreen::ShowSrcPage()
             continue;
         const QString& name = state_.FolderFiles[i - 1];
         paths << QDir(state_.CurrentFolder).filePath(name);
-        LabelSrc[k]->setText(ShownFileName(name));
+        ShowElidedText(*LabelSrc[k], ShownFileName(name));
         ImgSrc[k]->setCursor(Qt::WaitCursor);
     }
-    thumbnails_->load(paths, ThumbnailSize);
+    thumbnails_->load(paths, ThumbnailSize, ImgSrc[0]->control().ratio);
 }
 
 void SourceScreen::showCell(int cell, bool visible)

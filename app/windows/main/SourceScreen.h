@@ -6,7 +6,7 @@
 
 struct AppState;
 class PictureWidget;
-class QFileSystemModel;
+class FolderModel;
 class QLabel;
 class QToolButton;
 class QTreeView;
@@ -55,7 +55,7 @@ private:
     void showCell(int cell, bool visible);
 
     AppState& state_;
-    QFileSystemModel* folders_;
+    FolderModel* folders_;
     ThumbnailLoader* thumbnails_;
     QString scrollPending_; // an opened folder kept in sight while the tree loads
 

@@ -4,6 +4,7 @@
 #include "Bitmap24.h"
 #include "Fill.h"
 #include "HandlerEdge.h"
+#include "ImageControl.h"
 #include "Outline.h"
 #include "PageGeometry.h"
 #include "PictureWidget.h"
@@ -25,6 +26,14 @@ const QColor LinkBlue(0, 0, 255);
 const QColor PassGreen(0, 160, 60);
 const QColor FailRed(220, 30, 30);
 const QColor NoFaceGrey(120, 120, 120);
+
+// The bitmap resized to cover `points` at the ratio, carrying the ratio.
+void ResizeForScreen(QImage& bitmap, QSize points, double ratio)
+{
+    const QSize pixels = PixelsCovering(points, ratio);
+    ResizeBitmap(bitmap, pixels.width(), pixels.height());
+    bitmap.setDevicePixelRatio(ratio);
+}
 
 } // namespace
 
@@ -59,17 +68,36 @@ void TIdItem::SetupFrame(const TTemplateIDPic& pic)
     IdType = pic.IdType;
     Linked = true;
     const SlotGeometry geometry = PlaceSlot(Pic, state_.templateDispRatio, Origin);
-    frameBmp = NewBitmap24(geometry.previewSize.width(), geometry.previewSize.height(),
-                           PlaceholderGrey);
+    paintPlaceholder(geometry.previewSize);
+    Image->place(geometry.previewPlace.x(), geometry.previewPlace.y(),
+                 geometry.previewSize.width(), geometry.previewSize.height());
+}
+
+// The grey frame with the ID type's name that an empty slot shows.
+void TIdItem::paintPlaceholder(QSize size)
+{
+    const double ratio = Image->control().ratio;
+    const QSize pixels = PixelsCovering(size, ratio);
+    frameBmp = NewBitmap24(pixels.width(), pixels.height(), PlaceholderGrey);
+    frameBmp.setDevicePixelRatio(ratio);
     QPainter painter(&frameBmp);
     QFont font = painter.font();
     font.setPointSize(12);
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.drawText(QPoint(10, 10 + painter.fontMetrics().ascent()), IdType.Desc);
-    painter.end();
-    Image->place(geometry.previewPlace.x(), geometry.previewPlace.y(),
-                 geometry.previewSize.width(), geometry.previewSize.height());
+}
+
+void TIdItem::setPixelRatio(double ratio)
+{
+    Image->setPixelRatio(ratio);
+    Image->control().picture = QImage();
+    if (Filled) {
+        frameBmp = Bitmap24Copy(CroppedBmp);
+        ResizeForScreen(frameBmp, Image->size(), ratio);
+    } else {
+        paintPlaceholder(Image->size());
+    }
 }
 
 void TIdItem::fillSrcPic(int picNum)
@@ -89,7 +117,7 @@ void TIdItem::ApplyResult(bool apply)
         return;
     Filled = true;
     frameBmp = Bitmap24Copy(CroppedBmp);
-    ResizeBitmap(frameBmp, Image->width(), Image->height());
+    ResizeForScreen(frameBmp, Image->size(), Image->control().ratio);
     state_.Debug.picture(QStringLiteral("frameBmp"), frameBmp);
     for (const auto& other : state_.IdItems) {
         if (!SharesResultsWith(*other))
@@ -146,18 +174,20 @@ void TIdItem::DrawMark(QImage& canvas) const
 void TIdItem::DrawCaptionOnPreview()
 {
     const double ratio = state_.templateDispRatio;
+    const QSize points(roundHalfEven(TextBmp.width() * ratio), roundHalfEven(TextBmp.height() * ratio));
+    const double screen = preview_ ? preview_->control().ratio : 1.0;
     QImage caption = Bitmap24Copy(TextBmp);
-    ResizeBitmap(caption, roundHalfEven(TextBmp.width() * ratio),
-                 roundHalfEven(TextBmp.height() * ratio));
+    ResizeForScreen(caption, points, screen);
     state_.Debug.picture(QStringLiteral("textBmpSmall"), caption);
     const int along = roundHalfEven(Pic.TextPos * PixelsPerMm * ratio);
     QPoint place;
     if (Pic.TextAlign.toLower() != u"landscape") {
         RotateQuarterClockwise(caption);
-        place = QPoint(along, roundHalfEven((Image->height() - caption.height()) / 2.0
+        caption.setDevicePixelRatio(screen);
+        place = QPoint(along, roundHalfEven((Image->height() - points.width()) / 2.0
                                             + Image->y() - Origin.y()));
     } else {
-        place = QPoint(roundHalfEven((Image->width() - caption.width()) / 2.0
+        place = QPoint(roundHalfEven((Image->width() - points.width()) / 2.0
                                      + Image->x() - Origin.x()),
                        along);
     }

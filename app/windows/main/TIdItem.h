@@ -27,6 +27,8 @@ public:
     // Takes CroppedBmp as the slot's result and spreads it to the linked slots.
     void ApplyResult(bool apply);
     void Redraw();
+    // The slot's picture made anew at `ratio` pixels a point; Redraw shows it.
+    void setPixelRatio(double ratio);
 
     void ImageClick();
     void ImageDblClick();
@@ -38,6 +40,7 @@ public:
 private:
     void TakeResultOf(const TIdItem& other);
     void DrawCaptionOnPreview();
+    void paintPlaceholder(QSize size);
     // A small badge in the top right corner: passes, fails, or no face.
     void DrawMark(QImage& canvas) const;
 

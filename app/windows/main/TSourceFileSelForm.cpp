@@ -1,6 +1,7 @@
 #include "TSourceFileSelForm.h"
 
 #include "AppState.h"
+#include "DensePictures.h"
 #include "FaceFinder.h"
 #include "SlotCheck.h"
 #include "GridPaging.h"
@@ -17,6 +18,7 @@
 #include "PrintThroughLibrary.h"
 #include "PrinterColour.h"
 #include "ResamplingChoice.h"
+#include "ScreenDensity.h"
 #include "SelectedPhotos.h"
 #include "SourceScreen.h"
 #include "StartFolder.h"
@@ -28,6 +30,7 @@
 #include "WorkPath.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -105,6 +108,7 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
     state_.SelectedBmps = {};
     state_.Config.loadLists(state_.WorkDir);
     state_.IdItems.clear();
+    pixelRatio_ = devicePixelRatioF();
 
     createButtons();
     state_.CurrentScreen = Screen::SourceSelect;
@@ -116,6 +120,7 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
     PanelPreview = new PreviewScreen(state_, this);
     PanelPreview->setGeometry(ScreenArea);
     PanelPreview->hide();
+    connect(ChkSoftProof, &QCheckBox::toggled, PanelPreview, &PreviewScreen::setSoftProof);
     createStrip();
     const QStringList pictureErrors = loadInterfacePictures();
     if (const QString start = StartFolder(LastUsedFolder(), state_.WorkDir); !start.isEmpty())
@@ -168,6 +173,23 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
         return PageFileChoice{name, filter == bitmaps ? PageFileFormat::Bitmap : PageFileFormat::Jpeg};
     };
     reportStartFindings(pictureErrors + thumbnailErrors);
+    new ScreenDensity(*this, [this](double ratio) { RunHandler([this, ratio] { setPixelRatio(ratio); }); });
+}
+
+void TSourceFileSelForm::setPixelRatio(double ratio)
+{
+    pixelRatio_ = ratio;
+    for (PictureWidget* control : findChildren<PictureWidget*>())
+        control->setPixelRatio(ratio);
+    (void)loadInterfacePictures(); // its findings were told at start
+    if (!state_.CurrentFolder.isEmpty())
+        PanelSrcImg->ShowSrcPage();
+    (void)PanelTemplate->ShowTemplPage();
+    for (int n = 1; n <= state_.SelectedCount; ++n)
+        showInStrip(n);
+    if (state_.CurrentTemplate > 0)
+        ShowSelectedTemplate();
+    PanelPreview->setPixelRatio(ratio);
 }
 
 void TSourceFileSelForm::createButtons()
@@ -201,6 +223,15 @@ void TSourceFileSelForm::createButtons()
     };
     shortcut(Qt::CTRL | Qt::Key_P, &TSourceFileSelForm::ImgPrintClick);
     shortcut(Qt::CTRL | Qt::Key_S, &TSourceFileSelForm::ImgSaveClick);
+
+    ChkSoftProof = new QCheckBox(QStringLiteral("模拟打印效果"), this);
+    ChkSoftProof->setObjectName(QStringLiteral("ChkSoftProof"));
+    ChkSoftProof->setToolTip(QStringLiteral("按打印机颜色配置文件显示照片打印出来的颜色"));
+    QFont small = ChkSoftProof->font();
+    small.setPixelSize(12);
+    ChkSoftProof->setFont(small);
+    ChkSoftProof->setGeometry(688, 417, 100, 16);
+    ChkSoftProof->hide();
 }
 
 void TSourceFileSelForm::createStrip()
@@ -224,7 +255,7 @@ void TSourceFileSelForm::createStrip()
 // result names the pictures that could not be read.
 QStringList TSourceFileSelForm::loadInterfacePictures()
 {
-    InterfacePictures picture(state_.WorkDir);
+    InterfacePictures picture(state_.WorkDir, pixelRatio_);
     ImgBg->setPicture(picture(QStringLiteral("img_background.jpg")));
     const std::pair<PictureWidget*, const char*> buttons[] = {
         {ImgMinimize, "bt_minimize"}, {ImgClose, "bt_close"}, {ImgSource, "bt_source_file_sel"},
@@ -257,6 +288,7 @@ void TSourceFileSelForm::showScreen(QWidget* screen)
     for (QWidget* panel : {static_cast<QWidget*>(PanelSrcImg), static_cast<QWidget*>(PanelTemplate),
                            static_cast<QWidget*>(PanelPreview)})
         panel->setVisible(panel == screen);
+    ChkSoftProof->setVisible(screen == PanelPreview && !state_.PrinterColours.proof.isEmpty());
 }
 
 void TSourceFileSelForm::ImgSourceClick()
@@ -368,7 +400,9 @@ void TSourceFileSelForm::ShowSelectedTemplate()
     ImgSelectedTemplate->refresh();
     const QString indexPic = state_.TemplateNo(state_.CurrentTemplate).IndexPic;
     if (!indexPic.isEmpty())
-        LoadPictureIntoImage(ImgSelectedTemplate->control(), WorkPath(state_.WorkDir, indexPic));
+        LoadPictureIntoImage(ImgSelectedTemplate->control(),
+                             PictureForDensity(WorkPath(state_.WorkDir, indexPic),
+                                               ImgSelectedTemplate->control().ratio).path);
     ImgSelectedTemplate->refresh();
 }
 

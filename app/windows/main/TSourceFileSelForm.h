@@ -12,6 +12,7 @@
 struct AppState;
 class PictureWidget;
 class PreviewScreen;
+class QCheckBox;
 class QPrinter;
 class QLabel;
 class SourceScreen;
@@ -36,6 +37,9 @@ public:
     void ShowSelectedTemplate();
     void ImgPrintClick();
     void ImgSaveClick();
+    // Every picture of the window painted afresh at `ratio` pixels a point, as
+    // when the window comes onto a screen of another density.
+    void setPixelRatio(double ratio);
     // Whether the page may be printed or saved: asks once when a slot fails its rules.
     [[nodiscard]] bool slotsPassOrOperatorGoesOn(const QString& action);
 
@@ -55,6 +59,8 @@ public:
     PictureWidget* ImgMinimize;
     PictureWidget* ImgClose;
     QLabel* InfoLabel;
+    // Shows the preview as the photo printer renders it; only with a printer profile.
+    QCheckBox* ChkSoftProof;
     SourceScreen* PanelSrcImg;
     TemplateScreen* PanelTemplate;
     PreviewScreen* PanelPreview;
@@ -80,6 +86,7 @@ private:
     void printThroughSystemPrinter();
 
     AppState& state_;
+    double pixelRatio_ = 1.0;
     // Each save starts on the filter the operator chose last.
     QString lastSaveFilter_;
 };

@@ -1,6 +1,8 @@
 #include "TemplateScreen.h"
 
 #include "AppState.h"
+#include "DensePictures.h"
+#include "ElidedText.h"
 #include "GridPaging.h"
 #include "HandlerEdge.h"
 #include "PictureCells.h"
@@ -70,23 +72,26 @@ QStringList TemplateScreen::ShowTemplPage()
     ImgUpTempl->setVisible(TemplatePaging.hasPageBefore(state_.TemplPage));
     ImgDownTempl->setVisible(TemplatePaging.hasPageAfter(state_.TemplPage, count));
 
+    const double ratio = ImgTempl[0]->control().ratio;
     QStringList paths;
     for (int k = 1; k <= CellCount; ++k) {
         const int i = TemplatePaging.itemAt(state_.TemplPage, k);
         if (i > count)
             continue;
         const QString indexPic = state_.TemplateNo(i).IndexPic;
-        paths << (indexPic.isEmpty() ? QString() : WorkPath(state_.WorkDir, indexPic)); // empty: no thumbnail
+        paths << (indexPic.isEmpty() // no thumbnail
+                      ? QString()
+                      : PictureForDensity(WorkPath(state_.WorkDir, indexPic), ratio).path);
     }
-    const std::vector<LoadedPicture> pictures = LoadPicturesInParallel(paths, ThumbnailSize);
+    const std::vector<LoadedPicture> pictures = LoadPicturesInParallel(paths, ThumbnailSize, ratio);
 
     for (int k = 0; k < CellCount; ++k) {
         const bool used = k < paths.size();
         ImgTempl[k]->setVisible(used);
         LabelTempl[k]->setVisible(used);
         if (used)
-            LabelTempl[k]->setText(
-                state_.TemplateNo(TemplatePaging.itemAt(state_.TemplPage, k + 1)).Desc);
+            ShowElidedText(*LabelTempl[k],
+                           state_.TemplateNo(TemplatePaging.itemAt(state_.TemplPage, k + 1)).Desc);
     }
     return ShowPicturesInCells(pictures, {ImgTempl.begin(), ImgTempl.end()});
 }

@@ -6,17 +6,26 @@
 #include <QMimeData>
 #include <QPainter>
 
+#include <cmath>
+
 const QString PictureWidget::DragFormat = QStringLiteral("application/x-framewise-picture");
 
 PictureWidget::PictureWidget(QWidget* parent, const QString& name, bool centred)
     : QWidget(parent), centred_(centred)
 {
     setObjectName(name);
+    control_.ratio = devicePixelRatioF();
 }
 
 void PictureWidget::setPicture(const QImage& picture)
 {
     control_.picture = picture;
+    update();
+}
+
+void PictureWidget::setColourProof(const ColourTransform& proof)
+{
+    proof_ = proof;
     update();
 }
 
@@ -31,19 +40,33 @@ void PictureWidget::place(int left, int top, int width, int height)
 
 void PictureWidget::fitToPicture()
 {
-    place(x(), y(), control_.picture.width(), control_.picture.height());
+    const QSize points = control_.picture.deviceIndependentSize().toSize();
+    place(x(), y(), points.width(), points.height());
 }
 
+// The picture covers its size in points, whatever its pixel ratio.
 void PictureWidget::paintEvent(QPaintEvent*)
 {
-    if (control_.picture.isNull())
+    const QImage& picture = control_.picture;
+    if (picture.isNull())
         return;
     QPainter painter(this);
-    QPoint corner;
+    const QSizeF points = picture.deviceIndependentSize();
+    QPointF corner;
     if (centred_)
-        corner = QPoint((width() - control_.picture.width()) / 2,
-                        (height() - control_.picture.height()) / 2);
-    painter.drawImage(corner, control_.picture);
+        corner = QPointF(std::trunc((width() - points.width()) / 2),
+                         std::trunc((height() - points.height()) / 2));
+    // A picture made for another density is resampled, not pixel-repeated.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                          picture.devicePixelRatio() != devicePixelRatioF());
+    if (proof_.isEmpty()) {
+        painter.drawImage(QRectF(corner, points), picture);
+        return;
+    }
+    QImage proofed = picture.copy();
+    proof_.apply(proofed);
+    proofed.setDevicePixelRatio(picture.devicePixelRatio());
+    painter.drawImage(QRectF(corner, points), proofed);
 }
 
 void PictureWidget::mousePressEvent(QMouseEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColourTransform.h"
 #include "ImageControl.h"
 
 #include <QWidget>
@@ -21,12 +22,17 @@ public:
     [[nodiscard]] const QImage& picture() const { return control_.picture; }
     void setPicture(const QImage& picture);
     void refresh() { update(); }
+    // Shows the picture through `proof` (a soft proof); an empty one shows it as it is.
+    void setColourProof(const ColourTransform& proof);
 
     // Moves and sizes the widget and its control together (hidden widgets get
     // their resize events late, so the control is not left to follow them).
     void place(int left, int top, int width, int height);
     // Sized to its picture, as the picture buttons are.
     void fitToPicture();
+    // Pictures made for this control from now on hold `ratio` pixels a point;
+    // it starts at its screen's ratio.
+    void setPixelRatio(double ratio) { control_.ratio = ratio; }
 
     // Pressing and moving the mouse starts a drag (automatic drag mode) or not.
     void setDragEnabled(bool enabled) { dragEnabled_ = enabled; }
@@ -52,6 +58,7 @@ protected:
 
 private:
     ImageControl control_;
+    ColourTransform proof_;
     bool centred_;
     bool dragEnabled_ = false;
     bool pressedInside_ = false;

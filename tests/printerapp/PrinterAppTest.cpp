@@ -1,0 +1,339 @@
+// framewise-printer against mv820-emulator processes, driven by CUPS' ipptool
+// and an IPP client.
+
+#include "EmulatorProcess.h"
+#include "IppClient.h"
+#include "PrinterAppProcess.h"
+#include "TestPhoto.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace framewise::test;
+
+const std::string Shipped = "/usr/share/cups/ipptool/";
+
+bool Has(const std::vector<std::string>& values, const std::string& value)
+{
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+std::string Joined(const std::vector<std::string>& values)
+{
+    std::string text;
+    for (const auto& v : values)
+        text += v + " ";
+    return text;
+}
+
+class PrinterApp : public ::testing::Test {
+protected:
+    // An emulator with `arguments`, then the server finding it.
+    void start(std::vector<std::string> arguments = {"--print-time", "100"})
+    {
+        emulator = std::make_unique<EmulatorProcess>(std::move(arguments));
+        emulator->useAsDeviceFolder();
+        server = std::make_unique<PrinterAppProcess>();
+        client = std::make_unique<IppClient>(server->port());
+        photo = server->stateFolder() / "photo.jpg";
+        WritePhotoJpeg(photo);
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && server)
+            std::cerr << "--- server log ---\n" << server->log() << "--- emulator log ---\n"
+                      << (emulator ? emulator->log() : "") << '\n';
+        client.reset();
+        server.reset();
+        emulator.reset();
+    }
+
+    [[nodiscard]] std::filesystem::path page(int n) const
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "page-%04d.bmp", n);
+        return emulator->outputFolder() / name;
+    }
+
+    [[nodiscard]] size_t pagesPrinted() const
+    {
+        if (!std::filesystem::exists(emulator->outputFolder()))
+            return 0;
+        return size_t(std::count_if(std::filesystem::directory_iterator(emulator->outputFolder()), {},
+                                    [](const auto& e) { return e.path().extension() == ".bmp"; }));
+    }
+
+    std::unique_ptr<EmulatorProcess> emulator;
+    std::unique_ptr<PrinterAppProcess> server;
+    std::unique_ptr<IppClient> client;
+    std::filesystem::path photo;
+};
+
+TEST_F(PrinterApp, OffersThePhotoPrinterOverIpp)
+{
+    start();
+    std::string output;
+    EXPECT_EQ(RunIpptool("-t " + server->printerUri() + " " + Shipped + "get-printer-attributes.test", output), 0)
+        << output;
+
+    const auto formats = client->printerValues("document-format-supported");
+    for (const char* format : {"image/jpeg", "image/png", "image/pwg-raster", "image/urf"})
+        EXPECT_TRUE(Has(formats, format)) << format << " in " << Joined(formats);
+    EXPECT_TRUE(Has(client->printerValues("media-supported"), "na_index-4x6_4x6in"));
+    EXPECT_EQ(client->printerValues("media-default"), std::vector<std::string>{"na_index-4x6_4x6in"});
+    EXPECT_EQ(client->printerValues("printer-resolution-supported"), std::vector<std::string>{"300dpi"});
+    const auto scaling = client->printerValues("print-scaling-supported");
+    EXPECT_TRUE(Has(scaling, "fill") && Has(scaling, "fit")) << Joined(scaling);
+    EXPECT_EQ(client->printerValues("printer-state"), std::vector<std::string>{"3"});
+    EXPECT_EQ(client->printerValues("printer-state-reasons"), std::vector<std::string>{"none"});
+}
+
+} // namespace
+
+namespace {
+
+// The printed page's colour at a fraction of its width and height.
+Rgb ColourAt(const Bitmap& page, double fx, double fy)
+{
+    return page.at(int(fx * page.width), int(fy * page.height));
+}
+
+bool Near(const Rgb& got, const Rgb& want)
+{
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(int(got[c]) - int(want[c])) > 40)
+            return false;
+    return true;
+}
+
+std::string Text(const Rgb& c)
+{
+    return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+}
+
+TEST_F(PrinterApp, PrintsAJpegAsTheDesktopProgramPrintsThePage)
+{
+    start();
+    std::string output;
+    EXPECT_EQ(RunIpptool("-t -f " + photo.string() + " -d filetype=image/jpeg " + server->printerUri() + " " +
+                             Shipped + "print-job.test",
+                         output),
+              0)
+        << output;
+    for (int i = 0; i < 300 && pagesPrinted() == 0; ++i)
+        std::this_thread::sleep_for(20ms);
+    const Bitmap printed = ReadBitmap(page(1));
+    ASSERT_EQ(printed.width, 1842);
+    ASSERT_EQ(printed.height, 1268);
+    // The landscape photo fills the landscape page the right way up: every
+    // point of a grid has the photo's colour there, away from its edges.
+    int wrong = 0;
+    for (double fy = 0.02; fy < 1; fy += 0.04)
+        for (double fx = 0.02; fx < 1; fx += 0.04) {
+            if (std::abs(fy - 0.25) < 0.03 || (fy > 0.25 && std::abs(fx - 0.5) < 0.03))
+                continue;
+            const Rgb want = PhotoColour(int(fx * 600), int(fy * 400), 600, 400);
+            if (!Near(ColourAt(printed, fx, fy), want) && ++wrong < 5)
+                ADD_FAILURE() << fx << "," << fy << ": " << Text(ColourAt(printed, fx, fy)) << " for " << Text(want);
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(PrinterApp, PrintsAnUprightPwgRasterPageTurnedClockwise)
+{
+    start();
+    const auto raster = server->stateFolder() / "page.pwg";
+    WritePhotoPwgRaster(raster);
+    const int job = client->print(raster, "image/pwg-raster");
+    ASSERT_GT(job, 0);
+    ASSERT_EQ(client->waitForEnd(job).state, IPP_JSTATE_COMPLETED);
+    const Bitmap printed = ReadBitmap(page(1));
+    ASSERT_EQ(printed.width, 1842);
+    ASSERT_EQ(printed.height, 1268);
+    // A quarter turn clockwise: the page's top is on the right, its left at the top.
+    EXPECT_TRUE(Near(ColourAt(printed, 0.95, 0.5), Green)) << Text(ColourAt(printed, 0.95, 0.5));
+    EXPECT_TRUE(Near(ColourAt(printed, 0.3, 0.2), Red)) << Text(ColourAt(printed, 0.3, 0.2));
+    EXPECT_TRUE(Near(ColourAt(printed, 0.3, 0.8), Blue)) << Text(ColourAt(printed, 0.3, 0.8));
+}
+
+TEST_F(PrinterApp, CopiesReachThePrinter)
+{
+    start();
+    const int job = client->print(photo, "image/jpeg", {{"copies", "2"}});
+    ASSERT_GT(job, 0);
+    EXPECT_EQ(client->waitForEnd(job).state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(pagesPrinted(), 1u);
+    std::ifstream sidecar(emulator->outputFolder() / "page-0001.json");
+    const std::string json((std::istreambuf_iterator<char>(sidecar)), {});
+    EXPECT_NE(json.find("\"copies\": 2"), std::string::npos) << json;
+}
+
+} // namespace
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// A fault of the printer aborts the job with the reason in its message and
+// shows in the printer's state reasons.
+struct Fault {
+    const char* name;
+    std::vector<std::string> emulator;
+    const char* printerReason;
+    const char* message;
+};
+
+void PrintTo(const Fault& fault, std::ostream* out)
+{
+    *out << fault.name;
+}
+
+class PrinterFaults : public PrinterApp, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(PrinterFaults, AbortTheJobAndShowInTheState)
+{
+    start(GetParam().emulator);
+    const int job = client->print(photo, "image/jpeg");
+    ASSERT_GT(job, 0);
+    const JobStatus status = client->waitForEnd(job);
+    EXPECT_EQ(status.state, IPP_JSTATE_ABORTED);
+    EXPECT_TRUE(Has(status.reasons, "aborted-by-system")) << Joined(status.reasons);
+    EXPECT_TRUE(Contains(status.message, GetParam().message)) << status.message;
+    EXPECT_TRUE(client->waitForReason(GetParam().printerReason))
+        << Joined(client->printerValues("printer-state-reasons"));
+    EXPECT_EQ(client->printerValues("printer-state"), std::vector<std::string>{"5"}); // stopped
+    EXPECT_EQ(pagesPrinted(), 0u);
+}
+
+// Jobs arriving together may both be started by PAPPL; both still print.
+TEST_F(PrinterApp, JobsArrivingTogetherBothPrint)
+{
+    start();
+    const int first = client->print(photo, "image/jpeg");
+    IppClient other(server->port());
+    const int second = other.print(photo, "image/jpeg");
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(client->waitForEnd(first).state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(client->waitForEnd(second).state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(pagesPrinted(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Emulator, PrinterFaults,
+    ::testing::Values(Fault{"NoPaper", {"--media", "0"}, "media-empty", "no paper"},
+                      Fault{"PrinterError", {"--sense", "0xB0:0x60"}, "other", "0x0200B060"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrinterApp, AnUnpluggedPrinterGoesOfflineAndComesBack)
+{
+    TempFolder folder;
+    const std::string name = folder.path().filename().string();
+    auto plugged = std::make_unique<EmulatorProcess>(folder.path(), name, std::vector<std::string>{});
+    plugged->useAsDeviceFolder();
+    server = std::make_unique<PrinterAppProcess>();
+    client = std::make_unique<IppClient>(server->port());
+    ASSERT_EQ(client->printerValues("printer-state-reasons"), std::vector<std::string>{"none"});
+
+    plugged->kill();
+    EXPECT_TRUE(client->waitForReason("offline"));
+    EXPECT_EQ(client->printerValues("printer-state"), std::vector<std::string>{"5"}); // stopped
+    // A job sent meanwhile waits for the printer and prints once it is back.
+    photo = server->stateFolder() / "photo.jpg";
+    WritePhotoJpeg(photo);
+    const int job = client->print(photo, "image/jpeg");
+    ASSERT_GT(job, 0);
+    plugged = std::make_unique<EmulatorProcess>(folder.path(), name, std::vector<std::string>{"--print-time", "100"});
+    EXPECT_TRUE(client->waitForReason("offline", false));
+    EXPECT_EQ(client->waitForEnd(job).state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(client->printerValues("printer-state"), std::vector<std::string>{"3"}); // idle
+}
+
+TEST_F(PrinterApp, CancelWhilePrintingReachesThePrinter)
+{
+    start({"--print-time", "4000"});
+    const int job = client->print(photo, "image/jpeg");
+    ASSERT_GT(job, 0);
+    for (int i = 0; i < 500 && !Contains(emulator->log(), "PRINT: "); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(client->cancel(job));
+    EXPECT_EQ(client->waitForEnd(job).state, IPP_JSTATE_CANCELED);
+    EXPECT_TRUE(Contains(emulator->log(), "PRINT CANCEL")) << emulator->log();
+}
+
+TEST_F(PrinterApp, CancelWhileSendingStopsBeforeThePrint)
+{
+    start({"--slow", "400000"});
+    const int job = client->print(photo, "image/jpeg");
+    ASSERT_GT(job, 0);
+    for (int i = 0; i < 500 && !Contains(emulator->log(), "WRITE: block 2,"); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(client->cancel(job));
+    EXPECT_EQ(client->waitForEnd(job).state, IPP_JSTATE_CANCELED);
+    EXPECT_FALSE(Contains(emulator->log(), "PRINT: ")) << emulator->log();
+    EXPECT_EQ(pagesPrinted(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrinterApp, QueuedJobsPrintInOrder)
+{
+    start({"--print-time", "300"});
+    const int first = client->print(photo, "image/jpeg", {{"copies", "1"}});
+    ASSERT_GT(first, 0);
+    ASSERT_GE(client->waitForState(first, IPP_JSTATE_PROCESSING).state, IPP_JSTATE_PROCESSING);
+    const int second = client->print(photo, "image/jpeg", {{"copies", "3"}});
+    ASSERT_GT(second, first);
+    EXPECT_EQ(client->waitForEnd(second).state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(client->job(first).state, IPP_JSTATE_COMPLETED);
+    ASSERT_EQ(pagesPrinted(), 2u);
+    for (const auto& [n, copies] : {std::pair{1, 1}, std::pair{2, 3}}) {
+        std::ifstream sidecar(page(n).replace_extension(".json"));
+        const std::string json((std::istreambuf_iterator<char>(sidecar)), {});
+        EXPECT_TRUE(Contains(json, "\"copies\": " + std::to_string(copies))) << n << ": " << json;
+    }
+}
+
+// What a photo printer leaves out of the IPP Everywhere self-test: an
+// orientation default (photos turn to fit the paper, 'none'), identification
+// (the printer has no light, sound or display), and attributes PAPPL 1.3
+// does not give (supplies, rendering intents, overrides, duplex raster
+// backs); the printer URI without ipps beside its TLS security value.
+TEST_F(PrinterApp, PassesTheIppEverywhereSelfTestAsAPhotoPrinterCan)
+{
+    start();
+    std::string output;
+    RunIpptool("-t -f " + photo.string() + " " + server->printerUri() + " " + Shipped + "ipp-everywhere.test",
+               output);
+    std::vector<std::string> failed;
+    for (size_t at = output.find("[FAIL]"); at != std::string::npos; at = output.find("[FAIL]", at + 1)) {
+        const size_t line = output.rfind('\n', at) + 1;
+        std::string name = output.substr(line, at - line);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        failed.push_back(name);
+    }
+    const std::vector<std::string> expected = {
+        "RFC 8011 section 4.2.5: Get-Printer-Attributes Operation (default)",
+        "PWG 5100.12 section 6.2 - Required Printer Description Attributes",
+        "PWG 5100.14 section 5.1/5.2 - Required Operations and Attributes",
+    };
+    EXPECT_EQ(failed, expected) << output;
+    EXPECT_TRUE(Contains(output, "[PASS]")) << output;
+}
+
+} // namespace
