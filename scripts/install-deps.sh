@@ -13,8 +13,9 @@ for option in "$@"; do
     *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
   esac
 done
-# The face finder (OpenCV and its cascades) and a real portrait for its tests.
-packages="$packages libopencv-dev opencv-data python3-skimage"
+# Pixel routines (OpenCV), faces and their landmarks (dlib and its 68-point
+# model), and a real portrait for their tests.
+packages="$packages libopencv-dev libdlib-dev libdlib-data python3-skimage"
 # Colour management: embedded ICC profiles and the printer's profile.
 packages="$packages liblcms2-dev"
 # The network printer application (PAPPL) and CUPS' ipptool for its tests.

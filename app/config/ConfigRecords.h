@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IdRules.h"
+
 #include <QList>
 #include <QString>
 
@@ -17,6 +19,7 @@ struct TIDType {
     int32_t VerticalLimitLineCount = 0;
     QList<double> HorizontalLimitLines; // from the frame's top edge
     QList<double> VerticalLimitLines;   // from the frame's left edge
+    IdRules Rules;                      // what an authority measures on the photo
 };
 
 struct TPaperType {

@@ -3,6 +3,7 @@
 #include "ConfigFindings.h"
 #include "WorkPath.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -96,6 +97,7 @@ TIDType ReadIdType(const IniFile& ini, int32_t no, EntryBudget& lines, QStringLi
                                                type.HorizontalLimitLineCount, findings);
     type.VerticalLimitLines = ReadGuideLines(ini, section, type.Desc, QStringLiteral("VERTICAL_LIMIT_LINE"),
                                              type.VerticalLimitLineCount, findings);
+    type.Rules = ReadIdRules(ini, section, type.Desc, findings);
     return type;
 }
 
@@ -192,6 +194,9 @@ void Configuration::loadMainSettings(const QString& workDir)
     DebugMode = IsTrue(ini.readText(kGeneral, QStringLiteral("DebugMode"), QStringLiteral("false")));
     CutMarks = IsTrue(ini.readText(kGeneral, QStringLiteral("CutMarks"), QStringLiteral("false")));
     AutoPlaceFace = IsTrue(ini.readText(kGeneral, QStringLiteral("AutoPlaceFace"), QStringLiteral("false")));
+    LandmarkModel = ini.readText(kGeneral, QStringLiteral("LandmarkModel"), {});
+    if (!LandmarkModel.isEmpty())
+        LandmarkModel = QDir(workDir).absoluteFilePath(LandmarkModel);
     RuleWidth = ini.readDecimal(QStringLiteral("Rule"), QStringLiteral("Width"), 1.0);
     RuleGroup = ini.readInteger(QStringLiteral("Rule"), QStringLiteral("Group"), 10);
     RuleGroupDesc = ini.readText(QStringLiteral("Rule"), QStringLiteral("GroupDesc"), QStringLiteral("CM"));

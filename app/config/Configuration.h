@@ -25,6 +25,7 @@ struct Configuration {
     bool PrintUsingSdk = true; // false: print through the system's printer
     bool CutMarks = false;     // grey marks beside the photos' corners, for cutting
     bool AutoPlaceFace = false; // a filled slot puts the face on its type's guide lines
+    QString LandmarkModel;      // the face landmark model's file; empty: the packaged one
     PrintQuality Quality;       // resampling and the photo printer's colour profile
     // Main.cf again, for the keys read at the moment of use.
     LiveIniFile MainIni;

@@ -10,6 +10,8 @@ struct FaceFeatures {
     bool eyesFound = false;      // false: the eyes are estimated from the box
     double chinBelowEyes = 0;    // chin, along the face's upright axis from the eyes' midpoint
     double crownAboveEyes = 0;   // top of the head, likewise
+    bool crownFound = false;     // false: the crown is estimated from the face's proportions
+    double faceWidth = 0;        // from cheek to cheek at the ears
 
     [[nodiscard]] QPointF eyeMid() const { return (leftEye + rightEye) / 2; }
     // How far the eye line is turned from level, degrees, positive when the

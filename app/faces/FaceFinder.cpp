@@ -1,114 +1,204 @@
 #include "FaceFinder.h"
 
 #include "Bitmap24.h"
+#include "CrownSearch.h"
 
+// dlib stays in this file: its headers are heavy to compile.
+#include <dlib/image_processing.h>
+#include <dlib/image_processing/frontal_face_detector.h>
+#include <dlib/opencv/cv_image.h>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/objdetect.hpp>
+
+#include <QFile>
+#include <QMutex>
 
 #include <algorithm>
+#include <fstream>
 #include <cmath>
-#include <optional>
+#include <memory>
 #include <stdexcept>
 
 namespace {
 
-constexpr int SearchSide = 480;      // longest side of the reduced copy for the face
-constexpr int EyeSearchWidth = 240;  // the face's width when looking for the eyes
+constexpr int SearchSide = 480;       // shorter side of the reduced copy for the face
+constexpr int LandmarkFaceWidth = 240; // the face's width when placing the landmarks
 // Another face counts when the detector is at least this share as sure of it
-// (the number of overlapping hits) and it is at least this share as wide: a
-// collar or a poster in the background, or a face far behind, does not count.
-constexpr double OtherFaceHits = 1.0 / 3;
+// and it is at least this share as wide: a face far behind, a poster or a
+// badge does not count.
+constexpr double OtherFaceConfidence = 0.5;
 constexpr double OtherFaceWidth = 0.5;
+// The crown above the eyes as a share of the eyes-to-chin distance, for
+// photos whose background hides it.
+constexpr double CrownShareOfChin = 1.12;
+constexpr double CrownShareLeast = 0.8;
+constexpr double CrownShareMost = 1.4;
 
-// Where eyes, chin and crown sit relative to the detector's box, measured on
-// frontal portraits; used where the eyes are not found and for chin and crown.
-constexpr double EyeLineInBox = 0.38;
-constexpr double EyeSpacingInBox = 0.45;
-constexpr double ChinBelowEyesInBox = 0.76;
-constexpr double CrownAboveEyesInBox = 0.85;
+// Points of the 68-landmark scheme.
+constexpr int JawFirst = 0, JawLast = 16, Chin = 8;
+constexpr int LeftEyeFirst = 36, RightEyeFirst = 42, EyePoints = 6;
 
-struct Detectors {
-    cv::CascadeClassifier face;
-    cv::CascadeClassifier eye;
+struct Model {
+    QMutex mutex;
+    QString path = QStringLiteral(FRAMEWISE_LANDMARK_MODEL);
+    std::shared_ptr<const dlib::shape_predictor> predictor; // held on by searches under way
 };
 
-Detectors& LoadedDetectors()
+Model& TheModel()
 {
-    static Detectors detectors = [] {
-        Detectors loaded;
-        const std::string folder = FRAMEWISE_CASCADE_DIR;
-        for (const auto& [cascade, name] :
-             {std::pair{&loaded.face, "/haarcascade_frontalface_default.xml"},
-              std::pair{&loaded.eye, "/haarcascade_eye.xml"}})
-            if (!cascade->load(folder + name))
-                throw std::runtime_error("无法读取人脸检测模型：" + folder + name);
-        return loaded;
-    }();
-    return detectors;
+    static Model model;
+    return model;
 }
 
-// A grey copy of a region of the photo, scaled by `scale` and evened out.
+// The predictor, read on first use; it is only read from afterwards, so all threads share it.
+std::shared_ptr<const dlib::shape_predictor> Predictor()
+{
+    Model& model = TheModel();
+    const QMutexLocker lock(&model.mutex);
+    if (!model.predictor) {
+        std::ifstream in(QFile::encodeName(model.path).toStdString(), std::ios::binary);
+        if (!in)
+            throw std::runtime_error(("无法读取人脸特征点模型：" + model.path).toStdString());
+        auto loaded = std::make_shared<dlib::shape_predictor>();
+        try {
+            dlib::deserialize(*loaded, in);
+        } catch (const std::exception&) {
+            throw std::runtime_error(("人脸特征点模型已损坏：" + model.path).toStdString());
+        }
+        if (loaded->num_parts() != 68)
+            throw std::runtime_error(("人脸特征点模型不是68点模型：" + model.path).toStdString());
+        model.predictor = std::move(loaded);
+    }
+    return model.predictor;
+}
+
+// The detector keeps scratch state while it scans, so each thread has its own.
+dlib::frontal_face_detector& Detector()
+{
+    static const dlib::frontal_face_detector prototype = dlib::get_frontal_face_detector();
+    thread_local dlib::frontal_face_detector detector = prototype;
+    return detector;
+}
+
+// A grey copy of a region of the photo, scaled by `scale`.
 cv::Mat GreyCopy(const QImage& photo, const QRect& region, double scale)
 {
     const cv::Mat whole(photo.height(), photo.width(), CV_8UC3,
                         const_cast<uchar*>(photo.constBits()), std::size_t(photo.bytesPerLine()));
     const cv::Mat part = whole(cv::Rect(region.x(), region.y(), region.width(), region.height()));
-    const cv::Size size(std::max(1, int(region.width() * scale)),
-                        std::max(1, int(region.height() * scale)));
+    const cv::Size size(std::max(1, int(std::lround(region.width() * scale))),
+                        std::max(1, int(std::lround(region.height() * scale))));
     cv::Mat reduced;
-    // A sampled copy at twice the size first, so the averaging pass stays cheap for large photos.
-    const cv::Size sampled(std::min(part.cols, size.width * 2), std::min(part.rows, size.height * 2));
-    cv::resize(part, reduced, sampled, 0, 0, cv::INTER_NEAREST);
-    cv::resize(reduced, reduced, size, 0, 0, cv::INTER_AREA);
+    if (scale < 0.5) {
+        // A sampled copy at twice the size first, so the averaging pass stays cheap for large photos.
+        cv::resize(part, reduced, cv::Size(size.width * 2, size.height * 2), 0, 0, cv::INTER_NEAREST);
+        cv::resize(reduced, reduced, size, 0, 0, cv::INTER_AREA);
+    } else if (scale < 1) {
+        cv::resize(part, reduced, size, 0, 0, cv::INTER_AREA);
+    } else {
+        reduced = part;
+    }
     cv::Mat grey;
     cv::cvtColor(reduced, grey, cv::COLOR_BGR2GRAY);
-    cv::equalizeHist(grey, grey);
     return grey;
 }
 
-QRectF PhotoRect(const cv::Rect& r, double scale, QPointF origin = {})
+struct Found {
+    QRectF box;        // in photo pixels
+    double confidence; // the detector's score, above 0
+};
+
+// The faces on a copy whose shorter side is at most `side`, the surest first.
+std::vector<Found> DetectFaces(const QImage& photo, int side)
 {
-    return {origin.x() + r.x / scale, origin.y() + r.y / scale, r.width / scale, r.height / scale};
+    const double scale = std::min(1.0, side / double(std::min(photo.width(), photo.height())));
+    const cv::Mat grey = GreyCopy(photo, photo.rect(), scale);
+    const dlib::cv_image<unsigned char> image(grey);
+    std::vector<dlib::rect_detection> detections;
+    Detector()(image, detections);
+    std::vector<Found> faces;
+    for (const dlib::rect_detection& d : detections) {
+        const dlib::rectangle& r = d.rect;
+        faces.push_back({{r.left() / scale, r.top() / scale, r.width() / scale, r.height() / scale}, d.detection_confidence});
+    }
+    std::sort(faces.begin(), faces.end(), [](const Found& a, const Found& b) { return a.confidence > b.confidence; });
+    return faces;
 }
 
-// The two eyes in the upper part of the face box, one in each half; false when
-// they are not both found in a plausible place.
-bool FindEyes(const QImage& photo, FaceFeatures& face)
+// The 68 landmarks of the face in `box`, placed on a copy where the face is
+// about LandmarkFaceWidth wide, in photo pixels.
+std::vector<QPointF> Landmarks(const QImage& photo, const QRectF& box)
 {
-    const QRect band = QRectF(face.box.x(), face.box.y() + 0.15 * face.box.height(),
-                              face.box.width(), 0.45 * face.box.height())
-                           .toAlignedRect()
-                           .intersected(photo.rect());
-    if (band.width() < 8 || band.height() < 8)
-        return false;
-    const double scale = std::min(1.0, EyeSearchWidth / double(band.width()));
-    std::vector<cv::Rect> found;
-    const int smallest = std::max(8, int(band.width() * scale / 10));
-    LoadedDetectors().eye.detectMultiScale(GreyCopy(photo, band, scale), found, 1.1, 3, 0,
-                                           cv::Size(smallest, smallest));
-    const double middle = face.box.center().x();
-    std::optional<QRectF> left, right;
-    for (const cv::Rect& r : found) {
-        const QRectF eye = PhotoRect(r, scale, band.topLeft());
-        if (eye.width() > 0.4 * face.box.width())
-            continue;
-        std::optional<QRectF>& side = eye.center().x() < middle ? left : right;
-        if (!side || eye.width() > side->width())
-            side = eye;
-    }
-    if (!left || !right)
-        return false;
-    const QPointF line = right->center() - left->center();
-    const double spacing = std::hypot(line.x(), line.y());
-    if (spacing < 0.25 * face.box.width() || spacing > 0.65 * face.box.width()
-        || std::abs(line.y()) > 0.5 * std::abs(line.x()))
-        return false;
-    face.leftEye = left->center();
-    face.rightEye = right->center();
-    return true;
+    const QRect around = box.adjusted(-box.width() / 2, -box.height() / 2, box.width() / 2, box.height() / 2)
+                             .toAlignedRect()
+                             .intersected(photo.rect());
+    const double scale = std::min(1.0, LandmarkFaceWidth / box.width());
+    const cv::Mat grey = GreyCopy(photo, around, scale);
+    const dlib::cv_image<unsigned char> image(grey);
+    const auto toCopy = [&](double v, double origin) { return (v - origin) * scale; };
+    const dlib::rectangle inCopy(std::lround(toCopy(box.left(), around.x())), std::lround(toCopy(box.top(), around.y())),
+                                 std::lround(toCopy(box.right(), around.x())) - 1,
+                                 std::lround(toCopy(box.bottom(), around.y())) - 1);
+    const dlib::full_object_detection shape = (*Predictor())(image, inCopy);
+    std::vector<QPointF> points;
+    for (unsigned long k = 0; k < shape.num_parts(); ++k)
+        // Pixel centres: a copy's pixel k covers photo pixels k/scale to (k+1)/scale.
+        points.emplace_back(around.x() + (shape.part(k).x() + 0.5) / scale - 0.5,
+                            around.y() + (shape.part(k).y() + 0.5) / scale - 0.5);
+    return points;
+}
+
+QPointF Mean(const std::vector<QPointF>& points, int first, int count)
+{
+    QPointF sum;
+    for (int k = first; k < first + count; ++k)
+        sum += points[std::size_t(k)];
+    return sum / count;
+}
+
+double Dot(QPointF a, QPointF b)
+{
+    return a.x() * b.x() + a.y() * b.y();
+}
+
+void Measure(const QImage& photo, const std::vector<QPointF>& points, FaceFeatures& face)
+{
+    face.leftEye = Mean(points, LeftEyeFirst, EyePoints);
+    face.rightEye = Mean(points, RightEyeFirst, EyePoints);
+    face.eyesFound = true;
+    const QPointF line = face.rightEye - face.leftEye;
+    const QPointF across = line / std::max(1e-9, std::hypot(line.x(), line.y()));
+    const QPointF down(-across.y(), across.x());
+    face.chinBelowEyes = Dot(points[Chin] - face.eyeMid(), down);
+    for (int k = JawFirst; k <= JawLast; ++k)
+        face.chinBelowEyes = std::max(face.chinBelowEyes, Dot(points[std::size_t(k)] - face.eyeMid(), down));
+    // The widest of the jaw's pairs from the ears to the cheeks.
+    for (int k = JawFirst; k < 4; ++k)
+        face.faceWidth = std::max(face.faceWidth, Dot(points[std::size_t(JawLast - k)] - points[std::size_t(k)], across));
+    std::optional<double> crown = FindCrownAboveEyes(photo, face);
+    // Beyond what heads measure, the search stopped at a hat, a collar or a shadow.
+    if (crown && (*crown < CrownShareLeast * face.chinBelowEyes || *crown > CrownShareMost * face.chinBelowEyes))
+        crown.reset();
+    face.crownFound = crown.has_value();
+    face.crownAboveEyes = crown.value_or(CrownShareOfChin * face.chinBelowEyes);
 }
 
 } // namespace
+
+void SetLandmarkModelPath(const QString& path)
+{
+    Model& model = TheModel();
+    const QMutexLocker lock(&model.mutex);
+    if (path != model.path)
+        model.predictor.reset();
+    model.path = path;
+}
+
+QString LandmarkModelPath()
+{
+    Model& model = TheModel();
+    const QMutexLocker lock(&model.mutex);
+    return model.path;
+}
 
 FaceSearch FindFace(const QImage& picture)
 {
@@ -116,33 +206,21 @@ FaceSearch FindFace(const QImage& picture)
     if (picture.isNull())
         return search;
     const QImage photo = picture.format() == Bitmap24Format ? picture : Bitmap24Copy(picture);
-    const double scale = std::min(1.0, SearchSide / double(std::max(photo.width(), photo.height())));
-    const cv::Mat grey = GreyCopy(photo, photo.rect(), scale);
-    const int smallest = std::max(24, std::min(grey.cols, grey.rows) / 8);
-    std::vector<cv::Rect> faces;
-    std::vector<int> hits;
-    LoadedDetectors().face.detectMultiScale(grey, faces, hits, 1.1, 5, 0, cv::Size(smallest, smallest));
+    std::vector<Found> faces = DetectFaces(photo, SearchSide);
+    // A face smaller than the detector's window at that scale (a half-length
+    // portrait): once more at twice the size.
+    if (faces.empty() && std::min(photo.width(), photo.height()) > SearchSide)
+        faces = DetectFaces(photo, 2 * SearchSide);
     if (faces.empty())
         return search;
-    const auto surest = std::size_t(std::max_element(hits.begin(), hits.end()) - hits.begin());
-    std::size_t counted = 0;
-    for (std::size_t k = 0; k < faces.size(); ++k)
-        if (hits[k] >= OtherFaceHits * hits[surest] && faces[k].width >= OtherFaceWidth * faces[surest].width)
-            ++counted;
-    search.count = counted > 1 ? FaceCount::Several : FaceCount::One;
-
-    FaceFeatures& face = search.face;
-    face.box = PhotoRect(faces[surest], scale);
-    face.eyesFound = FindEyes(photo, face);
-    const double h = face.box.height();
-    if (!face.eyesFound) {
-        const double eyeY = face.box.y() + EyeLineInBox * h;
-        const double half = EyeSpacingInBox * face.box.width() / 2;
-        face.leftEye = {face.box.center().x() - half, eyeY};
-        face.rightEye = {face.box.center().x() + half, eyeY};
-    }
-    face.chinBelowEyes = ChinBelowEyesInBox * h;
-    face.crownAboveEyes = CrownAboveEyesInBox * h;
+    const Found& surest = faces.front();
+    const auto others = std::count_if(faces.begin() + 1, faces.end(), [&](const Found& f) {
+        return f.confidence >= OtherFaceConfidence * surest.confidence
+            && f.box.width() >= OtherFaceWidth * surest.box.width();
+    });
+    search.count = others > 0 ? FaceCount::Several : FaceCount::One;
+    search.face.box = surest.box;
+    Measure(photo, Landmarks(photo, surest.box), search.face);
     return search;
 }
 

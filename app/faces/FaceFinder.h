@@ -3,13 +3,20 @@
 #include "FaceFeatures.h"
 
 #include <QImage>
+#include <QString>
 
-// Looks for a frontal face in a photo, on a reduced grey copy so that a
-// 20-megapixel photo costs well under 100 ms, then for the eyes in the face at
-// a finer scale. Faces much smaller than the largest (people in the
-// background) do not count. Throws std::runtime_error with an operator message
-// when the detector's models cannot be read.
+// Looks for frontal faces in a photo on a reduced grey copy, then for the
+// 68 landmarks of the largest at a working scale, and from them the eyes,
+// chin, face width and, above the face, the crown. Faces much smaller than the
+// largest (people in the background) do not count. Throws std::runtime_error
+// with an operator message when the landmark model cannot be read. Safe to
+// call from several threads; the model is read once per process.
 [[nodiscard]] FaceSearch FindFace(const QImage& photo);
+
+// The landmark model's file; the packaged one until set. Takes effect when
+// the model is first needed.
+void SetLandmarkModelPath(const QString& path);
+[[nodiscard]] QString LandmarkModelPath();
 
 // The operator's note for a search that found no single face; empty for one face.
 [[nodiscard]] QString FaceNotice(FaceCount count);

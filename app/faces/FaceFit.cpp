@@ -18,17 +18,27 @@ FacePlacement PlacementFor(const QImage& photo, const FaceSearch& search, const 
 
 FaceFitted FitFaceIntoFrame(const QImage& photo, const TIDType& type, const QString& picAlign)
 {
+    return FitFaceIntoFrame(photo, FindFace(photo), type, picAlign);
+}
+
+FaceFitted FitFaceIntoFrame(const QImage& photo, const FaceSearch& search, const TIDType& type,
+                            const QString& picAlign)
+{
     const QSize frame = FramePrintSize(type, picAlign);
-    const FaceSearch search = FindFace(photo);
     const std::optional<FacePlacement> placed =
         search.count == FaceCount::One ? PlaceFace(photo.size(), search.face, type, picAlign, false)
                                        : std::nullopt;
-    if (!placed)
-        return {FitPictureIntoFrame(photo, frame.width(), frame.height()), search.count};
+    FaceFitted fitted{{}, search.count, {}};
+    if (!placed) {
+        fitted.picture = FitPictureIntoFrame(photo, frame.width(), frame.height());
+        const FittedPicture& plain = fitted.picture;
+        fitted.check = CheckFramedFace(search, photo.size(), {plain.scale, 0, plain.offset}, type, plain.bitmap);
+        return fitted;
+    }
     QImage zoomed = photo;
     ScaleBitmap(zoomed, placed->zoom);
-    FaceFitted fitted{{NewBitmap24(frame.width(), frame.height(), Qt::white), placed->zoom, placed->offset},
-                      search.count};
+    fitted.picture = {NewBitmap24(frame.width(), frame.height(), Qt::white), placed->zoom, placed->offset};
     QPainter(&fitted.picture.bitmap).drawImage(placed->offset, zoomed);
+    fitted.check = CheckFramedFace(search, photo.size(), *placed, type, fitted.picture.bitmap);
     return fitted;
 }

@@ -96,7 +96,11 @@ std::optional<FacePlacement> PlaceFace(QSize photo, const FaceFeatures& face, co
     const double cover = std::max(frame.width() / turned.width(), frame.height() / turned.height());
     double zoom = cover;
     double top = (frame.height() - zoom * turned.height()) / 2;
-    if (across.size() >= 3 && chin.y() > eyes.y()) {
+    if (across.size() >= 3 && face.crownFound && chin.y() > crown.y()) {
+        // A crown seen against the background sets the head's height exactly.
+        zoom = std::max(cover, (across.back() - across.front()) / (chin.y() - crown.y()));
+        top = across.front() - zoom * crown.y();
+    } else if (across.size() >= 3 && chin.y() > eyes.y()) {
         const double eyeLine = Middle(across);
         zoom = std::max(cover, (across.back() - eyeLine) / (chin.y() - eyes.y()));
         top = eyeLine - zoom * eyes.y();

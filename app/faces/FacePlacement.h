@@ -18,7 +18,8 @@ struct FacePlacement {
 };
 
 // The placement of a photo with a face in the frame of `type` under `picAlign`:
-// the eyes on the middle horizontal guide line, the chin on the lowest and the
+// the crown on the top horizontal guide line and the chin on the lowest where
+// the crown was seen, else the eyes on the middle line, the chin on the lowest and the
 // face's centre on the middle vertical line, the photo zoomed no less than it
 // takes to cover the frame and moved no further than it still covers it. A type
 // with two horizontal lines puts the top of the head and the chin on them; with

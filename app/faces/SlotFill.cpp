@@ -4,6 +4,7 @@
 #include "FaceFit.h"
 #include "PageGeometry.h"
 #include "QuarterTurns.h"
+#include "SlotCheck.h"
 
 #include <stdexcept>
 
@@ -26,11 +27,13 @@ std::optional<QString> FillSlot(SlotState& slot, const QImage& photo, bool place
         RotateQuarterCounterClockwise(slot.SourceBmp);
     std::optional<QString> notice;
     std::optional<FittedPicture> fitted;
+    std::optional<IdCheck> check;
     if (placeFace) {
         try {
             FaceFitted placed = FitFaceIntoFrame(slot.SourceBmp, slot.IdType, slot.Pic.PicAlign);
             notice = FaceNotice(placed.faces);
             fitted = std::move(placed.picture);
+            check = std::move(placed.check);
         } catch (const std::runtime_error& error) {
             // Without the detector the slot still gets its photo; the line says why.
             notice = QString::fromUtf8(error.what());
@@ -43,5 +46,9 @@ std::optional<QString> FillSlot(SlotState& slot, const QImage& photo, bool place
     slot.CroppedBmp = std::move(fitted->bitmap);
     slot.PhotoZoom = fitted->scale;
     slot.PhotoOffset = fitted->offset;
+    if (check)
+        MarkSlot(slot, *check);
+    else
+        CheckSlot(slot);
     return notice;
 }

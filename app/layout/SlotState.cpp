@@ -21,6 +21,8 @@ void SlotState::TakeResultOf(const SlotState& other)
     HasTextBmp = other.HasTextBmp;
     PhotoZoom = other.PhotoZoom;
     PhotoOffset = other.PhotoOffset;
+    Mark = other.Mark;
+    MarkFailures = other.MarkFailures;
 }
 
 void SlotState::PrepareEditorBmp()

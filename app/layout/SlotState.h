@@ -7,6 +7,9 @@
 
 #include <vector>
 
+// How the slot's framed photo stands against its ID type's rules.
+enum class SlotMark { None, Passes, Fails, NoFace }; // None: not checked, or the type has no rules
+
 // One photo position of the page, without its control: where the template
 // puts it, the photo behind it, its fit in the frame and its caption.
 struct SlotState {
@@ -22,6 +25,8 @@ struct SlotState {
     bool HasTextBmp = false;
     bool Filled = false;
     bool Linked = true;       // takes the results of linked slots of its type and orientation
+    SlotMark Mark = SlotMark::None;
+    QString MarkFailures;     // the failing rules, one per line
     QImage EditorBmp;         // the source at the editor's scale
     double displayRatioInEditor = 1.0;
 

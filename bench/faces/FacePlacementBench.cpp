@@ -1,5 +1,5 @@
-// Times face placement on a 20-megapixel portrait: the face search alone
-// (target < 100 ms), and the preview of an eight-slot template with faces
+// Times face placement on a 20-megapixel portrait: the face search with its
+// 68 landmarks and the crown (target < 150 ms), and the preview of an eight-slot template with faces
 // placed beside the same preview with the plain fit.
 
 #include "AppState.h"
@@ -51,10 +51,10 @@ TTemplate EightSlots()
 void FindFaceIn20Megapixels(benchmark::State& state)
 {
     const QImage& photo = Portrait();
+    if (FindFace(photo).count != FaceCount::One) // also reads the landmark model, once per process
+        state.SkipWithError("no single face found");
     for (auto _ : state)
         benchmark::DoNotOptimize(FindFace(photo));
-    if (FindFace(photo).count != FaceCount::One)
-        state.SkipWithError("no single face found");
 }
 BENCHMARK(FindFaceIn20Megapixels)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 

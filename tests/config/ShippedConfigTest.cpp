@@ -61,6 +61,24 @@ TEST_F(ShippedConfig, GuideLinesLieInsideTheirPhoto)
     }
 }
 
+TEST_F(ShippedConfig, GuideLinesMeetTheRulesOfTheirType)
+{
+    // A head placed with its crown and chin on the outer lines passes its type's rules.
+    int typesWithRules = 0;
+    for (const TIDType& type : config_.IdTypes) {
+        SCOPED_TRACE(type.Desc.toStdString());
+        const IdRules& rules = type.Rules;
+        const double crown = type.HorizontalLimitLines.front();
+        const double chin = type.HorizontalLimitLines.back();
+        EXPECT_TRUE(rules.headHeight.contains(chin - crown));
+        EXPECT_TRUE(rules.crownGap.contains(crown));
+        EXPECT_TRUE(rules.chinGap.contains(type.Height - chin));
+        EXPECT_TRUE(rules.eyeLine.contains(type.Height - type.HorizontalLimitLines[1]));
+        typesWithRules += rules != IdRules{};
+    }
+    EXPECT_EQ(typesWithRules, 5); // the passports, the identity card and the two visas
+}
+
 TEST_F(ShippedConfig, EveryFrameAndCaptionLiesOnItsPageWithoutOverlap)
 {
     for (int32_t n = 1; n < config_.templateCount(); ++n) {

@@ -1,6 +1,7 @@
 #include "FaceFinder.h"
 
 #include "Bitmap24.h"
+#include "FacePlacement.h"
 #include "FreeRotation.h"
 #include "RealPortrait.h"
 #include "Resize.h"
@@ -10,15 +11,11 @@
 #include <QPainter>
 
 #include <cmath>
+#include <functional>
+#include <numbers>
+#include <vector>
 
 namespace {
-
-// Within `share` of the photo's side of the hand-measured place.
-void ExpectNear(QPointF found, QPointF measured, double side, double share)
-{
-    EXPECT_NEAR(found.x(), measured.x(), share * side);
-    EXPECT_NEAR(found.y(), measured.y(), share * side);
-}
 
 QImage SideBySide(const QImage& left, const QImage& right)
 {
@@ -29,26 +26,59 @@ QImage SideBySide(const QImage& left, const QImage& right)
     return both;
 }
 
+// The hand-measured points of the portrait where a copy moved, scaled or turned puts them.
+struct Copy {
+    const char* name;
+    QImage photo;
+    std::function<QPointF(QPointF)> truth;
+    double scale; // photo pixels per pixel of the original
+};
+
+std::vector<Copy> TransformedPortraits()
+{
+    QImage portrait = RealPortrait();
+    const QColor backdrop(192, 184, 180); // the portrait's own backdrop, so it stays plain
+    QImage moved = NewBitmap24(700, 640, backdrop);
+    QPainter(&moved).drawImage(150, 90, portrait);
+    QImage scaled = portrait;
+    ScaleBitmap(scaled, 2.5);
+    QImage turned = RotateBitmap(portrait, backdrop, 12);
+    return {
+        {"as taken", portrait, [](QPointF p) { return p; }, 1},
+        {"moved", moved, [](QPointF p) { return p + QPointF(150, 90); }, 1},
+        {"scaled", scaled, [](QPointF p) { return (p + QPointF(0.5, 0.5)) * 2.5 - QPointF(0.5, 0.5); }, 2.5},
+        {"turned 12 degrees", turned, [](QPointF p) { return RenderedPoint(p, QSize(512, 512), 1, 12); }, 1},
+    };
+}
+
+double Along(QPointF v, QPointF axis)
+{
+    return (v.x() * axis.x() + v.y() * axis.y()) / std::hypot(axis.x(), axis.y());
+}
+
 } // namespace
 
-TEST(FaceFinder, FindsTheEyesAndChinOfARealPortraitAtAnySize)
+TEST(FaceFinder, PlacesEyesChinAndCrownWithinHalfAMillimetreOnMovedScaledAndTurnedCopies)
 {
-    const QImage portrait = RealPortrait();
-    ASSERT_FALSE(portrait.isNull());
-    for (const int scale : {1, 4}) {
-        SCOPED_TRACE(scale);
-        QImage photo = portrait;
-        ScaleBitmap(photo, scale);
-        const FaceSearch search = FindFace(photo);
+    for (const Copy& copy : TransformedPortraits()) {
+        SCOPED_TRACE(copy.name);
+        const FaceSearch search = FindFace(copy.photo);
         ASSERT_EQ(search.count, FaceCount::One);
         const FaceFeatures& face = search.face;
-        EXPECT_TRUE(face.eyesFound);
-        const double side = photo.width();
-        ExpectNear(face.leftEye, PortraitLeftEye * scale, side, 0.02);
-        ExpectNear(face.rightEye, PortraitRightEye * scale, side, 0.02);
-        EXPECT_NEAR(face.chin().y(), PortraitChinY * scale, 0.04 * side);
-        EXPECT_TRUE(face.box.contains(face.eyeMid()));
-        EXPECT_LT(face.crown().y(), face.box.top());
+        const double mm = PortraitMmPerPixel / copy.scale;
+        const auto errorMm = [&](QPointF found, QPointF measured) {
+            const QPointF d = found - copy.truth(measured);
+            return std::hypot(d.x(), d.y()) * mm;
+        };
+        EXPECT_LT(errorMm(face.leftEye, PortraitLeftEye), 0.5);
+        EXPECT_LT(errorMm(face.rightEye, PortraitRightEye), 0.5);
+        // Chin and crown count along the face's upright axis, as head heights do.
+        const QPointF eyes = copy.truth((PortraitLeftEye + PortraitRightEye) / 2);
+        const QPointF down = copy.truth(PortraitChin) - eyes;
+        EXPECT_NEAR(face.chinBelowEyes * mm, Along(down, down) * mm, 0.5);
+        EXPECT_TRUE(face.crownFound);
+        EXPECT_NEAR(face.crownAboveEyes * mm, -Along(copy.truth(PortraitCrown) - eyes, down) * mm, 1.0);
+        EXPECT_NEAR(face.faceWidth * mm, 18, 2); // a head of 30 mm is about 18 mm wide
     }
 }
 
@@ -56,11 +86,23 @@ TEST(FaceFinder, MeasuresTheTiltOfATurnedHead)
 {
     QImage portrait = RealPortrait();
     const double upright = FindFace(portrait).face.tiltDegrees();
+    EXPECT_NEAR(upright, std::atan2(2.0, 43.0) * 180 / std::numbers::pi, 1.0);
     // Turned counter-clockwise, the right eye rises.
     const FaceSearch search = FindFace(RotateBitmap(portrait, Qt::white, 12));
     ASSERT_EQ(search.count, FaceCount::One);
-    EXPECT_TRUE(search.face.eyesFound);
-    EXPECT_NEAR(search.face.tiltDegrees(), upright - 12, 2.0);
+    EXPECT_NEAR(search.face.tiltDegrees(), upright - 12, 1.0);
+}
+
+TEST(FaceFinder, EstimatesTheCrownWhereTheBackgroundIsBusy)
+{
+    QImage busy = RealPortrait();
+    QPainter painter(&busy);
+    for (int x = 0; x < busy.width(); x += 16) // stripes over the backdrop above and beside the head
+        painter.fillRect(x, 0, 8, 60, QColor(20, 120, 40));
+    painter.end();
+    const FaceFeatures face = FindFace(busy).face;
+    EXPECT_FALSE(face.crownFound);
+    EXPECT_NEAR(face.crownAboveEyes, 1.12 * face.chinBelowEyes, 1e-9);
 }
 
 TEST(FaceFinder, TellsNoFaceFromOneAndSeveral)
@@ -86,4 +128,15 @@ TEST(FaceFinder, TellsNoFaceFromOneAndSeveral)
         EXPECT_EQ(count, c.count);
         EXPECT_EQ(FaceNotice(count), c.notice);
     }
+}
+
+TEST(FaceFinder, FindsTheFaceOfAHalfLengthPortrait)
+{
+    // The portrait shrunk to a corner of a large photo: its face is a tenth of the photo's width.
+    QImage portrait = RealPortrait();
+    QImage photo = NewBitmap24(1000, 1400, QColor(192, 184, 180));
+    QPainter(&photo).drawImage(250, 300, portrait);
+    const FaceSearch search = FindFace(photo);
+    ASSERT_EQ(search.count, FaceCount::One);
+    EXPECT_NEAR(search.face.eyeMid().x(), 250 + 224.5, 3);
 }

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
@@ -208,11 +209,12 @@ TEST_F(PhotoEditorFlow, AutoPlacementPutsTheFaceOnTheLinesAndUndoTakesItBack)
     click(editor->ImgBtRedo);
     click(editor->ImgBtOk);
 
-    // Measured in the result: the eyes on the middle line and the centre line, level.
+    // Measured in the result: crown and chin on the outer lines, the eyes on the centre line, level.
     const FaceSearch placed = FindFace(portraitSlot.CroppedBmp);
     ASSERT_EQ(placed.count, FaceCount::One);
     const QSize frame = portraitSlot.CroppedBmp.size();
-    EXPECT_NEAR(placed.face.eyeMid().y(), 17.5 * PixelsPerMm, 0.03 * frame.height());
+    EXPECT_NEAR(placed.face.crown().y(), 4 * PixelsPerMm, 0.03 * frame.height());
+    EXPECT_NEAR(placed.face.chin().y(), 34 * PixelsPerMm, 0.03 * frame.height());
     EXPECT_NEAR(placed.face.eyeMid().x(), 17.5 * PixelsPerMm, 0.03 * frame.width());
     EXPECT_NEAR(placed.face.tiltDegrees(), 0, 2);
 }
@@ -321,4 +323,34 @@ TEST_F(PhotoEditorFlow, TheZoomIsHeldAtTheBoundAndTheDialogSaysSo)
     EXPECT_EQ(dialog->TrackBar1->maximum(), 100) << "no further zoom-in";
     EXPECT_TRUE(dialog->LabelLimit->isVisible());
     dialog->close();
+}
+
+TEST_F(PhotoEditorFlow, ReadsOutEachRuleAndExportsTheDigitalPhoto)
+{
+    TIdItem& portraitSlot = slot(1);
+    portraitSlot.IdType.HorizontalLimitLines = {4, 17.5, 34};
+    portraitSlot.IdType.VerticalLimitLines = {17.5};
+    portraitSlot.IdType.Rules.headHeight = {20, 25}; // the portrait's head is taller
+    portraitSlot.IdType.Rules.maxTilt = 8;
+    portraitSlot.IdType.Rules.digitalWidth = 354;
+    portraitSlot.IdType.Rules.digitalHeight = 472;
+    portraitSlot.IdType.Rules.digitalMaxKb = 60;
+    state.SelectedBmps[0] = RealPortrait();
+    portraitSlot.fillSrcPic(1);
+    openEditorOn(1);
+    editor->UpdateReadout();
+    const QString readout = editor->LabelReadout->text();
+    EXPECT_TRUE(editor->LabelReadout->isVisible());
+    EXPECT_TRUE(readout.contains(QStringLiteral("<span style=\"color:#d01010\">头部高度"))) << readout.toStdString();
+    EXPECT_TRUE(readout.contains(QStringLiteral("（20–25）")));
+    EXPECT_TRUE(readout.contains(QStringLiteral("倾斜"))); // passing: in plain black
+    EXPECT_FALSE(readout.contains(QStringLiteral("color:#d01010\">倾斜")));
+
+    const QString out = path("digital.jpg");
+    editor->DigitalPhotoDialog = [&] { return out; };
+    click(editor->BtExportDigital);
+    EXPECT_EQ(QImage(out).size(), QSize(354, 472));
+    EXPECT_LE(QFileInfo(out).size(), 60 * 1024);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("已导出电子照：") + out));
 }

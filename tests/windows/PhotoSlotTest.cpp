@@ -148,12 +148,13 @@ TEST_F(PhotoSlot, PlacesTheFaceOnTheGuideLinesWhenMainCfAsks)
             EXPECT_EQ(slot.CroppedBmp, plain.bitmap);
             continue;
         }
-        // The hand-measured eyes and chin of the portrait, in the frame.
+        // The hand-measured crown, chin and eyes of the portrait, in the frame:
+        // the head as high as the outer lines; its crown lies so near the
+        // photo's top that the photo's top edge stops it there.
         const auto inFrame = [&](QPointF p) { return p * slot.PhotoZoom + QPointF(slot.PhotoOffset); };
-        const QPointF eyes = inFrame((PortraitLeftEye + PortraitRightEye) / 2);
-        EXPECT_NEAR(eyes.y(), 17.5 * PixelsPerMm, 0.03 * 549);
-        EXPECT_NEAR(eyes.x(), 17.5 * PixelsPerMm, 0.03 * 427);
-        EXPECT_NEAR(inFrame({0, PortraitChinY}).y(), 34 * PixelsPerMm, 0.04 * 549);
+        EXPECT_NEAR(inFrame(PortraitChin).y() - inFrame(PortraitCrown).y(), 30 * PixelsPerMm, PixelsPerMm);
+        EXPECT_EQ(slot.PhotoOffset.y(), 0);
+        EXPECT_NEAR(inFrame((PortraitLeftEye + PortraitRightEye) / 2).x(), 17.5 * PixelsPerMm, 0.01 * 427);
         EXPECT_EQ(slot.CroppedBmp.size(), QSize(427, 549));
     }
 }
@@ -257,4 +258,44 @@ TEST_F(PhotoSlot, ComposedPageHoldsResultsAndCaptionsAtTheirPlaces)
     EXPECT_EQ(preview->picture().pixelColor(across.Image->x() - 4 + 65 - 15,
                                             qRound(60 * PixelsPerMm * ratio) + 2),
               QColor(Qt::black));
+}
+
+TEST_F(PhotoSlot, MarksEachFilledSlotAgainstTheRulesOfItsType)
+{
+    TTemplateIDPic pic = Position(1, "portrait", 10, 5);
+    pic.IdType.HorizontalLimitLines = {4, 17.5, 34};
+    pic.IdType.VerticalLimitLines = {17.5};
+    TTemplateIDPic passing = pic, failing = pic, noRules = pic;
+    passing.IdType.Rules.headHeight = {28, 33};
+    failing.IdType.Rules.headHeight = {20, 25};
+    const struct {
+        const char* name;
+        TTemplateIDPic pic;
+        QImage photo;
+        SlotMark mark;
+        QColor badge; // in the slot's top right corner; none: the photo shows there
+    } cases[] = {
+        {"passes", passing, RealPortrait(), SlotMark::Passes, QColor(0, 160, 60)},
+        {"fails", failing, RealPortrait(), SlotMark::Fails, QColor(220, 30, 30)},
+        {"no face", passing, SolidPhoto(600, 800, Red), SlotMark::NoFace, QColor(120, 120, 120)},
+        {"no rules", noRules, RealPortrait(), SlotMark::None, QColor()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.IdItems.clear();
+        state.SelectedCount = 0;
+        state.Config.AutoPlaceFace = true;
+        select(c.photo);
+        TIdItem& slot = addSlot(c.pic);
+        slot.fillSrcPic(1);
+        EXPECT_EQ(slot.Mark, c.mark);
+        const QImage& canvas = slot.Image->control().canvas();
+        const int side = std::max(10, std::min(canvas.width(), canvas.height()) / 6);
+        const QColor seen = canvas.pixelColor(canvas.width() - side / 2 - 3, 3 + side / 8);
+        if (c.badge.isValid())
+            EXPECT_EQ(seen, c.badge);
+        else
+            EXPECT_NE(seen, QColor(0, 160, 60));
+    }
+    EXPECT_TRUE(state.IdItems.back()->MarkFailures.isEmpty());
 }

@@ -4,6 +4,7 @@
 #include "PageFile.h"
 #include "PageGeometry.h"
 #include "PictureWidget.h"
+#include "TIdItem.h"
 
 #include <utility>
 
@@ -150,4 +151,24 @@ TEST_F(Saving, EachSaveStartsOnTheFilterChosenLast)
     EXPECT_EQ(offered, (QStringList{"Bitmaps (*.bmp)", "Jpeg (*.jpg)"}));
     EXPECT_EQ(messages.take(), (QStringList{"已成功保存照片: " + path("first.jpg"),
                                             "已成功保存照片: " + path("second.jpg")}));
+}
+
+TEST_F(Saving, AsksOnceBeforeSavingAPageWithAFailingSlot)
+{
+    state.IdItems[0]->Mark = SlotMark::Fails;
+    state.IdItems[0]->MarkFailures = QStringLiteral("头部高度 34.0 mm（28–33）");
+    QStringList questions;
+    bool goOn = false;
+    window->AskToGoOn = [&](const QString& question) {
+        questions << question;
+        return goOn;
+    };
+    saveAs(path("page"), PageFileFormat::Bitmap);
+    EXPECT_FALSE(QFileInfo::exists(path("page.bmp")));
+    goOn = true;
+    saveAs(path("page"), PageFileFormat::Bitmap);
+    EXPECT_TRUE(QFileInfo::exists(path("page.bmp")));
+    ASSERT_EQ(questions.size(), 2); // once per click, however many slots fail
+    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("第1")));
+    EXPECT_TRUE(questions[0].endsWith(QStringLiteral("仍要保存吗？")));
 }

@@ -3,14 +3,17 @@
 #include "ProgramSettings.h"
 #include "Bitmap24.h"
 #include "CaptionBitmap.h"
+#include "DigitalPhoto.h"
 #include "EditorPainting.h"
 #include "FaceFinder.h"
 #include "HandlerEdge.h"
 #include "InterfacePictures.h"
+#include "Messages.h"
 #include "PictureWidget.h"
 #include "Resize.h"
 #include "Rounding.h"
 #include "ScreenDensity.h"
+#include "SlotCheck.h"
 #include "TFormAdjustID.h"
 #include "TIdItem.h"
 #include "TitleBarDrag.h"
@@ -18,6 +21,10 @@
 #include "WindowPlacement.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTimer>
 #include <QCloseEvent>
 #include <QFontDialog>
 #include <QLabel>
@@ -52,6 +59,10 @@ TPicEditorForm::TPicEditorForm(const ProgramSettings& settings, QWidget* parent)
     new ScreenDensity(*this, [this](double ratio) { RunHandler([this, ratio] { setPixelRatio(ratio); }); });
     CaptionFont = QApplication::font();
     CaptionFont.setPointSize(8);
+    DigitalPhotoDialog = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("导出电子照"), QString(),
+                                            QStringLiteral("JPEG (*.jpg)"));
+    };
 }
 
 void TPicEditorForm::createControls()
@@ -114,6 +125,25 @@ void TPicEditorForm::createControls()
     for (const auto& [control, kind] : adjustments)
         connect(control, &PictureWidget::clicked, this,
                 [this, kind] { RunHandler([this, kind] { openAdjustDialog(kind); }); });
+
+    BtExportDigital = new QPushButton(QStringLiteral("导出电子照"), this);
+    BtExportDigital->setObjectName(QStringLiteral("BtExportDigital"));
+    BtExportDigital->setGeometry(662, 530, 123, 28);
+    connect(BtExportDigital, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { BtExportDigitalClick(); }); });
+
+    // The readout lies over the editing area's top left corner.
+    LabelReadout = new QLabel(Panel1);
+    LabelReadout->setObjectName(QStringLiteral("LabelReadout"));
+    LabelReadout->setTextFormat(Qt::RichText);
+    LabelReadout->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 210); padding: 3px"));
+    LabelReadout->move(4, 4);
+    LabelReadout->hide();
+    // Dragging moves the photo many times a second; the readout follows once it rests.
+    readoutTimer_ = new QTimer(this);
+    readoutTimer_->setSingleShot(true);
+    readoutTimer_->setInterval(250);
+    connect(readoutTimer_, &QTimer::timeout, this, [this] { RunHandler([this] { UpdateReadout(); }); });
 
     EditText = new QLineEdit(this);
     EditText->setObjectName(QStringLiteral("EditText"));
@@ -192,6 +222,7 @@ void TPicEditorForm::ShowFor(TIdItem& slot)
     ImgBtText->setVisible(slot.Pic.HasText);
     EditText->setVisible(slot.Pic.HasText);
     LabelIdType->setText(slot.IdType.Desc);
+    LabelReadout->hide();
     edit_.begin(
         {slot.IdType, slot.Pic.PicAlign, slot.PhotoOffset, slot.PhotoZoom, slot.SourceBmp.size()},
         settings_.Config.RuleWidth);
@@ -221,6 +252,81 @@ void TPicEditorForm::RedrawEditor()
     ::RedrawEditor(ImgEditor->control(), edit_,
                  {settings_.Config.RuleGroup, settings_.Config.RuleGroupDesc}, RuleShown);
     ImgEditor->refresh();
+    if (editing() && HasPhotoRules(slot_->IdType.Rules))
+        readoutTimer_->start();
+}
+
+QImage TPicEditorForm::framedNow() const
+{
+    return edit_.crop(edit_.adjust(Bitmap24Copy(slot_->SourceBmp)));
+}
+
+void TPicEditorForm::UpdateReadout()
+{
+    if (!editing() || !HasPhotoRules(slot_->IdType.Rules)) {
+        LabelReadout->hide();
+        return;
+    }
+    IdCheck check;
+    try {
+        const WaitCursor wait;
+        check = CheckFramed(framedNow(), slot_->IdType);
+    } catch (const std::runtime_error& error) {
+        // Without the face finder's model there is nothing to measure; say so once, here.
+        LabelReadout->setText(QString::fromUtf8(error.what()).toHtmlEscaped());
+        LabelReadout->adjustSize();
+        LabelReadout->show();
+        return;
+    }
+    QStringList lines;
+    if (!check.face())
+        lines << QStringLiteral("<span style=\"color:#d01010\">%1</span>").arg(FaceNotice(check.faces));
+    for (const RuleCheck& rule : check.rules)
+        lines << (rule.pass ? rule.readout().toHtmlEscaped()
+                            : QStringLiteral("<span style=\"color:#d01010\">%1</span>").arg(rule.readout().toHtmlEscaped()));
+    if (check.face() && !check.crownSeen)
+        lines << QStringLiteral("<i>头顶位置为估计值</i>");
+    LabelReadout->setText(lines.join(QStringLiteral("<br>")));
+    LabelReadout->adjustSize();
+    LabelReadout->show();
+    LabelReadout->raise();
+}
+
+void TPicEditorForm::BtExportDigitalClick()
+{
+    if (!editing())
+        return;
+    const IdRules& rules = slot_->IdType.Rules;
+    if (!rules.hasDigital()) {
+        ShowMessage(QStringLiteral("照片类型\"%1\"没有电子照尺寸。").arg(slot_->IdType.Desc));
+        return;
+    }
+    const QString fileName = DigitalPhotoDialog();
+    if (fileName.isEmpty())
+        return;
+    const auto bytes = [](const std::optional<double>& kb) {
+        return kb ? std::optional<qint64>(qint64(*kb * 1024)) : std::nullopt;
+    };
+    DigitalPhoto digital;
+    {
+        const WaitCursor wait;
+        digital = EncodeDigitalPhoto(framedNow(), {rules.digitalWidth, rules.digitalHeight},
+                                     bytes(rules.digitalMinKb), bytes(rules.digitalMaxKb));
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(digital.jpeg) != digital.jpeg.size() || !file.commit()) {
+        ShowMessage(QStringLiteral("无法保存电子照：%1（%2）").arg(fileName, file.errorString()));
+        return;
+    }
+    const QString size = QString::number(digital.jpeg.size() / 1024.0, 'f', 1);
+    if (digital.fits)
+        ShowMessage(QStringLiteral("已导出电子照：%1（%2×%3像素，%4 KB）")
+                        .arg(fileName).arg(rules.digitalWidth).arg(rules.digitalHeight).arg(size));
+    else
+        ShowMessage(QStringLiteral("无法使电子照的文件大小落在%1–%2 KB之内，最接近的为%3 KB，已导出：%4")
+                        .arg(rules.digitalMinKb ? QString::number(*rules.digitalMinKb) : QStringLiteral("0"),
+                             rules.digitalMaxKb ? QString::number(*rules.digitalMaxKb) : QStringLiteral("∞"), size,
+                             fileName));
 }
 
 void TPicEditorForm::setPixelRatio(double ratio)
@@ -402,6 +508,10 @@ void TPicEditorForm::ImgBtOkClick()
             slot->TextBmp = MakeCaptionBitmap(EditText->text(), CaptionFont);
             slot->HasTextBmp = true;
         }
+    }
+    {
+        const WaitCursor wait;
+        CheckSlot(*slot);
     }
     endEdit();
     slot->ApplyResult(true);

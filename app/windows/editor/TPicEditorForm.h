@@ -7,10 +7,14 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
 struct ProgramSettings;
 class PictureWidget;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QTimer;
 class TFormAdjustID;
 class TIdItem;
 
@@ -51,6 +55,13 @@ public:
     void ImgBtBlackWhiteClick();
     void ImgBtUndoClick();
     void ImgBtRedoClick();
+    // Writes the framed photo as the type's digital ID photo.
+    void BtExportDigitalClick();
+    // Measures the photo as it is now framed against the type's rules.
+    void UpdateReadout();
+
+    // Where to write the digital photo (empty: not at all); tests replace it.
+    std::function<QString()> DigitalPhotoDialog;
 
     PictureWidget* ImgBg;
     QLabel* LabelIdType;
@@ -72,6 +83,8 @@ public:
     PictureWidget* ImgBtAutoPlace;
     PictureWidget* ImgBtOk;
     PictureWidget* ImgBtCancel;
+    QPushButton* BtExportDigital;
+    QLabel* LabelReadout; // each rule with its value and range, failing ones in red
     QFont CaptionFont;
     bool RuleShown = true;
 
@@ -81,6 +94,9 @@ protected:
 
 private:
     void createControls();
+    // The slot's photo adjusted and cut to the frame as the edit stands.
+    [[nodiscard]] QImage framedNow() const;
+    QTimer* readoutTimer_ = nullptr;
     void loadPictures();
     void openAdjustDialog(AdjustKind kind);
     void showHistoryButtons();

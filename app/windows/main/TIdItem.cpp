@@ -16,10 +16,16 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 const QColor PlaceholderGrey(128, 128, 128);
 const QColor LinkBlue(0, 0, 255);
+// The slot's mark: passes its type's rules, fails them, no face to check.
+const QColor PassGreen(0, 160, 60);
+const QColor FailRed(220, 30, 30);
+const QColor NoFaceGrey(120, 120, 120);
 
 // The bitmap resized to cover `points` at the ratio, carrying the ratio.
 void ResizeForScreen(QImage& bitmap, QSize points, double ratio)
@@ -136,7 +142,33 @@ void TIdItem::Redraw()
     if (HasTextBmp)
         DrawCaptionOnPreview();
     DrawImageBorder(control, LinkBlue, Linked ? PenStyle::Solid : PenStyle::Clear, 1);
+    DrawMark(control.canvas());
+    Image->setToolTip(MarkFailures);
     Image->refresh();
+}
+
+void TIdItem::DrawMark(QImage& canvas) const
+{
+    if (!Filled || Mark == SlotMark::None)
+        return;
+    const int side = std::max(10, std::min(canvas.width(), canvas.height()) / 6);
+    const QRectF badge(canvas.width() - side - 3, 3, side, side);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Mark == SlotMark::Passes ? PassGreen : Mark == SlotMark::Fails ? FailRed : NoFaceGrey);
+    painter.drawEllipse(badge);
+    QPen pen(Qt::white, std::max(1.5, side / 7.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    const auto at = [&](double x, double y) { return badge.topLeft() + QPointF(x * side, y * side); };
+    if (Mark == SlotMark::Passes) {
+        painter.drawPolyline(QPolygonF{at(0.25, 0.52), at(0.43, 0.70), at(0.75, 0.32)});
+    } else if (Mark == SlotMark::Fails) {
+        painter.drawLine(at(0.3, 0.3), at(0.7, 0.7));
+        painter.drawLine(at(0.7, 0.3), at(0.3, 0.7));
+    } else {
+        painter.drawLine(at(0.3, 0.5), at(0.7, 0.5)); // no face: a dash
+    }
 }
 
 void TIdItem::DrawCaptionOnPreview()

@@ -41,6 +41,8 @@ private:
     void TakeResultOf(const TIdItem& other);
     void DrawCaptionOnPreview();
     void paintPlaceholder(QSize size);
+    // A small badge in the top right corner: passes, fails, or no face.
+    void DrawMark(QImage& canvas) const;
 
     AppState& state_;
     QPointer<PictureWidget> preview_;

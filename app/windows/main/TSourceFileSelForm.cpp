@@ -2,6 +2,8 @@
 
 #include "AppState.h"
 #include "DensePictures.h"
+#include "FaceFinder.h"
+#include "SlotCheck.h"
 #include "GridPaging.h"
 #include "HandlerEdge.h"
 #include "ImageControl.h"
@@ -33,6 +35,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPointer>
 #include <QPrinter>
@@ -90,6 +93,8 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
 
     state_.WorkDir = CurrentWorkDir();
     state_.Config.loadMainSettings(state_.WorkDir);
+    if (!state_.Config.LandmarkModel.isEmpty())
+        SetLandmarkModelPath(state_.Config.LandmarkModel);
     SetResampling(state_.Config.Quality.resampling);
     state_.PrinterColours = LoadPrinterColour(state_.Config.Quality, state_.Config.Findings);
     state_.Debug = DebugOutput(state_.Config.DebugMode, state_.WorkDir);
@@ -151,6 +156,9 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
     PrintDialog1 = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);
         return dialog.exec() == QDialog::Accepted;
+    };
+    AskToGoOn = [this](const QString& question) {
+        return QMessageBox::question(this, QStringLiteral("证件照检查"), question) == QMessageBox::Yes;
     };
     lastSaveFilter_ = QStringLiteral("Bitmaps (*.bmp)");
     SaveDialog1 = [this]() -> std::optional<PageFileChoice> {
@@ -398,12 +406,20 @@ void TSourceFileSelForm::ShowSelectedTemplate()
     ImgSelectedTemplate->refresh();
 }
 
+bool TSourceFileSelForm::slotsPassOrOperatorGoesOn(const QString& action)
+{
+    const QString question = FailingSlotsQuestion(state_.Slots(), action);
+    return question.isEmpty() || AskToGoOn(question);
+}
+
 void TSourceFileSelForm::ImgPrintClick()
 {
     if (const QString notReady = CheckReadyToPrint(state_); !notReady.isEmpty()) {
         ShowMessage(notReady);
         return;
     }
+    if (!slotsPassOrOperatorGoesOn(QStringLiteral("打印")))
+        return;
     const TemporaryText info(InfoLabel, QStringLiteral("正在打印，请稍候..."));
     {
         // The hourglass only around work, never over a dialog waiting for the operator.
@@ -443,6 +459,8 @@ void TSourceFileSelForm::ImgSaveClick()
         ShowMessage(notReady);
         return;
     }
+    if (!slotsPassOrOperatorGoesOn(QStringLiteral("保存")))
+        return;
     ComposePage(state_);
     const std::optional<PageFileChoice> choice = SaveDialog1();
     if (!choice)

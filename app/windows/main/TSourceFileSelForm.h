@@ -40,11 +40,15 @@ public:
     // Every picture of the window painted afresh at `ratio` pixels a point, as
     // when the window comes onto a screen of another density.
     void setPixelRatio(double ratio);
+    // Whether the page may be printed or saved: asks once when a slot fails its rules.
+    [[nodiscard]] bool slotsPassOrOperatorGoesOn(const QString& action);
 
     // The printer and save dialogs; tests replace them. The printer dialog
     // sets up the printer and says whether to print.
     std::function<bool(QPrinter&)> PrintDialog1;
     std::function<std::optional<PageFileChoice>()> SaveDialog1;
+    // Asks whether to go on in spite of the question; tests replace it.
+    std::function<bool(const QString&)> AskToGoOn;
 
     PictureWidget* ImgBg;
     PictureWidget* ImgSource;

@@ -1,0 +1,59 @@
+#include "CheckReport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace {
+
+QJsonValue Limit(const std::optional<double>& limit)
+{
+    return limit ? QJsonValue(*limit) : QJsonValue(QJsonValue::Null);
+}
+
+// One decimal, as measured to about a tenth of a millimetre.
+double Rounded(double value)
+{
+    return std::round(value * 10) / 10;
+}
+
+} // namespace
+
+QByteArray CheckJson(const QString& photo, int type, const IdCheck& check)
+{
+    QJsonArray rules;
+    for (const RuleCheck& r : check.rules) {
+        QJsonObject rule{{"rule", r.rule}, {"pass", r.pass}};
+        if (r.wanted.isEmpty()) {
+            rule.insert("value", Rounded(r.value));
+            rule.insert("min", Limit(r.min));
+            rule.insert("max", Limit(r.max));
+        } else {
+            rule.insert("value", r.backdrop);
+            rule.insert("min", QJsonValue::Null);
+            rule.insert("max", QJsonValue::Null);
+            rule.insert("wanted", r.wanted);
+        }
+        rules.append(rule);
+    }
+    QJsonObject report{{"photo", photo}, {"type", type}, {"face", check.face()},
+                       {"rules", rules}, {"pass", check.face() && check.pass()}};
+    if (check.face())
+        report.insert("crown_seen", check.crownSeen);
+    return QJsonDocument(report).toJson(QJsonDocument::Compact) + '\n';
+}
+
+QString CheckText(const QString& photo, const QString& typeName, const IdCheck& check)
+{
+    QString text = photo + QStringLiteral("：") + typeName + u'\n';
+    for (const RuleCheck& r : check.rules)
+        text += QStringLiteral("  ") + r.readout() + (r.pass ? QStringLiteral("  通过") : QStringLiteral("  不符合")) + u'\n';
+    if (check.rules.isEmpty() && check.face())
+        text += QStringLiteral("  该证件类型没有可检查的规则\n");
+    else if (check.face() && !check.crownSeen)
+        text += QStringLiteral("  头顶位置为估计值：头顶上方的背景不是单一颜色\n");
+    text += check.face() && check.pass() ? QStringLiteral("符合要求\n") : QStringLiteral("不符合要求\n");
+    return text;
+}

@@ -1,0 +1,135 @@
+#include "IdRules.h"
+
+#include "IniFile.h"
+
+#include <cmath>
+
+namespace {
+
+// No printed ID photo, and no digital one, comes near these.
+constexpr double MaxMm = 1000;
+constexpr double MaxDegrees = 90;
+constexpr int MaxPixels = 20000;
+constexpr double MaxKb = 1024 * 1024;
+
+struct Reader {
+    const IniFile& ini;
+    const QString& section;
+    const QString& desc;
+    QStringList& findings;
+
+    void note(const QString& key, const QString& value) const
+    {
+        findings << QStringLiteral("错误：照片类型\"%1\"的%2配置有误：%3，此规则未读取。").arg(desc, key, value);
+    }
+
+    // A number in [0, limit]; nothing when the key is missing or its value is wrong.
+    [[nodiscard]] std::optional<double> number(const QString& key, double limit) const
+    {
+        const QString text = ini.readText(section, key, {}).trimmed();
+        if (text.isEmpty())
+            return std::nullopt;
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        if (!ok || !std::isfinite(value) || value < 0 || value > limit) {
+            note(key, text);
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    [[nodiscard]] MmRange range(const QString& name, double limit = MaxMm) const
+    {
+        MmRange range{number(name + QStringLiteral("_MIN"), limit), number(name + QStringLiteral("_MAX"), limit)};
+        if (range.min && range.max && *range.min > *range.max) {
+            findings << QStringLiteral("错误：照片类型\"%1\"的%2_MIN大于%2_MAX，此规则未读取。").arg(desc, name);
+            return {};
+        }
+        return range;
+    }
+
+    [[nodiscard]] std::optional<Backdrop> backdrop() const
+    {
+        const QString key = QStringLiteral("BACKGROUND");
+        const QString text = ini.readText(section, key, {}).trimmed();
+        const QString word = text.toLower();
+        if (word.isEmpty() || word == u"any")
+            return std::nullopt;
+        for (const Backdrop b : {Backdrop::White, Backdrop::Blue, Backdrop::Red, Backdrop::Light})
+            if (word == BackdropWord(b))
+                return b;
+        note(key, text);
+        return std::nullopt;
+    }
+
+    // The digital size: whole pixels, both or neither.
+    void digitalSize(IdRules& rules) const
+    {
+        const std::optional<double> width = number(QStringLiteral("DIGITAL_WIDTH"), MaxPixels);
+        const std::optional<double> height = number(QStringLiteral("DIGITAL_HEIGHT"), MaxPixels);
+        if (!width && !height)
+            return;
+        if (!width || !height || *width < 1 || *height < 1 || *width != std::floor(*width)
+            || *height != std::floor(*height)) {
+            findings << QStringLiteral("错误：照片类型\"%1\"的电子照尺寸DIGITAL_WIDTH、DIGITAL_HEIGHT配置有误，此规则未读取。")
+                            .arg(desc);
+            return;
+        }
+        rules.digitalWidth = int(*width);
+        rules.digitalHeight = int(*height);
+    }
+};
+
+} // namespace
+
+IdRules ReadIdRules(const IniFile& ini, const QString& section, const QString& desc, QStringList& findings)
+{
+    const Reader read{ini, section, desc, findings};
+    IdRules rules;
+    rules.headHeight = read.range(QStringLiteral("HEAD_HEIGHT"));
+    rules.eyeLine = read.range(QStringLiteral("EYE_LINE"));
+    rules.crownGap = read.range(QStringLiteral("CROWN_GAP"));
+    rules.chinGap = read.range(QStringLiteral("CHIN_GAP"));
+    rules.faceWidth = read.range(QStringLiteral("FACE_WIDTH"));
+    rules.maxTilt = read.number(QStringLiteral("MAX_TILT"), MaxDegrees);
+    rules.background = read.backdrop();
+    read.digitalSize(rules);
+    rules.digitalMinKb = read.number(QStringLiteral("DIGITAL_MIN_KB"), MaxKb);
+    rules.digitalMaxKb = read.number(QStringLiteral("DIGITAL_MAX_KB"), MaxKb);
+    if (rules.digitalMinKb && rules.digitalMaxKb && *rules.digitalMinKb > *rules.digitalMaxKb) {
+        findings << QStringLiteral("错误：照片类型\"%1\"的DIGITAL_MIN_KB大于DIGITAL_MAX_KB，此规则未读取。").arg(desc);
+        rules.digitalMinKb.reset();
+        rules.digitalMaxKb.reset();
+    }
+    return rules;
+}
+
+QString BackdropWord(Backdrop backdrop)
+{
+    switch (backdrop) {
+    case Backdrop::White:
+        return QStringLiteral("white");
+    case Backdrop::Blue:
+        return QStringLiteral("blue");
+    case Backdrop::Red:
+        return QStringLiteral("red");
+    case Backdrop::Light:
+        return QStringLiteral("light");
+    }
+    return {};
+}
+
+QString BackdropName(Backdrop backdrop)
+{
+    switch (backdrop) {
+    case Backdrop::White:
+        return QStringLiteral("白色");
+    case Backdrop::Blue:
+        return QStringLiteral("蓝色");
+    case Backdrop::Red:
+        return QStringLiteral("红色");
+    case Backdrop::Light:
+        return QStringLiteral("浅色");
+    }
+    return {};
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ConfigRecords.h"
+#include "FaceFeatures.h"
+#include "FacePlacement.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// One rule of an ID type measured on a framed photo.
+struct RuleCheck {
+    QString rule;  // the rule's name in reports: head_height, eye_line, crown_gap, ...
+    QString label; // the operator's name for it
+    double value = 0;             // millimetres, or degrees for the tilt
+    std::optional<double> min, max;
+    QString backdrop;             // the background rule's measured and wanted colours
+    QString wanted;
+    bool pass = true;
+
+    // "头部高度 31.5 mm（28–33）"
+    [[nodiscard]] QString readout() const;
+};
+
+// How a framed photo stands against its ID type's rules.
+struct IdCheck {
+    FaceCount faces = FaceCount::None;
+    bool hasRules = false; // the type has rules measured on the photo
+    bool crownSeen = false; // false: the crown is estimated, the background hiding it
+    QList<RuleCheck> rules;
+
+    [[nodiscard]] bool face() const { return faces == FaceCount::One; }
+    // Every rule passes; false without a face where the type has rules.
+    [[nodiscard]] bool pass() const;
+    // The failing rules' readouts, one per line.
+    [[nodiscard]] QString failures() const;
+};
+
+// Whether a type has any rule measured on the face or the background.
+[[nodiscard]] bool HasPhotoRules(const IdRules& rules);
+
+// Measures the face of `photo` where `placement` puts it in the frame of
+// `type`, against the type's rules; `framed` is the frame as filled, for the
+// background. The eye line and heights count from the frame's edges in
+// millimetres on the print.
+[[nodiscard]] IdCheck CheckFramedFace(const FaceSearch& search, QSize photo, const FacePlacement& placement,
+                                      const TIDType& type, const QImage& framed);
+
+// The colour word of a frame's background above the head: white, light, blue,
+// red, other (a colour none of these) or busy (not plain).
+[[nodiscard]] QString BackgroundWord(const QImage& framed, double crownY);
