@@ -102,9 +102,8 @@ int Save(const QImage& page, const QString& chosen, PageFileFormat format)
 }
 
 // Progress lines on stderr, each once, as the window's progress dialog shows them.
-void ShowProgress(const PrintProgress& progress)
+void ShowProgress(const PrintProgress& progress, QString& last)
 {
-    static QString last;
     const QString line = QStringLiteral("%1 (%2%)").arg(progress.text()).arg(progress.percent());
     if (progress.end() != PrintEnd::Running || line == last)
         return;
@@ -154,9 +153,11 @@ int Print(const QImage& page, const ColourTransform& toPrinter)
 {
     PrintProgress progress;
     int status = Fails;
+    QString lastLine;
     {
         PrintWorker worker(progress);
-        QObject::connect(&progress, &PrintProgress::changed, [&progress] { ShowProgress(progress); });
+        QObject::connect(&progress, &PrintProgress::changed, &worker,
+                         [&progress, &lastLine] { ShowProgress(progress, lastLine); });
         QObject::connect(&progress, &PrintProgress::ended, QCoreApplication::instance(), &QCoreApplication::quit,
                          Qt::QueuedConnection);
         QTimer interruptWatch;

@@ -1,6 +1,7 @@
 #include "MainWindowTest.h"
 
 #include "PageComposition.h"
+#include "PictureWidget.h"
 #include "PictureFile.h"
 #include "RealPortrait.h"
 #include "SheetFill.h"
