@@ -41,6 +41,8 @@ public:
     [[nodiscard]] QString text() const;
     [[nodiscard]] int percent() const { return percent_; }
     [[nodiscard]] PrintEnd end() const { return end_; }
+    // The failure's return code once it ended Failed; else 0.
+    [[nodiscard]] std::uint32_t code() const { return code_; }
     // The message that tells how the print ended; empty while it runs and
     // when it printed (the page says so).
     [[nodiscard]] QString endMessage() const;

@@ -1,0 +1,83 @@
+#include "SheetFill.h"
+
+#include "Bitmap24.h"
+#include "PageComposition.h"
+#include "PageGeometry.h"
+#include "SlotFill.h"
+
+#include <stdexcept>
+
+namespace {
+
+std::vector<SlotState> EmptySlots(const TTemplate& chosen)
+{
+    std::vector<SlotState> slotStates;
+    for (int i = 0; i < chosen.PicCount && i < chosen.Pics.size(); ++i) {
+        SlotState slot;
+        slot.SlotNo = i + 1;
+        slot.Pic = chosen.Pics[i];
+        slot.IdType = slot.Pic.IdType;
+        slotStates.push_back(std::move(slot));
+    }
+    return slotStates;
+}
+
+void Fill(FilledSheet& sheet, SlotState& slot, const QImage& photo, bool placeFace)
+{
+    const std::optional<QString> notice = FillSlot(slot, photo, placeFace);
+    slot.Filled = true;
+    if (notice && !notice->isEmpty())
+        sheet.notices << QStringLiteral("%1: %2").arg(slot.SlotNo).arg(*notice);
+}
+
+// The still empty slotStates linked with `filled` take its result.
+void Share(std::vector<SlotState>& slotStates, const SlotState& filled)
+{
+    for (SlotState& other : slotStates)
+        if (!other.Filled && other.SharesResultsWith(filled))
+            other.TakeResultOf(filled);
+}
+
+PageSlots PageSlotsOf(const std::vector<SlotState>& slotStates)
+{
+    PageSlots pageSlots;
+    for (const SlotState& slot : slotStates)
+        pageSlots.push_back(&slot);
+    return pageSlots;
+}
+
+} // namespace
+
+FilledSheet ComposeSheet(const TTemplate& chosen, const std::vector<QImage>& photos, bool placeFace,
+                   bool cutMarks)
+{
+    FilledSheet sheet;
+    sheet.slotStates = EmptySlots(chosen);
+    const int photoCount = int(photos.size());
+    if (photoCount == 0 || photoCount > MaxSheetPhotos)
+        throw std::invalid_argument("a sheet takes one to five photos");
+    if (photoCount > int(sheet.slotStates.size()))
+        throw std::invalid_argument(QStringLiteral("template %1 has %2 slotStates for %3 photos")
+                                        .arg(chosen.Desc).arg(sheet.slotStates.size()).arg(photoCount)
+                                        .toStdString());
+    const QSize size = PageSize(chosen);
+    if (size.isEmpty())
+        throw std::invalid_argument(QStringLiteral("模板“%1”的纸张尺寸无效，请检查配置文件！")
+                                        .arg(chosen.Desc).toStdString());
+
+    for (int k = 0; k < photoCount; ++k)
+        Fill(sheet, sheet.slotStates[k], photos[k], placeFace);
+    for (int k = 0; k < photoCount; ++k)
+        Share(sheet.slotStates, sheet.slotStates[k]);
+    for (SlotState& slot : sheet.slotStates) {
+        if (slot.Filled)
+            continue;
+        Fill(sheet, slot, photos.front(), placeFace);
+        Share(sheet.slotStates, slot);
+    }
+
+    const PageSlots pageSlots = PageSlotsOf(sheet.slotStates);
+    sheet.page = NewBitmap24(size.width(), size.height());
+    ComposePage(sheet.page, pageSlots, cutMarks ? SlotCutMarks(pageSlots, size) : std::vector<QRect>{});
+    return sheet;
+}
