@@ -30,7 +30,7 @@ void Fill(FilledSheet& sheet, SlotState& slot, const QImage& photo, bool placeFa
         sheet.notices << QStringLiteral("%1: %2").arg(slot.SlotNo).arg(*notice);
 }
 
-// The still empty slotStates linked with `filled` take its result.
+// The still empty slots linked with `filled` take its result.
 void Share(std::vector<SlotState>& slotStates, const SlotState& filled)
 {
     for (SlotState& other : slotStates)
@@ -57,7 +57,7 @@ FilledSheet ComposeSheet(const TTemplate& chosen, const std::vector<QImage>& pho
     if (photoCount == 0 || photoCount > MaxSheetPhotos)
         throw std::invalid_argument("a sheet takes one to five photos");
     if (photoCount > int(sheet.slotStates.size()))
-        throw std::invalid_argument(QStringLiteral("template %1 has %2 slotStates for %3 photos")
+        throw std::invalid_argument(QStringLiteral("template %1 has %2 photo places for %3 photos")
                                         .arg(chosen.Desc).arg(sheet.slotStates.size()).arg(photoCount)
                                         .toStdString());
     const QSize size = PageSize(chosen);

@@ -17,11 +17,11 @@ struct FilledSheet {
     QStringList notices; // what the face search could not do, one line per slot
 };
 
-// Fills the template's slotStates as the preview does and composes the page.
+// Fills the template's slots as the preview does and composes the page.
 // Photo k fills slot k; every other slot takes the result of the first of
-// those slotStates it is linked with, else is filled with photo 1 as the preview
+// those slots it is linked with, else is filled with photo 1 as the preview
 // fills it, so one photo gives the preview's page. Throws
 // std::invalid_argument for no photos, more than MaxSheetPhotos or more
-// photos than slotStates, and a template without a page size.
+// photos than slots, and a template without a page size.
 [[nodiscard]] FilledSheet ComposeSheet(const TTemplate& chosen, const std::vector<QImage>& photos,
                                  bool placeFace, bool cutMarks);
