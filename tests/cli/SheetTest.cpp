@@ -82,9 +82,12 @@ TEST_F(SheetCli, SavesTheModelsPageAsBmpAndJpegUnderTheWindowsNames)
     // As the save dialog does: an ending in other letters gets its own.
     EXPECT_FALSE(QFile::exists(path("page.JPG")));
     SavePageFile(modelPage(1, {portrait, wall}), path("expected.jpg"), PageFileFormat::Jpeg);
-    QFile written(path("page.JPG.jpg")), expected(path("expected.jpg"));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(written.readAll() == expected.readAll());
+    // Same encoder, same pixels. The bytes may differ in the embedded
+    // profile's creation time, which Little CMS stamps with the clock.
+    QImage written, expected;
+    LoadPictureFile(written, path("page.JPG.jpg"));
+    LoadPictureFile(expected, path("expected.jpg"));
+    EXPECT_EQ(written, expected);
 }
 
 TEST_F(SheetCli, RefusesUnusableInputWithTwoAndSaysWhy)
