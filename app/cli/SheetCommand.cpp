@@ -1,37 +1,19 @@
 #include "SheetCommand.h"
 
 #include "CommandSupport.h"
-#include "Configuration.h"
-#include "FaceFinder.h"
-#include "PageComposition.h"
 #include "PageFile.h"
+#include "PagePrint.h"
 #include "PictureFile.h"
-#include "PrintProgress.h"
-#include "PrintWorker.h"
-#include "PrinterCode.h"
 #include "PrinterColour.h"
-#include "SheetFill.h"
+#include "SheetSetup.h"
+#include "StopSignals.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
-#include <QTimer>
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 
 namespace {
-
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void NoteInterrupt(int) { interrupted = 1; }
-
-// How long a cancelled print that ignores the cancel may hold the exit.
-constexpr int LeftRunWaitMs = 5000;
 
 std::optional<PageFileFormat> FormatOf(const QString& fileName)
 {
@@ -41,25 +23,6 @@ std::optional<PageFileFormat> FormatOf(const QString& fileName)
     if (name.endsWith(u".bmp"))
         return PageFileFormat::Bitmap;
     return std::nullopt;
-}
-
-TTemplate ChosenTemplate(const QCommandLineParser& parser, Configuration& config)
-{
-    bool ok = false;
-    const int no = parser.value(QStringLiteral("template")).toInt(&ok);
-    if (!ok)
-        Stop(QStringLiteral("--template needs the number of a template"));
-    const QString workDir = WorkDirFor(parser.value(QStringLiteral("data")));
-    config.loadMainSettings(workDir);
-    config.loadLists(workDir);
-    for (const QString& finding : config.Findings)
-        Say(QStringLiteral("framewise-cli: ") + finding);
-    if (no < 1 || no > config.templateCount())
-        Stop(QStringLiteral("no template %1 in %2/conf (%3 templates)")
-                 .arg(no).arg(workDir).arg(config.templateCount()));
-    if (!config.LandmarkModel.isEmpty())
-        SetLandmarkModelPath(config.LandmarkModel);
-    return config.Templates[no - 1];
 }
 
 std::vector<QImage> LoadPhotos(const QStringList& paths)
@@ -75,16 +38,6 @@ std::vector<QImage> LoadPhotos(const QStringList& paths)
         photos.push_back(std::move(photo));
     }
     return photos;
-}
-
-void TellMarks(const FilledSheet& sheet)
-{
-    for (const QString& notice : sheet.notices)
-        Say(QStringLiteral("framewise-cli: slot ") + notice);
-    for (const SlotState& slot : sheet.slotStates)
-        if (slot.Mark == SlotMark::Fails)
-            Say(QStringLiteral("framewise-cli: slot %1 fails its ID rules: %2")
-                    .arg(slot.SlotNo).arg(QString(slot.MarkFailures).replace(u'\n', QStringLiteral("; "))));
 }
 
 // Under the window's name rules: "page.JPG" is written as "page.JPG.jpg".
@@ -111,74 +64,28 @@ void ShowProgress(const PrintProgress& progress, QString& last)
     Say(QStringLiteral("framewise-cli: ") + line);
 }
 
-int PrintEndStatus(const PrintProgress& progress)
-{
-    switch (progress.end()) {
-    case PrintEnd::Printed:
-        Say(QStringLiteral("framewise-cli: printed"));
-        return Passes;
-    case PrintEnd::Cancelled:
-        Say(QStringLiteral("framewise-cli: ") + progress.endMessage());
-        return Interrupted;
-    case PrintEnd::Failed: {
-        const std::uint32_t code = progress.code();
-        Say(QStringLiteral("framewise-cli: %1 (0x%2: %3)")
-                .arg(progress.endMessage()).arg(code, 8, 16, QChar(u'0')).arg(PrinterCodeMeaning(code)));
-        return Fails;
-    }
-    case PrintEnd::NoPrinter:
-    case PrintEnd::PrinterBusy:
-    case PrintEnd::Running:
-        break;
-    }
-    Say(QStringLiteral("framewise-cli: ") + progress.endMessage());
-    return Fails;
-}
-
-// A print that ignored its cancel still holds the library; it gets a little
-// time to end before the process leaves without it.
-void AwaitLeftRun()
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (PrintWorker::printerBusy() && waited.elapsed() < LeftRunWaitMs)
-        QThread::msleep(20);
-    if (PrintWorker::printerBusy()) {
-        std::fflush(stderr);
-        std::_Exit(Interrupted);
-    }
-}
-
 int Print(const QImage& page, const ColourTransform& toPrinter)
 {
-    PrintProgress progress;
-    int status = Fails;
     QString lastLine;
-    {
-        PrintWorker worker(progress);
-        QObject::connect(&progress, &PrintProgress::changed, &worker,
-                         [&progress, &lastLine] { ShowProgress(progress, lastLine); });
-        QObject::connect(&progress, &PrintProgress::ended, QCoreApplication::instance(), &QCoreApplication::quit,
-                         Qt::QueuedConnection);
-        QTimer interruptWatch;
-        QObject::connect(&interruptWatch, &QTimer::timeout, [&worker] {
-            if (interrupted)
-                worker.cancel();
-        });
-        interruptWatch.start(50);
-        std::signal(SIGINT, NoteInterrupt);
-        worker.start(page, toPrinter);
-        QCoreApplication::exec();
-        std::signal(SIGINT, SIG_DFL);
-        status = PrintEndStatus(progress);
-        try {
-            (void)worker.printedPage();
-        } catch (const std::exception& error) {
-            Say(QStringLiteral("framewise-cli: ") + QString::fromUtf8(error.what()));
-            status = Fails;
-        }
+    NoteStopSignals(false);
+    const PagePrintEnd printed =
+        PrintPage(page, toPrinter, [&lastLine](const PrintProgress& progress) { ShowProgress(progress, lastLine); });
+    ForgetStopSignals();
+    int status = Fails;
+    switch (printed.end) {
+    case PrintEnd::Printed:
+        Say(QStringLiteral("framewise-cli: printed"));
+        status = Passes;
+        break;
+    case PrintEnd::Cancelled:
+        Say(QStringLiteral("framewise-cli: ") + printed.message);
+        status = Interrupted;
+        break;
+    default:
+        Say(QStringLiteral("framewise-cli: ") + printed.message);
+        break;
     }
-    AwaitLeftRun();
+    AwaitLeftRun(Interrupted);
     return status;
 }
 
@@ -196,25 +103,19 @@ int Sheet(const QCommandLineParser& parser, const QStringList& photoPaths)
     if (photoPaths.isEmpty() || photoPaths.size() > MaxSheetPhotos)
         Stop(QStringLiteral("sheet takes one to %1 photos, not %2").arg(MaxSheetPhotos).arg(photoPaths.size()));
 
-    Configuration config;
-    const TTemplate chosen = ChosenTemplate(parser, config);
-    const std::vector<QImage> photos = LoadPhotos(photoPaths);
+    const SheetSetup setup = LoadSheetSetup(parser);
     std::optional<FilledSheet> sheet;
     try {
-        sheet = ComposeSheet(chosen, photos, config.AutoPlaceFace, config.CutMarks);
+        sheet = MakeSheet(setup, LoadPhotos(photoPaths));
     } catch (const std::exception& error) {
         Stop(QString::fromUtf8(error.what()));
     }
-    TellMarks(*sheet);
-    PageSlots pageSlots;
-    for (const SlotState& slot : sheet->slotStates)
-        pageSlots.push_back(&slot);
-    if (const QString notReady = CheckReadyToPrint(true, sheet->page, pageSlots); !notReady.isEmpty())
-        Stop(notReady);
+    for (const QString& problem : SheetProblems(*sheet))
+        Say(QStringLiteral("framewise-cli: ") + problem);
     if (!print)
         return Save(sheet->page, outPath, *format);
     QStringList findings;
-    const PrinterColour colours = LoadPrinterColour(config.Quality, findings);
+    const PrinterColour colours = LoadPrinterColour(setup.config.Quality, findings);
     for (const QString& finding : findings)
         Say(QStringLiteral("framewise-cli: ") + finding);
     return Print(sheet->page, colours.toPrinter);

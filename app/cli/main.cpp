@@ -4,6 +4,7 @@
 #include "CommandSupport.h"
 #include "ExportCommand.h"
 #include "SheetCommand.h"
+#include "WatchCommand.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -14,6 +15,8 @@ const QString Help = QStringLiteral(R"(Usage:
   framewise-cli check PHOTO --type N [--json] [--data DIR]
   framewise-cli export PHOTO --type N -o OUT.jpg [--data DIR]
   framewise-cli sheet --template N PHOTO... (-o PAGE.jpg|PAGE.bmp | --print) [--data DIR]
+  framewise-cli watch DIR --template N (--print | --out DIR2) [--check] [--quiet | --json]
+                [--settle SECONDS] [--data DIR]
 
 check   places the face of PHOTO on the frame of ID type N (conf/IDType.cf)
         as a slot of the application does, measures it and prints each of
@@ -40,6 +43,25 @@ sheet   fills template N (conf/Template.cf) with one to five photos as the
         gets its own added: page.JPG is written as page.JPG.jpg), replacing
         the file only once the new one is complete; --print prints it on the
         photo printer, with progress on stderr. Ctrl+C cancels.
+watch   makes one sheet of template N per photo (.jpg or .bmp) that arrives
+        in DIR, one at a time in the order they arrive, as sheet does with
+        that one photo: --print prints it, --out saves it as DIR2/NAME.jpg.
+        A photo is taken once it is complete: closed after writing or moved
+        in, or its size unchanged for --settle seconds (default 2); hidden
+        names are left alone. Photos already in DIR are taken at the start.
+        Then the photo moves into DIR/done/, or into DIR/failed/ with
+        NAME.txt beside it giving the reason (a broken photo, a printer
+        error with its code, and with --check the ID rules it fails). Each
+        photo is printed exactly once: the job in hand is written down
+        before each step, and a restart after a kill goes on from there (a
+        page the printer already held counts as printed). A missing or busy
+        printer leaves the photos waiting; they are tried every 5 seconds.
+        A line per sheet goes to stdout (time, photo, outcome), with a
+        progress bar on a terminal; --json prints a JSON object per sheet
+        instead, --quiet nothing. DIR/framewise-watch-YYYY-MM-DD.csv logs
+        each sheet: time, photo, template, outcome, code. Ctrl+C or SIGTERM
+        stop the watch between sheets; Ctrl+C also cancels a print, whose
+        photo then stays in DIR.
 
 The configuration is DIR/conf (--data DIR), else ./conf, else the installed one.
 Types and templates are numbered from 1 as in their files.
@@ -49,7 +71,10 @@ the sheet was saved or printed; 1 a rule fails, no quality meets the size
 window (the nearest is written), or the printer failed (its code and meaning
 go to stderr) or the page could not be written; 2 no face, more than one face,
 or the photo, type, template or configuration cannot be used; 130 the print
-was cancelled by Ctrl+C. The reason goes to stderr.
+was cancelled by Ctrl+C. watch: 0 stopped between sheets; 1 the journal,
+the log or a move failed (the watch stops rather than risk a second print);
+2 unusable options or configuration; 130 a print was cancelled by Ctrl+C.
+The reason goes to stderr.
 )");
 
 } // namespace
@@ -67,14 +92,19 @@ int main(int argc, char* argv[])
         {QStringLiteral("type"), QStringLiteral("The ID type's number in IDType.cf."), QStringLiteral("N")},
         {QStringLiteral("template"), QStringLiteral("sheet: the template's number in Template.cf."),
          QStringLiteral("N")},
-        {QStringLiteral("json"), QStringLiteral("check: print one JSON object.")},
+        {QStringLiteral("json"), QStringLiteral("check: print one JSON object; watch: one per sheet.")},
         {{QStringLiteral("o"), QStringLiteral("output")},
          QStringLiteral("export: the JPEG to write; sheet: the page to write (.jpg or .bmp)."),
          QStringLiteral("FILE")},
-        {QStringLiteral("print"), QStringLiteral("sheet: print the page on the photo printer.")},
+        {QStringLiteral("print"), QStringLiteral("sheet, watch: print the page on the photo printer.")},
+        {QStringLiteral("out"), QStringLiteral("watch: the folder the pages are saved in."), QStringLiteral("DIR2")},
+        {QStringLiteral("check"), QStringLiteral("watch: a photo failing its ID rules goes to failed/.")},
+        {QStringLiteral("quiet"), QStringLiteral("watch: print nothing but errors.")},
+        {QStringLiteral("settle"), QStringLiteral("watch: seconds a photo's size must stand still."),
+         QStringLiteral("SECONDS")},
         {QStringLiteral("data"), QStringLiteral("The working folder holding conf/."), QStringLiteral("DIR")},
     });
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("check, export or sheet"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("check, export, sheet or watch"));
     parser.addPositionalArgument(QStringLiteral("photo"), QStringLiteral("The photo (JPEG or BMP); sheet takes up to five."));
     if (!parser.parse(QCoreApplication::arguments()))
         Stop(parser.errorText() + QStringLiteral(" (see framewise-cli --help)"));
@@ -88,11 +118,16 @@ int main(int argc, char* argv[])
             Stop(QStringLiteral("sheet needs --template N (see framewise-cli --help)"));
         return Sheet(parser, args.mid(1));
     }
+    if (!args.isEmpty() && args[0] == u"watch") {
+        if (!parser.isSet(QStringLiteral("template")))
+            Stop(QStringLiteral("watch needs --template N (see framewise-cli --help)"));
+        return Watch(parser, args.mid(1));
+    }
     if (args.size() != 2 || !parser.isSet(QStringLiteral("type")))
         Stop(QStringLiteral("needs a command, a photo and --type N (see framewise-cli --help)"));
     if (args[0] == u"check")
         return Check(parser, args[1]);
     if (args[0] == u"export")
         return Export(parser, args[1]);
-    Stop(QStringLiteral("unknown command '%1' (check, export or sheet)").arg(args[0]));
+    Stop(QStringLiteral("unknown command '%1' (check, export, sheet or watch)").arg(args[0]));
 }

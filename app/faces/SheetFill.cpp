@@ -81,3 +81,16 @@ FilledSheet ComposeSheet(const TTemplate& chosen, const std::vector<QImage>& pho
     ComposePage(sheet.page, pageSlots, cutMarks ? SlotCutMarks(pageSlots, size) : std::vector<QRect>{});
     return sheet;
 }
+
+QStringList SheetProblems(const FilledSheet& sheet)
+{
+    QStringList problems;
+    for (const QString& notice : sheet.notices)
+        problems << QStringLiteral("slot ") + notice;
+    for (const SlotState& slot : sheet.slotStates)
+        if (slot.Mark == SlotMark::Fails)
+            problems << QStringLiteral("slot %1 fails its ID rules: %2")
+                            .arg(slot.SlotNo)
+                            .arg(QString(slot.MarkFailures).replace(u'\n', QStringLiteral("; ")));
+    return problems;
+}

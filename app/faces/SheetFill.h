@@ -25,3 +25,7 @@ struct FilledSheet {
 // photos than slots, and a template without a page size.
 [[nodiscard]] FilledSheet ComposeSheet(const TTemplate& chosen, const std::vector<QImage>& photos,
                                  bool placeFace, bool cutMarks);
+
+// What keeps the sheet from passing its ID checks, a line per slot: what the
+// face search could not do, and the rules a slot fails. Empty when all is well.
+[[nodiscard]] QStringList SheetProblems(const FilledSheet& sheet);

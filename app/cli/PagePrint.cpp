@@ -1,0 +1,70 @@
+#include "PagePrint.h"
+
+#include "PrintWorker.h"
+#include "PrinterCode.h"
+#include "StopSignals.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+// How long a cancelled print that ignores the cancel may hold the exit.
+constexpr int LeftRunWaitMs = 5000;
+
+PagePrintEnd EndOf(const PrintProgress& progress)
+{
+    PagePrintEnd result{progress.end(), progress.code(), progress.endMessage()};
+    if (result.end == PrintEnd::Failed)
+        result.message = QStringLiteral("%1 (0x%2: %3)")
+                             .arg(progress.endMessage())
+                             .arg(result.code, 8, 16, QChar(u'0'))
+                             .arg(PrinterCodeMeaning(result.code));
+    return result;
+}
+
+} // namespace
+
+PagePrintEnd PrintPage(const QImage& page, const ColourTransform& toPrinter,
+                       const std::function<void(const PrintProgress&)>& onChange)
+{
+    PrintProgress progress;
+    PrintWorker worker(progress);
+    QEventLoop loop;
+    QObject::connect(&progress, &PrintProgress::changed, &worker, [&] { onChange(progress); });
+    QObject::connect(&progress, &PrintProgress::ended, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QTimer ctrlCWatch;
+    QObject::connect(&ctrlCWatch, &QTimer::timeout, &worker, [&worker] {
+        if (CtrlCPressed())
+            worker.cancel();
+    });
+    ctrlCWatch.start(50);
+    worker.start(page, toPrinter);
+    loop.exec();
+    PagePrintEnd result = EndOf(progress);
+    try {
+        (void)worker.printedPage();
+    } catch (const std::exception& error) {
+        result = {PrintEnd::Failed, 0, QString::fromUtf8(error.what())};
+    }
+    return result;
+}
+
+void AwaitLeftRun(int status)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (PrintWorker::printerBusy() && waited.elapsed() < LeftRunWaitMs)
+        QThread::msleep(20);
+    if (PrintWorker::printerBusy()) {
+        std::fflush(stderr);
+        std::fflush(stdout);
+        std::_Exit(status);
+    }
+}

@@ -1,0 +1,42 @@
+#include "SheetSetup.h"
+
+#include "CommandSupport.h"
+#include "FaceFinder.h"
+#include "PageComposition.h"
+
+#include <QCommandLineParser>
+
+#include <stdexcept>
+
+SheetSetup LoadSheetSetup(const QCommandLineParser& parser)
+{
+    SheetSetup setup;
+    bool ok = false;
+    setup.templateNo = parser.value(QStringLiteral("template")).toInt(&ok);
+    if (!ok)
+        Stop(QStringLiteral("--template needs the number of a template"));
+    const QString workDir = WorkDirFor(parser.value(QStringLiteral("data")));
+    Configuration& config = setup.config;
+    config.loadMainSettings(workDir);
+    config.loadLists(workDir);
+    for (const QString& finding : config.Findings)
+        Say(QStringLiteral("framewise-cli: ") + finding);
+    if (setup.templateNo < 1 || setup.templateNo > config.templateCount())
+        Stop(QStringLiteral("no template %1 in %2/conf (%3 templates)")
+                 .arg(setup.templateNo).arg(workDir).arg(config.templateCount()));
+    if (!config.LandmarkModel.isEmpty())
+        SetLandmarkModelPath(config.LandmarkModel);
+    setup.chosen = config.Templates[setup.templateNo - 1];
+    return setup;
+}
+
+FilledSheet MakeSheet(const SheetSetup& setup, const std::vector<QImage>& photos)
+{
+    FilledSheet sheet = ComposeSheet(setup.chosen, photos, setup.config.AutoPlaceFace, setup.config.CutMarks);
+    PageSlots pageSlots;
+    for (const SlotState& slot : sheet.slotStates)
+        pageSlots.push_back(&slot);
+    if (const QString notReady = CheckReadyToPrint(true, sheet.page, pageSlots); !notReady.isEmpty())
+        throw std::runtime_error(notReady.toStdString());
+    return sheet;
+}

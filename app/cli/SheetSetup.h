@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ConfigRecords.h"
+#include "Configuration.h"
+#include "SheetFill.h"
+
+#include <vector>
+
+class QCommandLineParser;
+
+// The configuration a sheet is made with, and the template --template names.
+struct SheetSetup {
+    Configuration config;
+    int templateNo = 0;
+    TTemplate chosen;
+};
+
+// Reads --template, --data and the configuration, and tells what the loader
+// found; stops with Unusable when the template cannot be used.
+[[nodiscard]] SheetSetup LoadSheetSetup(const QCommandLineParser& parser);
+
+// The template filled with the photos, the page checked ready to print.
+// Throws std::exception with the reason when it cannot be made.
+[[nodiscard]] FilledSheet MakeSheet(const SheetSetup& setup, const std::vector<QImage>& photos);

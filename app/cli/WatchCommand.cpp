@@ -1,0 +1,257 @@
+#include "WatchCommand.h"
+
+#include "Arrivals.h"
+#include "CommandSupport.h"
+#include "FileNameCodec.h"
+#include "FolderEvents.h"
+#include "HotFolder.h"
+#include "PageFile.h"
+#include "PagePrint.h"
+#include "PictureFile.h"
+#include "PrinterColour.h"
+#include "SheetSetup.h"
+#include "StopSignals.h"
+#include "WatchReport.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+#include <unistd.h>
+
+namespace {
+
+// How often the folder is looked at even when the kernel tells nothing, and
+// how long a missing or busy printer is left before the next try.
+constexpr qint64 LookEveryMs = 1000;
+constexpr qint64 PrinterRetryMs = 5000;
+
+struct WatchOptions {
+    QString folder;
+    QString outFolder; // empty: print
+    bool check = false;
+    qint64 settleMs = 2000;
+};
+
+// Lines on stdout: one per photo, a progress bar while a sheet prints on a
+// terminal; JSON lines for machines; nothing with --quiet.
+class WatchOutput {
+public:
+    WatchOutput(bool quiet, bool json, int templateNo)
+        : quiet_(quiet), json_(json), bar_(!quiet && !json && ::isatty(STDOUT_FILENO)), templateNo_(templateNo)
+    {
+    }
+
+    void progress(const QString& photo, const PrintProgress& progress)
+    {
+        if (bar_ && progress.end() == PrintEnd::Running)
+            write("\r" + ProgressBar(photo, progress.percent(), progress.text()).toLocal8Bit() + "\x1b[K");
+    }
+
+    // What the sheet of the photo is made despite, on stderr.
+    void problems(const QString& photo, const QStringList& problems) const
+    {
+        if (!quiet_)
+            for (const QString& problem : problems)
+                Say(QStringLiteral("framewise-cli: %1: %2").arg(ShownFileName(photo), problem));
+    }
+
+    void finished(const Finished& finished)
+    {
+        // A printer still away is told once, not at every try.
+        const bool away = finished.outcome.end == SheetEnd::PrinterAway;
+        if (away && finished.outcome.reason == lastAway_)
+            return;
+        lastAway_ = away ? finished.outcome.reason : QString();
+        if (bar_)
+            write("\r\x1b[K");
+        if (!quiet_)
+            write((json_ ? SheetJson(finished, templateNo_) : SheetLine(finished).toLocal8Bit()) + '\n');
+    }
+
+private:
+    static void write(const QByteArray& bytes)
+    {
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        std::fflush(stdout);
+    }
+
+    bool quiet_, json_, bar_;
+    int templateNo_;
+    QString lastAway_;
+};
+
+SheetOutcome OutcomeOf(const PagePrintEnd& printed)
+{
+    switch (printed.end) {
+    case PrintEnd::Printed:
+        return {SheetEnd::Printed, 0, {}};
+    case PrintEnd::Cancelled:
+        return {SheetEnd::Cancelled, 0, printed.message};
+    case PrintEnd::NoPrinter:
+    case PrintEnd::PrinterBusy:
+        return {SheetEnd::PrinterAway, 0, printed.message};
+    case PrintEnd::Failed:
+    case PrintEnd::Running:
+        break;
+    }
+    return {SheetEnd::Failed, printed.code, printed.message};
+}
+
+// One photo's sheet, saved or printed; what cannot be made throws its reason.
+class SheetMaker {
+public:
+    SheetMaker(const SheetSetup& setup, const WatchOptions& options, WatchOutput& output)
+        : setup_(setup), options_(options), output_(output)
+    {
+        if (options.outFolder.isEmpty()) {
+            QStringList findings;
+            toPrinter_ = LoadPrinterColour(setup.config.Quality, findings).toPrinter;
+            for (const QString& finding : findings)
+                Say(QStringLiteral("framewise-cli: ") + finding);
+        }
+    }
+
+    SheetOutcome operator()(const QString& photoPath, const QString& output, const HotFolder::PageSent& pageSent)
+    {
+        QImage photo;
+        LoadPictureFile(photo, photoPath);
+        const FilledSheet sheet = MakeSheet(setup_, {photo});
+        const QStringList problems = SheetProblems(sheet);
+        if (options_.check && !problems.isEmpty())
+            return {SheetEnd::Failed, 0, problems.join(u'\n')};
+        output_.problems(QFileInfo(photoPath).fileName(), problems);
+        if (!output.isEmpty()) {
+            SavePageFile(sheet.page, output, PageFileFormat::Jpeg);
+            return {SheetEnd::Saved, 0, {}};
+        }
+        return print(sheet.page, QFileInfo(photoPath).fileName(), pageSent);
+    }
+
+private:
+    SheetOutcome print(const QImage& page, const QString& photo, const HotFolder::PageSent& pageSent)
+    {
+        bool sent = false;
+        std::exception_ptr journalFailure;
+        const PagePrintEnd printed = PrintPage(page, toPrinter_, [&](const PrintProgress& progress) {
+            output_.progress(photo, progress);
+            // The last block is out and PRINT follows at once: from here a
+            // restart must not print the page again.
+            if (!sent && progress.percent() >= 100 && progress.end() == PrintEnd::Running) {
+                sent = true;
+                try {
+                    pageSent();
+                } catch (...) {
+                    journalFailure = std::current_exception();
+                }
+            }
+        });
+        if (journalFailure)
+            std::rethrow_exception(journalFailure);
+        return OutcomeOf(printed);
+    }
+
+    const SheetSetup& setup_;
+    const WatchOptions& options_;
+    WatchOutput& output_;
+    ColourTransform toPrinter_;
+};
+
+WatchOptions ReadOptions(const QCommandLineParser& parser, const QStringList& folders)
+{
+    if (folders.size() != 1)
+        Stop(QStringLiteral("watch takes one folder (see framewise-cli --help)"));
+    WatchOptions options;
+    options.folder = QDir(folders[0]).absolutePath();
+    if (!QFileInfo(options.folder).isDir())
+        Stop(QStringLiteral("no folder %1").arg(options.folder));
+    const bool print = parser.isSet(QStringLiteral("print"));
+    if (print == parser.isSet(QStringLiteral("out")))
+        Stop(QStringLiteral("watch needs either --print or --out DIR2"));
+    if (!print) {
+        options.outFolder = QDir(parser.value(QStringLiteral("out"))).absolutePath();
+        if (QDir(options.outFolder) == QDir(options.folder))
+            Stop(QStringLiteral("--out needs a folder other than the watched one"));
+        if (!QDir().mkpath(options.outFolder))
+            Stop(QStringLiteral("cannot make the folder %1").arg(options.outFolder));
+    }
+    options.check = parser.isSet(QStringLiteral("check"));
+    if (parser.isSet(QStringLiteral("settle"))) {
+        bool ok = false;
+        const double seconds = parser.value(QStringLiteral("settle")).toDouble(&ok);
+        if (!ok || seconds < 0 || seconds > 3600)
+            Stop(QStringLiteral("--settle needs seconds from 0 to 3600"));
+        options.settleMs = qint64(seconds * 1000);
+    }
+    return options;
+}
+
+// Takes complete photos in arrival order until a stop is asked for; returns
+// the exit status.
+int WatchLoop(HotFolder& hotFolder, const WatchOptions& options, WatchOutput& output)
+{
+    FolderEvents events(options.folder);
+    if (!events.watching())
+        Say(QStringLiteral("framewise-cli: the kernel cannot watch %1; it is looked at every second")
+                .arg(options.folder));
+    Arrivals arrivals(options.settleMs);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 pausedUntil = 0;
+    QStringList closed;
+    while (!StopAsked()) {
+        const qint64 now = clock.elapsed();
+        arrivals.observe(LookAtFolder(options.folder), now);
+        for (const QString& name : closed)
+            arrivals.noteClosed(name, now);
+        closed.clear();
+        if (const std::optional<Sighting> next = now >= pausedUntil ? arrivals.nextComplete(now) : std::nullopt) {
+            const Finished finished = hotFolder.take(*next);
+            output.finished(finished);
+            if (finished.outcome.end == SheetEnd::Cancelled)
+                return Interrupted;
+            if (finished.outcome.end == SheetEnd::PrinterAway)
+                pausedUntil = clock.elapsed() + PrinterRetryMs;
+            continue;
+        }
+        qint64 wait = LookEveryMs;
+        if (const qint64 settle = arrivals.msToNextSettle(now); settle >= 0)
+            wait = std::min(wait, settle + 1);
+        if (pausedUntil > now)
+            wait = std::min(wait, pausedUntil - now);
+        closed = events.wait(int(wait));
+    }
+    return Passes;
+}
+
+} // namespace
+
+int Watch(const QCommandLineParser& parser, const QStringList& folders)
+{
+    const WatchOptions options = ReadOptions(parser, folders);
+    const SheetSetup setup = LoadSheetSetup(parser);
+    QLockFile lock(options.folder + QStringLiteral("/.framewise-watch.lock"));
+    if (!lock.tryLock(0))
+        Stop(QStringLiteral("another watch works in %1").arg(options.folder));
+    WatchOutput output(parser.isSet(QStringLiteral("quiet")), parser.isSet(QStringLiteral("json")), setup.templateNo);
+    SheetMaker maker(setup, options, output);
+    HotFolder hotFolder(options.folder, setup.templateNo, options.outFolder, std::ref(maker));
+    NoteStopSignals(true);
+    int status = Fails;
+    try {
+        if (const std::optional<Finished> recovered = hotFolder.recover())
+            output.finished(*recovered);
+        status = WatchLoop(hotFolder, options, output);
+    } catch (const std::exception& error) {
+        Say(QStringLiteral("framewise-cli: the watch stops: ") + QString::fromUtf8(error.what()));
+    }
+    ForgetStopSignals();
+    AwaitLeftRun(status);
+    return status;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// A photo in the watched folder as one look at it found it.
+struct Sighting {
+    QString name; // in the watched folder
+    qint64 size = 0;
+    qint64 modifiedMs = 0; // since the epoch
+};
+
+// The photos of a folder, hidden names left out (writers hide a file until it
+// is whole), in order of modification time, then name.
+[[nodiscard]] std::vector<Sighting> LookAtFolder(const QString& folder);
+
+// Which photos of the watched folder are complete, in the order they arrived.
+// A photo is complete once it was closed after its last change or moved in,
+// or when its size and time have stood still for the settle time. An empty
+// file never is: writers often create a file, close it and open it again.
+class Arrivals {
+public:
+    explicit Arrivals(qint64 settleMs) : settleMs_(settleMs) {}
+
+    // What the folder holds now. New photos join the queue in the order given;
+    // photos no longer there leave it.
+    void observe(const std::vector<Sighting>& folder, qint64 nowMs);
+    // The photo was closed after writing, or moved in (call after observe).
+    void noteClosed(const QString& name, qint64 nowMs);
+    // The first complete photo in arrival order.
+    [[nodiscard]] std::optional<Sighting> nextComplete(qint64 nowMs) const;
+    // Milliseconds until the next waiting photo may have settled; -1 when none waits.
+    [[nodiscard]] qint64 msToNextSettle(qint64 nowMs) const;
+
+private:
+    struct Entry {
+        Sighting seen;
+        qint64 changedMs = 0;
+        qint64 closedMs = -1;
+    };
+    [[nodiscard]] bool complete(const Entry& entry, qint64 nowMs) const;
+
+    qint64 settleMs_;
+    std::vector<Entry> queue_;
+};

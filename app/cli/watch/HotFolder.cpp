@@ -1,0 +1,165 @@
+#include "HotFolder.h"
+
+#include "FileNameCodec.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void Fail(const QString& what, const QString& path, const QString& why)
+{
+    throw std::runtime_error(QStringLiteral("%1 %2: %3").arg(what, path, why).toStdString());
+}
+
+bool Exists(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(EncodeFileName(path).constData(), &info) == 0;
+}
+
+// `name` in `folder`, else NAME-2, NAME-3 ... before the extension: a photo
+// of the same name from an earlier day is never replaced.
+QString FreeName(const QString& folder, const QString& name)
+{
+    const int dot = name.lastIndexOf(u'.');
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    QString free = name;
+    for (int k = 2; Exists(folder + u'/' + free); ++k)
+        free = QStringLiteral("%1-%2%3").arg(stem).arg(k).arg(extension);
+    return free;
+}
+
+void MakeFolder(const QString& folder)
+{
+    if (::mkdir(EncodeFileName(folder).constData(), 0777) != 0 && errno != EEXIST)
+        Fail(QStringLiteral("cannot make"), folder, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+void Rename(const QString& from, const QString& to)
+{
+    if (std::rename(EncodeFileName(from).constData(), EncodeFileName(to).constData()) != 0)
+        Fail(QStringLiteral("cannot move"), from, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+void WriteReason(const QString& path, const SheetOutcome& outcome)
+{
+    QString text = outcome.reason;
+    if (outcome.code)
+        text += QStringLiteral("\n0x%1").arg(outcome.code, 8, 16, QChar(u'0'));
+    const QByteArray bytes = text.toUtf8() + '\n';
+    const int fd = ::open(EncodeFileName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const bool written = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!written)
+        Fail(QStringLiteral("cannot write"), path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+bool Unchanged(const QString& path, const JobRecord& job)
+{
+    struct stat info {};
+    return ::stat(EncodeFileName(path).constData(), &info) == 0 && qint64(info.st_size) == job.size &&
+           qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000 == job.modifiedMs;
+}
+
+} // namespace
+
+HotFolder::HotFolder(QString folder, int templateNo, QString outFolder, SheetMaker make)
+    : folder_(std::move(folder)),
+      templateNo_(templateNo),
+      outFolder_(std::move(outFolder)),
+      make_(std::move(make)),
+      journal_(folder_ + QStringLiteral("/.framewise-watch-job")),
+      log_(folder_)
+{
+}
+
+QString HotFolder::journalPath() const { return folder_ + QStringLiteral("/.framewise-watch-job"); }
+
+std::optional<Finished> HotFolder::recover()
+{
+    std::optional<JobRecord> job = journal_.load();
+    if (!job)
+        return std::nullopt;
+    // Gone: it was moved (only the journal was left to clear) or taken away.
+    // Changed: a new photo took the name, and is made as any other.
+    if (!Unchanged(pathOf(job->photo), *job)) {
+        journal_.clear();
+        return std::nullopt;
+    }
+    if (job->stage == JobStage::Taken) {
+        // A page file is written whole or not at all: if it is there, it is done.
+        if (outFolder_.isEmpty() || !Exists(job->output)) {
+            journal_.clear();
+            return std::nullopt;
+        }
+        job->outcome = {SheetEnd::Saved, 0, {}};
+    } else if (job->stage == JobStage::PageSent) {
+        job->outcome = {SheetEnd::Printed, 0, {}};
+    }
+    return finish(*job, true);
+}
+
+Finished HotFolder::take(const Sighting& photo)
+{
+    JobRecord job{photo.name, photo.size, photo.modifiedMs, JobStage::Taken, {}, {}};
+    if (!outFolder_.isEmpty()) {
+        const int dot = photo.name.lastIndexOf(u'.');
+        job.output = outFolder_ + u'/' + FreeName(outFolder_, (dot > 0 ? photo.name.left(dot) : photo.name) + QStringLiteral(".jpg"));
+    }
+    journal_.write(job);
+    try {
+        job.outcome = make_(pathOf(photo.name), job.output, [this, &job] {
+            job.stage = JobStage::PageSent;
+            journal_.write(job);
+        });
+    } catch (const JournalError&) {
+        throw;
+    } catch (const std::exception& error) {
+        job.outcome = {SheetEnd::Failed, 0, QString::fromUtf8(error.what())};
+    }
+    return finish(job, false);
+}
+
+Finished HotFolder::finish(JobRecord job, bool recovered)
+{
+    Finished finished{job.photo, job.outcome, {}, job.output, recovered, QDateTime::currentDateTime()};
+    if (job.outcome.end == SheetEnd::PrinterAway) {
+        journal_.clear();
+        return finished;
+    }
+    if (job.stage < JobStage::Ended) {
+        job.stage = JobStage::Ended;
+        journal_.write(job);
+    }
+    if (job.stage < JobStage::Logged) {
+        log_.append(finished.when, job.photo, templateNo_, job.outcome);
+        job.stage = JobStage::Logged;
+        journal_.write(job);
+    }
+    if (job.outcome.end != SheetEnd::Cancelled)
+        finished.movedTo = moveAway(job);
+    journal_.clear();
+    return finished;
+}
+
+QString HotFolder::moveAway(const JobRecord& job) const
+{
+    const bool failed = job.outcome.end == SheetEnd::Failed;
+    const QString subfolder = failed ? QStringLiteral("failed") : QStringLiteral("done");
+    MakeFolder(pathOf(subfolder));
+    const QString name = FreeName(pathOf(subfolder), job.photo);
+    if (failed)
+        WriteReason(pathOf(subfolder + u'/' + name + QStringLiteral(".txt")), job.outcome);
+    Rename(pathOf(job.photo), pathOf(subfolder + u'/' + name));
+    return subfolder + u'/' + name;
+}

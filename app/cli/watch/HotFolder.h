@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Arrivals.h"
+#include "DailyLog.h"
+#include "SheetOutcome.h"
+#include "WatchJournal.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// What became of one photo.
+struct Finished {
+    QString photo; // its name in the watched folder
+    SheetOutcome outcome;
+    QString movedTo;        // "done/NAME" or "failed/NAME"; empty when it stays
+    QString output;         // the page file, when saving
+    bool recovered = false; // finished on a restart, after a kill
+    QDateTime when;
+};
+
+// The photo printer's part in a watched folder: each photo taken makes one
+// sheet, exactly once. The job in hand is written down before every step;
+// the photo then moves into done/, or into failed/ with NAME.txt beside it
+// saying why, and the daily log gets its line. A restart goes on from the
+// step written down: a page the printer already held counts as printed and
+// is never printed again; a page that never reached it is made again.
+class HotFolder {
+public:
+    using PageSent = std::function<void()>;
+    // Makes the sheet of the photo at `photoPath`: prints it, calling
+    // `pageSent` once the printer holds the whole page, or saves it as `output`.
+    using SheetMaker =
+        std::function<SheetOutcome(const QString& photoPath, const QString& output, const PageSent& pageSent)>;
+
+    // `outFolder` empty: the sheets are printed; else saved there as JPEG.
+    HotFolder(QString folder, int templateNo, QString outFolder, SheetMaker make);
+
+    // Finishes the job a kill left in hand; nothing when there is none, or
+    // when its photo is to be made again. Throws std::runtime_error when the
+    // journal cannot be read or a step fails.
+    [[nodiscard]] std::optional<Finished> recover();
+    // Makes the photo's sheet and puts the photo where it belongs. Throws
+    // std::runtime_error when the journal, the log or a move fails: going on
+    // could make the sheet twice.
+    [[nodiscard]] Finished take(const Sighting& photo);
+
+    [[nodiscard]] QString journalPath() const;
+
+private:
+    [[nodiscard]] Finished finish(JobRecord job, bool recovered);
+    [[nodiscard]] QString moveAway(const JobRecord& job) const;
+    [[nodiscard]] QString pathOf(const QString& name) const { return folder_ + u'/' + name; }
+
+    QString folder_;
+    int templateNo_;
+    QString outFolder_;
+    SheetMaker make_;
+    WatchJournal journal_;
+    DailyLog log_;
+};
