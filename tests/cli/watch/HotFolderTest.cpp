@@ -1,0 +1,242 @@
+#include "FileNameCodec.h"
+#include "HotFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include <unistd.h>
+
+namespace {
+
+// A kill: no handler of the program catches it.
+struct Killed {};
+
+enum class KillPoint { None, BeforePageSent, AfterPageSent, AfterEnded, AfterLogged };
+
+// A printer that holds a page once it is sent, ends as it is told, and can
+// die at a step.
+struct FakePrinter {
+    SheetOutcome outcome{SheetEnd::Printed, 0, {}};
+    KillPoint kill = KillPoint::None;
+    int pages = 0;
+
+    [[nodiscard]] HotFolder::SheetMaker maker()
+    {
+        return [this](const QString&, const QString& output, const HotFolder::PageSent& pageSent) {
+            if (kill == KillPoint::BeforePageSent)
+                throw Killed{};
+            if (!output.isEmpty()) {
+                QFile page(output);
+                if (!page.open(QIODevice::WriteOnly))
+                    throw std::runtime_error("cannot write the page");
+                return SheetOutcome{SheetEnd::Saved, 0, {}};
+            }
+            ++pages;
+            pageSent();
+            if (kill == KillPoint::AfterPageSent)
+                throw Killed{};
+            return outcome;
+        };
+    }
+};
+
+class HotFolderTest : public testing::Test {
+protected:
+    [[nodiscard]] QString path(const QString& name) const { return dir_.filePath(name); }
+
+    // By the name's bytes, which need not be UTF-8.
+    void photo(const QString& name, const QByteArray& bytes = "photo") const
+    {
+        std::FILE* file = std::fopen(EncodeFileName(path(name)).constData(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file);
+        std::fclose(file);
+    }
+
+    [[nodiscard]] HotFolder hotFolder(const QString& outFolder = {}) { return {dir_.path(), 3, outFolder, printer_.maker()}; }
+
+    // A start of the watch: the job a kill left, then every photo there.
+    void watchOnce(const QString& outFolder = {})
+    {
+        HotFolder folder = hotFolder(outFolder);
+        (void)folder.recover();
+        for (const Sighting& next : LookAtFolder(dir_.path()))
+            (void)folder.take(next);
+    }
+
+    [[nodiscard]] QStringList logLines() const
+    {
+        QFile log(DailyLog(dir_.path()).pathFor(QDate::currentDate()));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        lines.removeFirst();
+        for (QString& line : lines)
+            line = line.section(u',', 1); // the time varies
+        return lines;
+    }
+
+    // By bytes too: QDir cannot remove a name that is not UTF-8.
+    void remove(const QString& name) const { std::filesystem::remove_all(EncodeFileName(path(name)).toStdString()); }
+
+    void TearDown() override
+    {
+        for (const char* name : {"done", "failed"})
+            remove(name);
+    }
+
+    [[nodiscard]] bool exists(const QString& name) const
+    {
+        return ::access(EncodeFileName(path(name)).constData(), F_OK) == 0;
+    }
+
+    QTemporaryDir dir_;
+    FakePrinter printer_;
+};
+
+} // namespace
+
+TEST_F(HotFolderTest, PutsEachPhotoWhereItsOutcomeSays)
+{
+    const struct {
+        const char* name;
+        SheetOutcome outcome;
+        const char* movedTo;
+        const char* logLine;
+        const char* reasonFile;
+    } cases[] = {
+        {"printed", {SheetEnd::Printed, 0, {}}, "done/a.jpg", "a.jpg,3,printed,", nullptr},
+        {"printer error", {SheetEnd::Failed, 0x22031100, "出错了：570626304"}, "failed/a.jpg", "a.jpg,3,failed,0x22031100",
+         "出错了：570626304\n0x22031100\n"},
+        {"cancelled: stays", {SheetEnd::Cancelled, 0, "已取消"}, "", "a.jpg,3,cancelled,", nullptr},
+        {"no printer: stays, not logged", {SheetEnd::PrinterAway, 0, "找不到打印机"}, "", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        remove("done");
+        remove("failed");
+        QFile::remove(DailyLog(dir_.path()).pathFor(QDate::currentDate()));
+        photo("a.jpg");
+        printer_.outcome = c.outcome;
+        HotFolder folder = hotFolder();
+        const Finished finished = folder.take(LookAtFolder(dir_.path()).front());
+        EXPECT_EQ(finished.movedTo, QString::fromUtf8(c.movedTo));
+        EXPECT_EQ(exists("a.jpg"), finished.movedTo.isEmpty());
+        EXPECT_EQ(logLines(), c.logLine ? QStringList{QString::fromUtf8(c.logLine)} : QStringList{});
+        EXPECT_FALSE(QFile::exists(folder.journalPath()));
+        QFile reason(path("failed/a.jpg.txt"));
+        EXPECT_EQ(reason.open(QIODevice::ReadOnly), c.reasonFile != nullptr);
+        if (c.reasonFile) {
+            EXPECT_EQ(QString::fromUtf8(reason.readAll()), QString::fromUtf8(c.reasonFile));
+        }
+    }
+}
+
+TEST_F(HotFolderTest, APhotoThatCannotBeMadeFailsWithTheReason)
+{
+    photo("a.jpg");
+    HotFolder folder(dir_.path(), 3, {}, [](const QString&, const QString&, const HotFolder::PageSent&) -> SheetOutcome {
+        throw std::runtime_error("图像数据已损坏或不完整");
+    });
+    const Finished finished = folder.take(LookAtFolder(dir_.path()).front());
+    EXPECT_EQ(finished.movedTo, QStringLiteral("failed/a.jpg"));
+    EXPECT_EQ(finished.outcome.reason, QStringLiteral("图像数据已损坏或不完整"));
+    EXPECT_EQ(logLines(), QStringList{"a.jpg,3,failed,"});
+}
+
+// Each kill point leaves what a real kill there leaves; the restart must
+// print the photo exactly once in all, move it, and log it once.
+TEST_F(HotFolderTest, ARestartAfterAKillAtAnyStepPrintsThePhotoOnce)
+{
+    const QString name = DecodeFileName("\xD5\xD5\xC6\xAC.jpg"); // GBK from a Windows camera tool
+    for (const KillPoint kill :
+         {KillPoint::BeforePageSent, KillPoint::AfterPageSent, KillPoint::AfterEnded, KillPoint::AfterLogged}) {
+        SCOPED_TRACE(int(kill));
+        remove("done");
+        QFile::remove(DailyLog(dir_.path()).pathFor(QDate::currentDate()));
+        photo(name);
+        printer_ = FakePrinter{};
+        const Sighting seen = LookAtFolder(dir_.path()).front();
+        HotFolder folder = hotFolder();
+        if (kill == KillPoint::AfterEnded || kill == KillPoint::AfterLogged) {
+            printer_.pages = 1;
+            const JobStage stage = kill == KillPoint::AfterEnded ? JobStage::Ended : JobStage::Logged;
+            WatchJournal(folder.journalPath()).write({name, seen.size, seen.modifiedMs, stage, {}, {SheetEnd::Printed, 0, {}}});
+            if (kill == KillPoint::AfterLogged)
+                DailyLog(dir_.path()).append(QDateTime::currentDateTime(), name, 3, {SheetEnd::Printed, 0, {}});
+        } else {
+            printer_.kill = kill;
+            EXPECT_THROW((void)folder.take(seen), Killed);
+            printer_.kill = KillPoint::None;
+        }
+        watchOnce();
+        EXPECT_EQ(printer_.pages, 1);
+        EXPECT_TRUE(exists("done/" + name));
+        EXPECT_EQ(LookAtFolder(dir_.path()).size(), 0u);
+        EXPECT_EQ(logLines(), QStringList{ShownFileName(name) + ",3,printed,"});
+        EXPECT_FALSE(QFile::exists(folder.journalPath()));
+    }
+}
+
+TEST_F(HotFolderTest, ASavedPageIsFoundOnRestartAndNeverReplaced)
+{
+    const QString out = path("pages");
+    QDir().mkpath(out);
+    QFile(out + "/a.jpg").open(QIODevice::WriteOnly); // a page from an earlier day
+    photo("a.jpg");
+    {
+        HotFolder folder = hotFolder(out);
+        const Finished finished = folder.take(LookAtFolder(dir_.path()).front());
+        EXPECT_EQ(finished.output, out + "/a-2.jpg");
+    }
+    // A kill after the page was written, before the outcome was: the restart takes the page as saved.
+    photo("b.jpg");
+    const Sighting seen = LookAtFolder(dir_.path()).front();
+    WatchJournal(hotFolder(out).journalPath()).write({"b.jpg", seen.size, seen.modifiedMs, JobStage::Taken, out + "/b-7.jpg", {}});
+    QFile(out + "/b-7.jpg").open(QIODevice::WriteOnly);
+    const std::optional<Finished> recovered = hotFolder(out).recover();
+    ASSERT_TRUE(recovered);
+    EXPECT_EQ(recovered->outcome.end, SheetEnd::Saved);
+    EXPECT_TRUE(exists("done/b.jpg"));
+    EXPECT_FALSE(QFile::exists(out + "/b.jpg")) << "not made a second time";
+    EXPECT_EQ(logLines(), (QStringList{"a.jpg,3,saved,", "b.jpg,3,saved,"}));
+}
+
+TEST_F(HotFolderTest, APhotoOfTheSameNameIsKeptBesideTheFirst)
+{
+    photo("a.jpg");
+    watchOnce();
+    photo("a.jpg", "another photo");
+    watchOnce();
+    EXPECT_TRUE(exists("done/a.jpg"));
+    EXPECT_TRUE(exists("done/a-2.jpg"));
+    EXPECT_EQ(printer_.pages, 2);
+}
+
+TEST_F(HotFolderTest, ARecordForAnotherFileOfTheNameIsDropped)
+{
+    photo("a.jpg");
+    const Sighting seen = LookAtFolder(dir_.path()).front();
+    WatchJournal(hotFolder().journalPath()).write({"a.jpg", seen.size + 1, seen.modifiedMs, JobStage::PageSent, {}, {}});
+    EXPECT_FALSE(hotFolder().recover());
+    watchOnce();
+    EXPECT_EQ(printer_.pages, 1) << "the photo now there is a new one";
+}
+
+TEST_F(HotFolderTest, AJournalThisProgramDidNotWriteStopsTheWatch)
+{
+    for (const QByteArray& text : {QByteArray("{\"photo\": \"a.jpg\", \"stage\": 9, \"end\": 0}"), QByteArray("not json"),
+                                   QByteArray(70'000, ' ')}) {
+        QFile journal(hotFolder().journalPath());
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write(text);
+        journal.close();
+        EXPECT_THROW((void)hotFolder().recover(), JournalError);
+    }
+}
