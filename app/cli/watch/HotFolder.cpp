@@ -43,10 +43,14 @@ void MakeFolder(const QString& folder)
         Fail(QStringLiteral("cannot make"), folder, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
-void Rename(const QString& from, const QString& to)
+// False when `from` is gone: somebody took the photo away meanwhile.
+bool Rename(const QString& from, const QString& to)
 {
-    if (std::rename(EncodeFileName(from).constData(), EncodeFileName(to).constData()) != 0)
+    if (std::rename(EncodeFileName(from).constData(), EncodeFileName(to).constData()) == 0)
+        return true;
+    if (errno != ENOENT)
         Fail(QStringLiteral("cannot move"), from, QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
 }
 
 void WriteReason(const QString& path, const SheetOutcome& outcome)
@@ -158,8 +162,13 @@ QString HotFolder::moveAway(const JobRecord& job) const
     const QString subfolder = failed ? QStringLiteral("failed") : QStringLiteral("done");
     MakeFolder(pathOf(subfolder));
     const QString name = FreeName(pathOf(subfolder), job.photo);
+    const QString reason = pathOf(subfolder + u'/' + name + QStringLiteral(".txt"));
+    // The reason comes first: a kill between the two leaves no photo without it.
     if (failed)
-        WriteReason(pathOf(subfolder + u'/' + name + QStringLiteral(".txt")), job.outcome);
-    Rename(pathOf(job.photo), pathOf(subfolder + u'/' + name));
-    return subfolder + u'/' + name;
+        WriteReason(reason, job.outcome);
+    if (Rename(pathOf(job.photo), pathOf(subfolder + u'/' + name)))
+        return subfolder + u'/' + name;
+    if (failed)
+        (void)std::remove(EncodeFileName(reason).constData());
+    return {};
 }

@@ -15,7 +15,7 @@
 struct Finished {
     QString photo; // its name in the watched folder
     SheetOutcome outcome;
-    QString movedTo;        // "done/NAME" or "failed/NAME"; empty when it stays
+    QString movedTo;        // "done/NAME" or "failed/NAME"; empty when it stays or was taken away
     QString output;         // the page file, when saving
     bool recovered = false; // finished on a restart, after a kill
     QDateTime when;

@@ -30,8 +30,10 @@ std::optional<JobRecord> WatchJournal::load() const
     QFile file(path_);
     if (!file.exists())
         return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxJournalBytes)
+    if (!file.open(QIODevice::ReadOnly))
         Fail(path_, file.errorString());
+    if (file.size() > MaxJournalBytes)
+        Fail(path_, QStringLiteral("not a job this program wrote"));
     const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
     const int stage = json.value(u"stage").toInt(-1);
     const int end = json.value(u"end").toInt(-1);

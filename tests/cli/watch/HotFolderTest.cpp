@@ -148,6 +148,15 @@ TEST_F(HotFolderTest, APhotoThatCannotBeMadeFailsWithTheReason)
     EXPECT_EQ(finished.movedTo, QStringLiteral("failed/a.jpg"));
     EXPECT_EQ(finished.outcome.reason, QStringLiteral("图像数据已损坏或不完整"));
     EXPECT_EQ(logLines(), QStringList{"a.jpg,3,failed,"});
+
+    // Taken away while its sheet was being made: nothing to move, and the watch goes on.
+    photo("b.jpg");
+    HotFolder gone(dir_.path(), 3, {}, [](const QString& photoPath, const QString&, const HotFolder::PageSent&) -> SheetOutcome {
+        QFile::remove(photoPath);
+        throw std::runtime_error("文件不存在");
+    });
+    EXPECT_EQ(gone.take(LookAtFolder(dir_.path()).front()).movedTo, QString());
+    EXPECT_FALSE(exists("failed/b.jpg.txt"));
 }
 
 // Each kill point leaves what a real kill there leaves; the restart must
