@@ -7,21 +7,21 @@
 
 #include <sys/stat.h>
 
-namespace {
-
-qint64 Milliseconds(const timespec& time) { return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1'000'000; }
-
-} // namespace
+std::optional<Sighting> LookAt(const QString& folder, const QString& name)
+{
+    struct stat info {};
+    if (::stat(EncodeFileName(folder + u'/' + name).constData(), &info) != 0)
+        return std::nullopt;
+    return Sighting{name, qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000};
+}
 
 std::vector<Sighting> LookAtFolder(const QString& folder)
 {
     std::vector<Sighting> photos;
-    for (const QString& name : ListPictureFiles(folder)) {
-        struct stat info {};
-        if (name.startsWith(u'.') || ::stat(EncodeFileName(folder + u'/' + name).constData(), &info) != 0)
-            continue;
-        photos.push_back({name, qint64(info.st_size), Milliseconds(info.st_mtim)});
-    }
+    for (const QString& name : ListPictureFiles(folder))
+        if (!name.startsWith(u'.'))
+            if (std::optional<Sighting> photo = LookAt(folder, name))
+                photos.push_back(std::move(*photo));
     std::stable_sort(photos.begin(), photos.end(),
                      [](const Sighting& a, const Sighting& b) { return a.modifiedMs < b.modifiedMs; });
     return photos;

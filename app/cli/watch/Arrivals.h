@@ -12,6 +12,9 @@ struct Sighting {
     qint64 modifiedMs = 0; // since the epoch
 };
 
+// The photo `name` in `folder` as it is now; nothing when it is gone.
+[[nodiscard]] std::optional<Sighting> LookAt(const QString& folder, const QString& name);
+
 // The photos of a folder, hidden names left out (writers hide a file until it
 // is whole), in order of modification time, then name.
 [[nodiscard]] std::vector<Sighting> LookAtFolder(const QString& folder);

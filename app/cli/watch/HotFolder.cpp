@@ -68,13 +68,6 @@ void WriteReason(const QString& path, const SheetOutcome& outcome)
         Fail(QStringLiteral("cannot write"), path, QString::fromLocal8Bit(std::strerror(error)));
 }
 
-bool Unchanged(const QString& path, const JobRecord& job)
-{
-    struct stat info {};
-    return ::stat(EncodeFileName(path).constData(), &info) == 0 && qint64(info.st_size) == job.size &&
-           qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000 == job.modifiedMs;
-}
-
 } // namespace
 
 HotFolder::HotFolder(QString folder, int templateNo, QString outFolder, SheetMaker make)
@@ -96,7 +89,8 @@ std::optional<Finished> HotFolder::recover()
         return std::nullopt;
     // Gone: it was moved (only the journal was left to clear) or taken away.
     // Changed: a new photo took the name, and is made as any other.
-    if (!Unchanged(pathOf(job->photo), *job)) {
+    const std::optional<Sighting> now = LookAt(folder_, job->photo);
+    if (!now || now->size != job->size || now->modifiedMs != job->modifiedMs) {
         journal_.clear();
         return std::nullopt;
     }
