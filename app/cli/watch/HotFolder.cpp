@@ -75,12 +75,11 @@ HotFolder::HotFolder(QString folder, int templateNo, QString outFolder, SheetMak
       templateNo_(templateNo),
       outFolder_(std::move(outFolder)),
       make_(std::move(make)),
-      journal_(folder_ + QStringLiteral("/.framewise-watch-job")),
+      journalPath_(folder_ + QStringLiteral("/.framewise-watch-job")),
+      journal_(journalPath_),
       log_(folder_)
 {
 }
-
-QString HotFolder::journalPath() const { return folder_ + QStringLiteral("/.framewise-watch-job"); }
 
 std::optional<Finished> HotFolder::recover()
 {
@@ -97,7 +96,7 @@ std::optional<Finished> HotFolder::recover()
     if (job->stage == JobStage::Taken) {
         // A page file is written whole or not at all: if it is there, it is done.
         if (outFolder_.isEmpty() || !Exists(job->output)) {
-            journal_.clear();
+            interrupted_ = job;
             return std::nullopt;
         }
         job->outcome = {SheetEnd::Saved, 0, {}};
@@ -110,6 +109,15 @@ std::optional<Finished> HotFolder::recover()
 Finished HotFolder::take(const Sighting& photo)
 {
     JobRecord job{photo.name, photo.size, photo.modifiedMs, JobStage::Taken, {}, {}};
+    if (interrupted_ && interrupted_->photo == photo.name && interrupted_->size == photo.size &&
+        interrupted_->modifiedMs == photo.modifiedMs)
+        job.attempts = interrupted_->attempts + 1;
+    interrupted_.reset();
+    if (job.attempts > MaxAttempts) {
+        job.outcome = {SheetEnd::Failed, 0,
+                       QStringLiteral("the watch stopped %1 times while making this sheet").arg(MaxAttempts)};
+        return finish(job, false);
+    }
     if (!outFolder_.isEmpty()) {
         const int dot = photo.name.lastIndexOf(u'.');
         job.output = outFolder_ + u'/' + FreeName(outFolder_, (dot > 0 ? photo.name.left(dot) : photo.name) + QStringLiteral(".jpg"));

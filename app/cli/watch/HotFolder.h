@@ -26,9 +26,12 @@ struct Finished {
 // the photo then moves into done/, or into failed/ with NAME.txt beside it
 // saying why, and the daily log gets its line. A restart goes on from the
 // step written down: a page the printer already held counts as printed and
-// is never printed again; a page that never reached it is made again.
+// is never printed again; a page that never reached it is made again, unless
+// the watch died MaxAttempts times making it: that photo goes to failed/.
 class HotFolder {
 public:
+    static constexpr int MaxAttempts = 3;
+
     using PageSent = std::function<void()>;
     // Makes the sheet of the photo at `photoPath`: prints it, calling
     // `pageSent` once the printer holds the whole page, or saves it as `output`.
@@ -39,15 +42,15 @@ public:
     HotFolder(QString folder, int templateNo, QString outFolder, SheetMaker make);
 
     // Finishes the job a kill left in hand; nothing when there is none, or
-    // when its photo is to be made again. Throws std::runtime_error when the
-    // journal cannot be read or a step fails.
+    // when its photo is to be made again (take counts that attempt). Throws
+    // std::runtime_error when the journal cannot be read or a step fails.
     [[nodiscard]] std::optional<Finished> recover();
     // Makes the photo's sheet and puts the photo where it belongs. Throws
     // std::runtime_error when the journal, the log or a move fails: going on
     // could make the sheet twice.
     [[nodiscard]] Finished take(const Sighting& photo);
 
-    [[nodiscard]] QString journalPath() const;
+    [[nodiscard]] const QString& journalPath() const { return journalPath_; }
 
 private:
     [[nodiscard]] Finished finish(JobRecord job, bool recovered);
@@ -58,6 +61,8 @@ private:
     int templateNo_;
     QString outFolder_;
     SheetMaker make_;
+    QString journalPath_;
     WatchJournal journal_;
     DailyLog log_;
+    std::optional<JobRecord> interrupted_; // a sheet begun before a kill, to be begun again
 };

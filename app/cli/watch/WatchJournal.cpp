@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 // The file is written by this program alone; anything else in it means
@@ -47,6 +49,7 @@ std::optional<JobRecord> WatchJournal::load() const
     job.stage = JobStage(stage);
     job.output = Restored(json.value(u"output"));
     job.outcome = {SheetEnd(end), std::uint32_t(json.value(u"code").toInteger()), json.value(u"reason").toString()};
+    job.attempts = std::max(json.value(u"attempts").toInt(1), 1);
     return job;
 }
 
@@ -61,6 +64,7 @@ void WatchJournal::write(const JobRecord& job) const
         {"end", int(job.outcome.end)},
         {"code", qint64(job.outcome.code)},
         {"reason", job.outcome.reason},
+        {"attempts", job.attempts},
     };
     // QSaveFile writes beside the file, flushes it to the disk and renames it into place.
     QSaveFile file(path_);

@@ -23,6 +23,7 @@ struct JobRecord {
     JobStage stage = JobStage::Taken;
     QString output; // the page file when saving, else empty
     SheetOutcome outcome;
+    int attempts = 1; // starts of this sheet: a photo that kills the watch must not do so for ever
 };
 
 // The journal could not be read or written: the watch must stop, since going

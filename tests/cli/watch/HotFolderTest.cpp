@@ -193,6 +193,19 @@ TEST_F(HotFolderTest, ARestartAfterAKillAtAnyStepPrintsThePhotoOnce)
     }
 }
 
+TEST_F(HotFolderTest, APhotoThatKillsTheWatchAgainAndAgainIsLeftOut)
+{
+    photo("a.jpg");
+    printer_.kill = KillPoint::BeforePageSent;
+    for (int start = 1; start <= HotFolder::MaxAttempts; ++start)
+        EXPECT_THROW(watchOnce(), Killed);
+    printer_.kill = KillPoint::None;
+    watchOnce();
+    EXPECT_EQ(printer_.pages, 0);
+    EXPECT_TRUE(exists("failed/a.jpg"));
+    EXPECT_EQ(logLines(), QStringList{"a.jpg,3,failed,"});
+}
+
 TEST_F(HotFolderTest, ASavedPageIsFoundOnRestartAndNeverReplaced)
 {
     const QString out = path("pages");
