@@ -238,7 +238,9 @@ int Watch(const QCommandLineParser& parser, const QStringList& folders)
     const SheetSetup setup = LoadSheetSetup(parser);
     QLockFile lock(options.folder + QStringLiteral("/.framewise-watch.lock"));
     if (!lock.tryLock(0))
-        Stop(QStringLiteral("another watch works in %1").arg(options.folder));
+        Stop(lock.error() == QLockFile::LockFailedError
+                 ? QStringLiteral("another watch works in %1").arg(options.folder)
+                 : QStringLiteral("cannot write in %1").arg(options.folder));
     WatchOutput output(parser.isSet(QStringLiteral("quiet")), parser.isSet(QStringLiteral("json")), setup.templateNo);
     SheetMaker maker(setup, options, output);
     HotFolder hotFolder(options.folder, setup.templateNo, options.outFolder, std::ref(maker));
