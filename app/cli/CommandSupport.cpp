@@ -1,5 +1,7 @@
 #include "CommandSupport.h"
 
+#include "Configuration.h"
+#include "FaceFinder.h"
 #include "WorkPath.h"
 
 #include <QCoreApplication>
@@ -31,4 +33,14 @@ QString WorkDirFor(const QString& data)
     const QString installed = QDir(QCoreApplication::applicationDirPath())
                                   .absoluteFilePath(QStringLiteral(FRAMEWISE_DATA_FROM_BIN));
     return QFile::exists(installed + QStringLiteral("/conf/IDType.cf")) ? installed : here;
+}
+
+void LoadConfiguration(Configuration& config, const QString& workDir)
+{
+    config.loadMainSettings(workDir);
+    config.loadLists(workDir);
+    for (const QString& finding : config.Findings)
+        Say(QStringLiteral("framewise-cli: ") + finding);
+    if (!config.LandmarkModel.isEmpty())
+        SetLandmarkModelPath(config.LandmarkModel);
 }

@@ -20,10 +20,7 @@ Job Prepare(const QCommandLineParser& parser, const QString& photoPath, bool dig
 
     Configuration config;
     const QString workDir = WorkDirFor(parser.value(QStringLiteral("data")));
-    config.loadMainSettings(workDir);
-    config.loadLists(workDir);
-    for (const QString& finding : config.Findings)
-        Say(QStringLiteral("framewise-cli: ") + finding);
+    LoadConfiguration(config, workDir);
     if (job.typeNo < 1 || job.typeNo > config.idTypeCount())
         Stop(QStringLiteral("no ID type %1 in %2/conf/IDType.cf (%3 types)")
                  .arg(job.typeNo).arg(workDir).arg(config.idTypeCount()));
@@ -33,8 +30,6 @@ Job Prepare(const QCommandLineParser& parser, const QString& photoPath, bool dig
     if (digital && !job.type.Rules.hasDigital())
         Stop(QStringLiteral("ID type %1 (%2) has no digital size (DIGITAL_WIDTH, DIGITAL_HEIGHT)")
                  .arg(job.typeNo).arg(job.type.Desc));
-    if (!config.LandmarkModel.isEmpty())
-        SetLandmarkModelPath(config.LandmarkModel);
 
     try {
         LoadPictureFile(job.photo, photoPath);

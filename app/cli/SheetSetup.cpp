@@ -1,7 +1,6 @@
 #include "SheetSetup.h"
 
 #include "CommandSupport.h"
-#include "FaceFinder.h"
 #include "PageComposition.h"
 
 #include <QCommandLineParser>
@@ -17,15 +16,10 @@ SheetSetup LoadSheetSetup(const QCommandLineParser& parser)
         Stop(QStringLiteral("--template needs the number of a template"));
     const QString workDir = WorkDirFor(parser.value(QStringLiteral("data")));
     Configuration& config = setup.config;
-    config.loadMainSettings(workDir);
-    config.loadLists(workDir);
-    for (const QString& finding : config.Findings)
-        Say(QStringLiteral("framewise-cli: ") + finding);
+    LoadConfiguration(config, workDir);
     if (setup.templateNo < 1 || setup.templateNo > config.templateCount())
         Stop(QStringLiteral("no template %1 in %2/conf (%3 templates)")
                  .arg(setup.templateNo).arg(workDir).arg(config.templateCount()));
-    if (!config.LandmarkModel.isEmpty())
-        SetLandmarkModelPath(config.LandmarkModel);
     setup.chosen = config.Templates[setup.templateNo - 1];
     return setup;
 }
