@@ -50,16 +50,23 @@ public:
 
     void progress(const QString& photo, const PrintProgress& progress)
     {
-        if (bar_ && progress.end() == PrintEnd::Running)
-            write("\r" + ProgressBar(photo, progress.percent(), progress.text()).toLocal8Bit() + "\x1b[K");
+        if (!bar_ || progress.end() != PrintEnd::Running)
+            return;
+        const QString bar = ProgressBar(photo, progress.percent(), progress.text());
+        if (bar != lastBar_)
+            write("\r" + bar.toLocal8Bit() + "\x1b[K");
+        lastBar_ = bar;
     }
 
-    // What the sheet of the photo is made despite, on stderr.
-    void problems(const QString& photo, const QStringList& problems) const
+    // What the sheet of the photo is made despite, on stderr; once, when a
+    // missing printer has it made again.
+    void problems(const QString& photo, const QStringList& problems)
     {
-        if (!quiet_)
-            for (const QString& problem : problems)
-                Say(QStringLiteral("framewise-cli: %1: %2").arg(ShownFileName(photo), problem));
+        if (quiet_ || photo == lastTold_)
+            return;
+        lastTold_ = photo;
+        for (const QString& problem : problems)
+            Say(QStringLiteral("framewise-cli: %1: %2").arg(ShownFileName(photo), problem));
     }
 
     void finished(const Finished& finished)
@@ -69,8 +76,9 @@ public:
         if (away && finished.outcome.reason == lastAway_)
             return;
         lastAway_ = away ? finished.outcome.reason : QString();
-        if (bar_)
+        if (bar_ && !lastBar_.isEmpty())
             write("\r\x1b[K");
+        lastBar_.clear();
         if (!quiet_)
             write((json_ ? SheetJson(finished, templateNo_) : SheetLine(finished).toLocal8Bit()) + '\n');
     }
@@ -85,6 +93,8 @@ private:
     bool quiet_, json_, bar_;
     int templateNo_;
     QString lastAway_;
+    QString lastBar_;
+    QString lastTold_;
 };
 
 SheetOutcome OutcomeOf(const PagePrintEnd& printed)
