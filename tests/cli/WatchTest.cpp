@@ -120,11 +120,10 @@ protected:
 
     void drop(const QString& name, const QByteArray& bytes = PortraitJpeg()) const { WriteFile(in(name), bytes); }
 
-    [[nodiscard]] QStringList namesIn(const QString& folder) const
+    // The names of the files in the folder of in/, as "a.jpg b.jpg".
+    [[nodiscard]] std::string namesIn(const QString& folder) const
     {
-        QStringList names = QDir(in(folder)).entryList(QDir::Files);
-        names.sort();
-        return names;
+        return QDir(in(folder)).entryList(QDir::Files, QDir::Name).join(u' ').toStdString();
     }
 
     [[nodiscard]] bool finishedIn(const QString& folder, int count) const
@@ -163,10 +162,8 @@ protected:
 void ExpectLogLine(const QString& line, const QString& photo, const QString& outcome, const QString& code = {})
 {
     static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
-    const QStringList cells = line.split(u',');
-    ASSERT_EQ(cells.size(), 5) << line.toStdString();
-    EXPECT_TRUE(time.match(cells[0]).hasMatch()) << line.toStdString();
-    EXPECT_EQ(cells.mid(1), (QStringList{photo, "1", outcome, code})) << line.toStdString();
+    EXPECT_TRUE(time.match(line.section(u',', 0, 0)).hasMatch()) << line.toStdString();
+    EXPECT_EQ(line.section(u',', 1).toStdString(), QStringList({photo, "1", outcome, code}).join(u',').toStdString());
 }
 
 } // namespace
@@ -186,8 +183,8 @@ TEST_F(WatchCli, PrintsPhotosDroppedAtOnceEachOnceInTheOrderTheyArrived)
     EXPECT_EQ(watcher->stop(), 0) << watcher->err().constData();
 
     EXPECT_EQ(PagesPrinted(printer), 3);
-    EXPECT_EQ(namesIn("done"), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
-    EXPECT_EQ(namesIn(QString()).filter(QStringLiteral(".jpg")), QStringList());
+    EXPECT_EQ(namesIn("done"), "a.jpg b.jpg c.jpg");
+    EXPECT_EQ(QDir(in(QString())).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 0);
     EXPECT_FALSE(QFile::exists(in(".framewise-watch-job")));
 
     const QStringList lines = logLines();
@@ -223,7 +220,7 @@ TEST_F(WatchCli, TakesAPhotoOnlyOnceItIsComplete)
     const qsizetype half = photo.size() / 2;
 
     WriteFile(in("cut.jpg"), photo.left(half));
-    QFile hidden(in(".moved.jpg.part"));
+    QFile hidden(in(".moved.jpg"));
     ASSERT_TRUE(hidden.open(QIODevice::WriteOnly));
     ASSERT_EQ(hidden.write(photo.left(half)), half);
     ASSERT_TRUE(hidden.flush());
@@ -242,15 +239,15 @@ TEST_F(WatchCli, TakesAPhotoOnlyOnceItIsComplete)
 
     ASSERT_EQ(hidden.write(photo.mid(half)), photo.size() - half);
     hidden.close();
-    ASSERT_TRUE(QFile::rename(in(".moved.jpg.part"), in("moved.jpg")));
+    ASSERT_TRUE(QFile::rename(in(".moved.jpg"), in("moved.jpg")));
 
     ASSERT_TRUE(Eventually([&] { return (finishedIn("done", 2) && finishedIn("failed", 2)) || !watcher->running(); }))
         << watcher->err().constData();
     EXPECT_EQ(watcher->stop(), 0) << watcher->err().constData();
 
     EXPECT_EQ(PagesPrinted(printer), 2);
-    EXPECT_EQ(namesIn("done"), (QStringList{"moved.jpg", "slow.jpg"}));
-    EXPECT_EQ(namesIn("failed"), (QStringList{"cut.jpg", "cut.jpg.txt"}));
+    EXPECT_EQ(namesIn("done"), "moved.jpg slow.jpg");
+    EXPECT_EQ(namesIn("failed"), "cut.jpg cut.jpg.txt");
     QFile reason(in("failed/cut.jpg.txt"));
     ASSERT_TRUE(reason.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(reason.readAll()).contains(QStringLiteral("无法读取图像"))) << in("failed/cut.jpg.txt").toStdString();
@@ -272,7 +269,7 @@ TEST_F(WatchCli, APrinterErrorMovesThePhotoToFailedWithTheCode)
     EXPECT_EQ(watcher->stop(), 0) << watcher->err().constData();
 
     EXPECT_EQ(PagesPrinted(printer), 0);
-    EXPECT_EQ(namesIn("failed"), (QStringList{"p.jpg", "p.jpg.txt"}));
+    EXPECT_EQ(namesIn("failed"), "p.jpg p.jpg.txt");
     QFile reason(in("failed/p.jpg.txt"));
     ASSERT_TRUE(reason.open(QIODevice::ReadOnly));
     EXPECT_TRUE(reason.readAll().contains("0x22031100")) << in("failed/p.jpg.txt").toStdString();
@@ -283,7 +280,8 @@ TEST_F(WatchCli, APrinterErrorMovesThePhotoToFailedWithTheCode)
 }
 
 // Killed before the page reached the printer, the photo is made again; killed
-// once the printer holds the page, it counts as printed and is only moved.
+// once the printer holds the page, it counts as printed and is only moved. The
+// photo behind it is printed after it, while or once the printer prints.
 TEST_F(WatchCli, EachPhotoIsPrintedOnceWhereverAKillLands)
 {
     const struct {
@@ -292,8 +290,8 @@ TEST_F(WatchCli, EachPhotoIsPrintedOnceWhereverAKillLands)
         const char* printTime;
         const char* restartSays;
     } cases[] = {
-        {"before the page is sent", 0, "300", "p.jpg printed\n"},
-        {"while the page prints", 1, "1500", "p.jpg printed (after a restart)\n"},
+        {"before the page is sent", 0, "300", "p.jpg printed"},
+        {"while the page prints", 1, "1500", "p.jpg printed (after a restart)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,6 +300,8 @@ TEST_F(WatchCli, EachPhotoIsPrintedOnceWhereverAKillLands)
         {
             const auto first = watch({"--print"});
             drop("p.jpg");
+            QThread::msleep(5);
+            drop("q.jpg");
             ASSERT_TRUE(Eventually([&] { return journalStage() == c.stage || !first->running(); }))
                 << first->err().constData();
             first->kill();
@@ -310,19 +310,21 @@ TEST_F(WatchCli, EachPhotoIsPrintedOnceWhereverAKillLands)
         ASSERT_TRUE(QFile::exists(in("p.jpg")));
 
         const auto second = watch({"--print"});
-        ASSERT_TRUE(Eventually([&] { return finishedIn("done", 1) || !second->running(); }))
+        ASSERT_TRUE(Eventually([&] { return finishedIn("done", 2) || !second->running(); }))
             << second->err().constData();
-        // The page the first watch sent comes out when its print time is over.
-        EXPECT_TRUE(Eventually([&] { return PagesPrinted(printer) > 0; }));
         EXPECT_EQ(second->stop(), 0) << second->err().constData();
 
-        EXPECT_EQ(PagesPrinted(printer), 1);
-        EXPECT_EQ(namesIn("done"), QStringList{"p.jpg"});
+        EXPECT_EQ(PagesPrinted(printer), 2);
+        EXPECT_EQ(namesIn("done"), "p.jpg q.jpg");
         EXPECT_FALSE(QFile::exists(in(".framewise-watch-job")));
         const QStringList lines = logLines();
-        ASSERT_EQ(lines.size(), 1);
+        ASSERT_EQ(lines.size(), 2);
         ExpectLogLine(lines[0], "p.jpg", "printed");
-        EXPECT_TRUE(second->out().endsWith(c.restartSays)) << second->out().constData();
+        ExpectLogLine(lines[1], "q.jpg", "printed");
+        const QList<QByteArray> said = second->out().trimmed().split('\n');
+        ASSERT_EQ(said.size(), 2) << second->out().constData();
+        EXPECT_TRUE(said[0].endsWith(c.restartSays)) << said[0].constData();
+        EXPECT_TRUE(said[1].endsWith("q.jpg printed")) << said[1].constData();
 
         QDir(in("done")).removeRecursively();
         for (const QString& log : QDir(in(QString())).entryList({QStringLiteral("*.csv")}))
@@ -339,7 +341,7 @@ TEST_F(WatchCli, SavesEachPageUnderItsPhotosNameWithoutReplacingOne)
     ASSERT_TRUE(Eventually([&] { return finishedIn("done", 2) || !watcher->running(); })) << watcher->err().constData();
     EXPECT_EQ(watcher->stop(), 0) << watcher->err().constData();
 
-    EXPECT_EQ(QDir(path("pages")).entryList(QDir::Files), (QStringList{"p-2.jpg", "p.jpg"}));
+    EXPECT_EQ(QDir(path("pages")).entryList(QDir::Files, QDir::Name).join(u' ').toStdString(), "p-2.jpg p.jpg");
     const Run sheet = run({"sheet", "--template", "1", in("done/p.jpg"), "-o", path("expected.jpg")});
     ASSERT_EQ(sheet.exit, 0) << sheet.err.constData();
     // Same pixels; the bytes may differ in the embedded profile's time stamp.
@@ -369,7 +371,7 @@ TEST_F(WatchCli, CheckSendsAPhotoFailingItsRulesToFailedUnprinted)
     EXPECT_EQ(watcher->stop(), 0) << watcher->err().constData();
 
     EXPECT_EQ(PagesPrinted(printer), 1);
-    EXPECT_EQ(namesIn("done"), QStringList{"face.jpg"});
+    EXPECT_EQ(namesIn("done"), "face.jpg");
     QFile reason(in("failed/wall.jpg.txt"));
     ASSERT_TRUE(reason.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(reason.readAll()).contains(QStringLiteral("slot 1: 未检测到人脸")));
