@@ -71,10 +71,11 @@ public:
     Watcher(const Watcher&) = delete;
     Watcher& operator=(const Watcher&) = delete;
 
-    // Asks it to stop between sheets; its exit status, -1 when it did not exit.
-    int stop()
+    // Asks it to stop between sheets (SIGINT also cancels a print); its exit
+    // status, -1 when it did not exit.
+    int stop(int signal = SIGTERM)
     {
-        ::kill(pid_t(process_.processId()), SIGTERM);
+        ::kill(pid_t(process_.processId()), signal);
         if (!process_.waitForFinished(30000))
             return -1;
         return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
@@ -173,11 +174,11 @@ TEST_F(WatchCli, PrintsPhotosDroppedAtOnceEachOnceInTheOrderTheyArrived)
     EmulatorProcess printer({"--print-time", "300"});
     printer.useAsDeviceFolder();
     const auto watcher = watch({"--print", "--json"});
-    // Not in the order of their names; a moment apart, so their times differ.
+    // Not in the order of their names; more than a clock tick apart, so their times differ.
     const QStringList arrived{"c.jpg", "a.jpg", "b.jpg"};
     for (const QString& name : arrived) {
         drop(name);
-        QThread::msleep(5);
+        QThread::msleep(11);
     }
     ASSERT_TRUE(Eventually([&] { return finishedIn("done", 3) || !watcher->running(); })) << watcher->err().constData();
     EXPECT_EQ(watcher->stop(), 0) << watcher->err().constData();
@@ -300,7 +301,7 @@ TEST_F(WatchCli, EachPhotoIsPrintedOnceWhereverAKillLands)
         {
             const auto first = watch({"--print"});
             drop("p.jpg");
-            QThread::msleep(5);
+            QThread::msleep(11);
             drop("q.jpg");
             ASSERT_TRUE(Eventually([&] { return journalStage() == c.stage || !first->running(); }))
                 << first->err().constData();
@@ -321,7 +322,9 @@ TEST_F(WatchCli, EachPhotoIsPrintedOnceWhereverAKillLands)
         ASSERT_EQ(lines.size(), 2);
         ExpectLogLine(lines[0], "p.jpg", "printed");
         ExpectLogLine(lines[1], "q.jpg", "printed");
-        const QList<QByteArray> said = second->out().trimmed().split('\n');
+        // q.jpg may find the printer still busy with p.jpg, and waits then.
+        QList<QByteArray> said = second->out().trimmed().split('\n');
+        said.removeIf([](const QByteArray& line) { return line.contains(" q.jpg waiting: "); });
         ASSERT_EQ(said.size(), 2) << second->out().constData();
         EXPECT_TRUE(said[0].endsWith(c.restartSays)) << said[0].constData();
         EXPECT_TRUE(said[1].endsWith("q.jpg printed")) << said[1].constData();
@@ -332,16 +335,69 @@ TEST_F(WatchCli, EachPhotoIsPrintedOnceWhereverAKillLands)
     }
 }
 
+// SIGTERM lets the sheet in hand finish. Ctrl+C cancels a print whose page has
+// not reached the printer and leaves the photo for the next start; once the
+// printer holds the page it is too late to cancel: as after a kill, it counts
+// as printed, or the next start would print it again.
+TEST_F(WatchCli, StopsBetweenSheetsOrCancelsAPrintNotYetSent)
+{
+    const struct {
+        const char* name;
+        int signal, stage; // the journal's, at the signal
+        int exit, pages;
+        const char* done;
+        const char* outcome;
+    } cases[] = {
+        {"SIGTERM while printing", SIGTERM, 1, 0, 1, "p.jpg", "printed"},
+        {"Ctrl+C while printing", SIGINT, 1, 0, 1, "p.jpg", "printed"},
+        {"Ctrl+C while sending", SIGINT, 0, 130, 0, "", "cancelled"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Sending the page takes about half a second.
+        EmulatorProcess printer({"--print-time", "1500", "--slow", "10000000"});
+        printer.useAsDeviceFolder();
+        const auto watcher = watch({"--print"});
+        drop("p.jpg");
+        ASSERT_TRUE(Eventually([&] { return journalStage() == c.stage || !watcher->running(); }))
+            << watcher->err().constData();
+        EXPECT_EQ(watcher->stop(c.signal), c.exit) << watcher->err().constData();
+
+        EXPECT_EQ(PagesPrinted(printer), c.pages);
+        EXPECT_EQ(namesIn("done"), c.done);
+        EXPECT_EQ(QFile::exists(in("p.jpg")), c.pages == 0);
+        EXPECT_FALSE(QFile::exists(in(".framewise-watch-job")));
+        const QStringList lines = logLines();
+        ASSERT_EQ(lines.size(), 1);
+        ExpectLogLine(lines[0], "p.jpg", c.outcome);
+
+        QDir(in("done")).removeRecursively();
+        QFile::remove(in("p.jpg"));
+        for (const QString& log : QDir(in(QString())).entryList({QStringLiteral("*.csv")}))
+            QFile::remove(in(log));
+    }
+}
+
+// A later photo of the same name or stem replaces neither a page nor a photo in done/.
 TEST_F(WatchCli, SavesEachPageUnderItsPhotosNameWithoutReplacingOne)
 {
+    const QByteArray mirrored = Encoded(RealPortrait().mirrored(true, false), "JPEG");
     const auto watcher = watch({"--out", "pages"});
     drop("p.jpg");
     ASSERT_TRUE(Eventually([&] { return finishedIn("done", 1) || !watcher->running(); })) << watcher->err().constData();
     drop("p.bmp", Encoded(RealPortrait(), "BMP"));
     ASSERT_TRUE(Eventually([&] { return finishedIn("done", 2) || !watcher->running(); })) << watcher->err().constData();
+    drop("p.jpg", mirrored);
+    ASSERT_TRUE(Eventually([&] { return finishedIn("done", 3) || !watcher->running(); })) << watcher->err().constData();
     EXPECT_EQ(watcher->stop(), 0) << watcher->err().constData();
 
-    EXPECT_EQ(QDir(path("pages")).entryList(QDir::Files, QDir::Name).join(u' ').toStdString(), "p-2.jpg p.jpg");
+    EXPECT_EQ(QDir(path("pages")).entryList(QDir::Files, QDir::Name).join(u' ').toStdString(), "p-2.jpg p-3.jpg p.jpg");
+    EXPECT_EQ(namesIn("done"), "p-2.jpg p.bmp p.jpg");
+    QFile first(in("done/p.jpg")), third(in("done/p-2.jpg"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly) && third.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(first.readAll() == PortraitJpeg());
+    EXPECT_TRUE(third.readAll() == mirrored);
+
     const Run sheet = run({"sheet", "--template", "1", in("done/p.jpg"), "-o", path("expected.jpg")});
     ASSERT_EQ(sheet.exit, 0) << sheet.err.constData();
     // Same pixels; the bytes may differ in the embedded profile's time stamp.
@@ -351,12 +407,14 @@ TEST_F(WatchCli, SavesEachPageUnderItsPhotosNameWithoutReplacingOne)
     EXPECT_EQ(saved, expected);
 
     const QStringList lines = logLines();
-    ASSERT_EQ(lines.size(), 2);
+    ASSERT_EQ(lines.size(), 3);
     ExpectLogLine(lines[0], "p.jpg", "saved");
     ExpectLogLine(lines[1], "p.bmp", "saved");
+    ExpectLogLine(lines[2], "p.jpg", "saved");
     const QString out = QString::fromLocal8Bit(watcher->out());
-    EXPECT_TRUE(out.contains(QStringLiteral("p.jpg saved ") + path("pages/p.jpg") + u'\n')) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("p.bmp saved ") + path("pages/p-2.jpg") + u'\n')) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral(" p.jpg saved ") + path("pages/p.jpg") + u'\n')) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral(" p.bmp saved ") + path("pages/p-2.jpg") + u'\n')) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral(" p.jpg saved ") + path("pages/p-3.jpg") + u'\n')) << out.toStdString();
 }
 
 TEST_F(WatchCli, CheckSendsAPhotoFailingItsRulesToFailedUnprinted)
