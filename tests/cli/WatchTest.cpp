@@ -11,9 +11,13 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTransform>
 
 #include <csignal>
 #include <functional>
+#include <string_view>
+
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +90,19 @@ public:
         process_.waitForFinished(10000);
     }
     [[nodiscard]] bool running() const { return process_.state() == QProcess::Running; }
+    // Whether the kernel tells it of the folder's news yet: photos dropped
+    // from then on are seen as they arrive, not as found at the start.
+    [[nodiscard]] bool watching() const
+    {
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(process_.processId());
+        for (const QString& fd : QDir(fds).entryList(QDir::System)) {
+            char target[64] = {};
+            if (::readlink(QFile::encodeName(fds + u'/' + fd).constData(), target, sizeof target - 1) > 0 &&
+                std::string_view(target).find("inotify") != std::string_view::npos)
+                return true;
+        }
+        return false;
+    }
     // What it wrote so far; complete once it stopped.
     QByteArray out()
     {
@@ -113,10 +130,14 @@ protected:
 
     [[nodiscard]] QString in(const QString& name) const { return path(QStringLiteral("in/") + name); }
 
-    // Watches in/ for template 1, with a short settle time.
+    // Watches in/ for template 1, with a short settle time; returns once it
+    // watches (or has ended).
     [[nodiscard]] std::unique_ptr<Watcher> watch(const QStringList& args) const
     {
-        return std::make_unique<Watcher>(dir_.path(), QStringList{"in", "--template", "1", "--settle", "0.2"} + args);
+        auto watcher =
+            std::make_unique<Watcher>(dir_.path(), QStringList{"in", "--template", "1", "--settle", "0.2"} + args);
+        EXPECT_TRUE(Eventually([&] { return watcher->watching() || !watcher->running(); }));
+        return watcher;
     }
 
     void drop(const QString& name, const QByteArray& bytes = PortraitJpeg()) const { WriteFile(in(name), bytes); }
@@ -282,7 +303,7 @@ TEST_F(WatchCli, APrinterErrorMovesThePhotoToFailedWithTheCode)
 
 // Killed before the page reached the printer, the photo is made again; killed
 // once the printer holds the page, it counts as printed and is only moved. The
-// photo behind it is printed after it, while or once the printer prints.
+// photo behind it is printed once, after it.
 TEST_F(WatchCli, EachPhotoIsPrintedOnceWhereverAKillLands)
 {
     const struct {
@@ -292,7 +313,7 @@ TEST_F(WatchCli, EachPhotoIsPrintedOnceWhereverAKillLands)
         const char* restartSays;
     } cases[] = {
         {"before the page is sent", 0, "300", "p.jpg printed"},
-        {"while the page prints", 1, "1500", "p.jpg printed (after a restart)"},
+        {"while the page prints", 1, "1000", "p.jpg printed (after a restart)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,6 +330,8 @@ TEST_F(WatchCli, EachPhotoIsPrintedOnceWhereverAKillLands)
             ASSERT_EQ(journalStage(), c.stage);
         }
         ASSERT_TRUE(QFile::exists(in("p.jpg")));
+        // The page the printer holds comes out while no watch runs.
+        EXPECT_TRUE(Eventually([&] { return PagesPrinted(printer) == c.stage; }));
 
         const auto second = watch({"--print"});
         ASSERT_TRUE(Eventually([&] { return finishedIn("done", 2) || !second->running(); }))
@@ -322,9 +345,7 @@ TEST_F(WatchCli, EachPhotoIsPrintedOnceWhereverAKillLands)
         ASSERT_EQ(lines.size(), 2);
         ExpectLogLine(lines[0], "p.jpg", "printed");
         ExpectLogLine(lines[1], "q.jpg", "printed");
-        // q.jpg may find the printer still busy with p.jpg, and waits then.
-        QList<QByteArray> said = second->out().trimmed().split('\n');
-        said.removeIf([](const QByteArray& line) { return line.contains(" q.jpg waiting: "); });
+        const QList<QByteArray> said = second->out().trimmed().split('\n');
         ASSERT_EQ(said.size(), 2) << second->out().constData();
         EXPECT_TRUE(said[0].endsWith(c.restartSays)) << said[0].constData();
         EXPECT_TRUE(said[1].endsWith("q.jpg printed")) << said[1].constData();
@@ -355,7 +376,7 @@ TEST_F(WatchCli, StopsBetweenSheetsOrCancelsAPrintNotYetSent)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Sending the page takes about half a second.
-        EmulatorProcess printer({"--print-time", "1500", "--slow", "10000000"});
+        EmulatorProcess printer({"--print-time", "1000", "--slow", "10000000"});
         printer.useAsDeviceFolder();
         const auto watcher = watch({"--print"});
         drop("p.jpg");
@@ -417,26 +438,39 @@ TEST_F(WatchCli, SavesEachPageUnderItsPhotosNameWithoutReplacingOne)
     EXPECT_TRUE(out.contains(QStringLiteral(" p.jpg saved ") + path("pages/p-3.jpg") + u'\n')) << out.toStdString();
 }
 
+// A photo without a face, or one whose face breaks its type's rules, is not
+// printed; one that passes is.
 TEST_F(WatchCli, CheckSendsAPhotoFailingItsRulesToFailedUnprinted)
 {
     EmulatorProcess printer({"--print-time", "300"});
     printer.useAsDeviceFolder();
-    const auto watcher = watch({"--print", "--check"});
+    const auto watcher = watch({"--print", "--check", "--quiet"});
     drop("wall.jpg", Encoded(NewBitmap24(300, 400, QColor(30, 30, 200)), "JPEG"));
+    QThread::msleep(11);
+    drop("tilted.jpg", Encoded(RealPortrait().transformed(QTransform().rotate(15), Qt::SmoothTransformation), "JPEG"));
+    QThread::msleep(11);
     drop("face.jpg");
-    ASSERT_TRUE(Eventually([&] { return (finishedIn("failed", 2) && finishedIn("done", 1)) || !watcher->running(); }))
+    ASSERT_TRUE(Eventually([&] { return (finishedIn("failed", 4) && finishedIn("done", 1)) || !watcher->running(); }))
         << watcher->err().constData();
     EXPECT_EQ(watcher->stop(), 0) << watcher->err().constData();
 
     EXPECT_EQ(PagesPrinted(printer), 1);
     EXPECT_EQ(namesIn("done"), "face.jpg");
-    QFile reason(in("failed/wall.jpg.txt"));
-    ASSERT_TRUE(reason.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(reason.readAll()).contains(QStringLiteral("slot 1: 未检测到人脸")));
+    EXPECT_EQ(namesIn("failed"), "tilted.jpg tilted.jpg.txt wall.jpg wall.jpg.txt");
+    const auto reason = [this](const char* name) {
+        QFile file(in(QStringLiteral("failed/") + name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(file.readAll());
+    };
+    EXPECT_TRUE(reason("wall.jpg.txt").contains(QStringLiteral("slot 1: 未检测到人脸")));
+    EXPECT_TRUE(reason("tilted.jpg.txt").contains(QStringLiteral("slot 1 fails its ID rules: ")));
+    EXPECT_TRUE(reason("tilted.jpg.txt").contains(QStringLiteral("倾斜"))) << reason("tilted.jpg.txt").toStdString();
     const QStringList lines = logLines();
-    ASSERT_EQ(lines.size(), 2);
+    ASSERT_EQ(lines.size(), 3);
     ExpectLogLine(lines[0], "wall.jpg", "failed");
-    ExpectLogLine(lines[1], "face.jpg", "printed");
+    ExpectLogLine(lines[1], "tilted.jpg", "failed");
+    ExpectLogLine(lines[2], "face.jpg", "printed");
+    EXPECT_EQ(watcher->out(), QByteArray());
 }
 
 TEST_F(WatchCli, RefusesUnusableOptionsAndASecondWatchWithTwo)
