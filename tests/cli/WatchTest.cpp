@@ -5,7 +5,6 @@
 #include "RealPortrait.h"
 
 #include <QBuffer>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +14,7 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include <unistd.h>
@@ -36,6 +36,7 @@ bool Eventually(const std::function<bool()>& condition, int withinMs = 30000)
     return true;
 }
 
+// The picture as the bytes of a file in the format.
 QByteArray Encoded(const QImage& picture, const char* format)
 {
     QByteArray bytes;
@@ -95,7 +96,7 @@ public:
     [[nodiscard]] bool watching() const
     {
         const QString fds = QStringLiteral("/proc/%1/fd").arg(process_.processId());
-        for (const QString& fd : QDir(fds).entryList(QDir::System)) {
+        for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
             char target[64] = {};
             if (::readlink(QFile::encodeName(fds + u'/' + fd).constData(), target, sizeof target - 1) > 0 &&
                 std::string_view(target).find("inotify") != std::string_view::npos)
@@ -142,7 +143,7 @@ protected:
 
     void drop(const QString& name, const QByteArray& bytes = PortraitJpeg()) const { WriteFile(in(name), bytes); }
 
-    // The names of the files in the folder of in/, as "a.jpg b.jpg".
+    // The files in in/FOLDER by name, as "a.jpg b.jpg".
     [[nodiscard]] std::string namesIn(const QString& folder) const
     {
         return QDir(in(folder)).entryList(QDir::Files, QDir::Name).join(u' ').toStdString();
