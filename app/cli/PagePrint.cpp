@@ -32,7 +32,8 @@ PagePrintEnd EndOf(const PrintProgress& progress)
 } // namespace
 
 PagePrintEnd PrintPage(const QImage& page, const ColourTransform& toPrinter,
-                       const std::function<void(const PrintProgress&)>& onChange)
+                       const std::function<void(const PrintProgress&)>& onChange,
+                       const std::function<bool()>& mayCancel)
 {
     PrintProgress progress;
     PrintWorker worker(progress);
@@ -40,8 +41,8 @@ PagePrintEnd PrintPage(const QImage& page, const ColourTransform& toPrinter,
     QObject::connect(&progress, &PrintProgress::changed, &worker, [&] { onChange(progress); });
     QObject::connect(&progress, &PrintProgress::ended, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     QTimer ctrlCWatch;
-    QObject::connect(&ctrlCWatch, &QTimer::timeout, &worker, [&worker] {
-        if (CtrlCPressed())
+    QObject::connect(&ctrlCWatch, &QTimer::timeout, &worker, [&worker, &mayCancel] {
+        if (CtrlCPressed() && (!mayCancel || mayCancel()))
             worker.cancel();
     });
     ctrlCWatch.start(50);

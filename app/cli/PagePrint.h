@@ -20,9 +20,11 @@ struct PagePrintEnd {
 
 // Prints the page through MV820API in the quiet mode's sequence and waits,
 // running an event loop of its own. `onChange` sees each change of the
-// progress; Ctrl+C cancels the print (see StopSignals).
+// progress; Ctrl+C cancels the print (see StopSignals) while `mayCancel`, if
+// given, says it still may.
 [[nodiscard]] PagePrintEnd PrintPage(const QImage& page, const ColourTransform& toPrinter,
-                                     const std::function<void(const PrintProgress&)>& onChange);
+                                     const std::function<void(const PrintProgress&)>& onChange,
+                                     const std::function<bool()>& mayCancel = {});
 
 // A print that ignored its cancel still holds the library: it gets a little
 // time to end, then the process leaves without it, with `status`.

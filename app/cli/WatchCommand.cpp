@@ -149,7 +149,7 @@ private:
     {
         bool sent = false;
         std::exception_ptr journalFailure;
-        const PagePrintEnd printed = PrintPage(page, toPrinter_, [&](const PrintProgress& progress) {
+        const auto onChange = [&](const PrintProgress& progress) {
             output_.progress(photo, progress);
             // The last block is out and PRINT follows at once: from here a
             // restart must not print the page again.
@@ -161,7 +161,12 @@ private:
                     journalFailure = std::current_exception();
                 }
             }
-        });
+        };
+        // Once the printer holds the page, it is printed, not cancelled: a
+        // cancel may reach the printer only after the page is out, and the
+        // photo, left in the folder, would print twice.
+        const auto mayCancel = [&sent] { return !sent; };
+        const PagePrintEnd printed = PrintPage(page, toPrinter_, onChange, mayCancel);
         if (journalFailure)
             std::rethrow_exception(journalFailure);
         return OutcomeOf(printed);

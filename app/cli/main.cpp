@@ -60,8 +60,9 @@ watch   makes one sheet of template N per photo (.jpg or .bmp) that arrives
         progress bar on a terminal; --json prints a JSON object per sheet
         instead, --quiet nothing. DIR/framewise-watch-YYYY-MM-DD.csv logs
         each sheet: time, photo, template, outcome, code. Ctrl+C or SIGTERM
-        stop the watch between sheets; Ctrl+C also cancels a print, whose
-        photo then stays in DIR.
+        stop the watch between sheets; Ctrl+C also cancels a print whose
+        page has not yet reached the printer, and its photo stays in DIR
+        (a page the printer holds is printed first).
 
 The configuration is DIR/conf (--data DIR), else ./conf, else the installed one.
 Types and templates are numbered from 1 as in their files.
