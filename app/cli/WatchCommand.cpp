@@ -2,6 +2,7 @@
 
 #include "Arrivals.h"
 #include "CommandSupport.h"
+#include "FaceFinder.h"
 #include "FileNameCodec.h"
 #include "FolderEvents.h"
 #include "HotFolder.h"
@@ -245,12 +246,27 @@ int WatchLoop(HotFolder& hotFolder, const WatchOptions& options, WatchOutput& ou
     return Passes;
 }
 
+// Read once at the start: the first sheet does not wait for it, and a model
+// that cannot be read is told once, not for every photo.
+void LoadFaceModel(bool check)
+{
+    try {
+        LoadLandmarkModel();
+    } catch (const std::runtime_error& error) {
+        if (check)
+            Stop(QString::fromUtf8(error.what()) + QStringLiteral(" (--check needs it)"));
+        Say(QStringLiteral("framewise-cli: ") + QString::fromUtf8(error.what()) +
+            QStringLiteral("; faces are neither placed nor checked"));
+    }
+}
+
 } // namespace
 
 int Watch(const QCommandLineParser& parser, const QStringList& folders)
 {
     const WatchOptions options = ReadOptions(parser, folders);
     const SheetSetup setup = LoadSheetSetup(parser);
+    LoadFaceModel(options.check);
     QLockFile lock(options.folder + QStringLiteral("/.framewise-watch.lock"));
     if (!lock.tryLock(0))
         Stop(lock.error() == QLockFile::LockFailedError

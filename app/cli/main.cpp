@@ -56,6 +56,8 @@ watch   makes one sheet of template N per photo (.jpg or .bmp) that arrives
         before each step, and a restart after a kill goes on from there (a
         page the printer already held counts as printed). A missing or busy
         printer leaves the photos waiting; they are tried every 5 seconds.
+        --check stops at once (status 2) when the landmark model cannot be
+        read.
         A line per sheet goes to stdout (time, photo, outcome), with a
         progress bar on a terminal; --json prints a JSON object per sheet
         instead, --quiet nothing. DIR/framewise-watch-YYYY-MM-DD.csv logs

@@ -184,6 +184,8 @@ void Measure(const QImage& photo, const std::vector<QPointF>& points, FaceFeatur
 
 } // namespace
 
+void LoadLandmarkModel() { (void)Predictor(); }
+
 void SetLandmarkModelPath(const QString& path)
 {
     Model& model = TheModel();

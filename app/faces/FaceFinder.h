@@ -13,6 +13,10 @@
 // call from several threads; the model is read once per process.
 [[nodiscard]] FaceSearch FindFace(const QImage& photo);
 
+// Reads the landmark model now rather than at the first search. Throws
+// std::runtime_error with an operator message when it cannot be read.
+void LoadLandmarkModel();
+
 // The landmark model's file; the packaged one until set. Takes effect when
 // the model is first needed.
 void SetLandmarkModelPath(const QString& path);

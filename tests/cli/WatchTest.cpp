@@ -499,6 +499,19 @@ TEST_F(WatchCli, RefusesUnusableOptionsAndASecondWatchWithTwo)
     EXPECT_TRUE(QFile::exists(in("p.jpg")));
     EXPECT_FALSE(QFile::exists(path("pages")));
 
+    // --check cannot pass a photo without the landmark model: it says so at once.
+    QFile mainCf(path("conf/Main.cf"));
+    ASSERT_TRUE(mainCf.open(QIODevice::ReadOnly));
+    const QByteArray settings = mainCf.readAll().replace("[GENERAL]", "[GENERAL]\r\nLandmarkModel=/nonexistent/model.dat");
+    mainCf.close();
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("nomodel/conf"));
+    for (const char* name : {"IDType.cf", "PaperType.cf", "Template.cf"})
+        ASSERT_TRUE(QFile::copy(path(QStringLiteral("conf/") + name), path(QStringLiteral("nomodel/conf/") + name)));
+    WriteFile(path("nomodel/conf/Main.cf"), settings);
+    const Run noModel = run({"watch", "in", "--template", "1", "--print", "--check", "--data", path("nomodel")});
+    EXPECT_EQ(noModel.exit, 2);
+    EXPECT_TRUE(noModel.err.contains("--check needs it")) << noModel.err.constData();
+
     const auto first = watch({"--out", "pages"});
     ASSERT_TRUE(Eventually([&] { return finishedIn("done", 1) || !first->running(); })) << first->err().constData();
     const Run second = run({"watch", "in", "--template", "1", "--out", "pages"});
