@@ -24,13 +24,19 @@ bool Exists(const QString& path)
     return ::lstat(EncodeFileName(path).constData(), &info) == 0;
 }
 
+// The name without its extension.
+QString Stem(const QString& name)
+{
+    const int dot = name.lastIndexOf(u'.');
+    return dot > 0 ? name.left(dot) : name;
+}
+
 // `name` in `folder`, else NAME-2, NAME-3 ... before the extension: a photo
 // of the same name from an earlier day is never replaced.
 QString FreeName(const QString& folder, const QString& name)
 {
-    const int dot = name.lastIndexOf(u'.');
-    const QString stem = dot > 0 ? name.left(dot) : name;
-    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    const QString stem = Stem(name);
+    const QString extension = name.mid(stem.size());
     QString free = name;
     for (int k = 2; Exists(folder + u'/' + free); ++k)
         free = QStringLiteral("%1-%2%3").arg(stem).arg(k).arg(extension);
@@ -118,10 +124,8 @@ Finished HotFolder::take(const Sighting& photo)
                        QStringLiteral("the watch stopped %1 times while making this sheet").arg(MaxAttempts)};
         return finish(job, false);
     }
-    if (!outFolder_.isEmpty()) {
-        const int dot = photo.name.lastIndexOf(u'.');
-        job.output = outFolder_ + u'/' + FreeName(outFolder_, (dot > 0 ? photo.name.left(dot) : photo.name) + QStringLiteral(".jpg"));
-    }
+    if (!outFolder_.isEmpty())
+        job.output = outFolder_ + u'/' + FreeName(outFolder_, Stem(photo.name) + QStringLiteral(".jpg"));
     journal_.write(job);
     try {
         job.outcome = make_(pathOf(photo.name), job.output, [this, &job] {
