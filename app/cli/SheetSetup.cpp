@@ -27,10 +27,7 @@ SheetSetup LoadSheetSetup(const QCommandLineParser& parser)
 FilledSheet MakeSheet(const SheetSetup& setup, const std::vector<QImage>& photos)
 {
     FilledSheet sheet = ComposeSheet(setup.chosen, photos, setup.config.AutoPlaceFace, setup.config.CutMarks);
-    PageSlots pageSlots;
-    for (const SlotState& slot : sheet.slotStates)
-        pageSlots.push_back(&slot);
-    if (const QString notReady = CheckReadyToPrint(true, sheet.page, pageSlots); !notReady.isEmpty())
+    if (const QString notReady = CheckReadyToPrint(true, sheet.page, sheet.pageSlots()); !notReady.isEmpty())
         throw std::runtime_error(notReady.toStdString());
     return sheet;
 }

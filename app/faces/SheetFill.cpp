@@ -38,15 +38,15 @@ void Share(std::vector<SlotState>& slotStates, const SlotState& filled)
             other.TakeResultOf(filled);
 }
 
-PageSlots PageSlotsOf(const std::vector<SlotState>& slotStates)
+} // namespace
+
+PageSlots FilledSheet::pageSlots() const
 {
     PageSlots pageSlots;
     for (const SlotState& slot : slotStates)
         pageSlots.push_back(&slot);
     return pageSlots;
 }
-
-} // namespace
 
 FilledSheet ComposeSheet(const TTemplate& chosen, const std::vector<QImage>& photos, bool placeFace,
                    bool cutMarks)
@@ -76,7 +76,7 @@ FilledSheet ComposeSheet(const TTemplate& chosen, const std::vector<QImage>& pho
         Share(sheet.slotStates, slot);
     }
 
-    const PageSlots pageSlots = PageSlotsOf(sheet.slotStates);
+    const PageSlots pageSlots = sheet.pageSlots();
     sheet.page = NewBitmap24(size.width(), size.height());
     ComposePage(sheet.page, pageSlots, cutMarks ? SlotCutMarks(pageSlots, size) : std::vector<QRect>{});
     return sheet;

@@ -15,6 +15,9 @@ struct FilledSheet {
     std::vector<SlotState> slotStates;
     QImage page;
     QStringList notices; // what the face search could not do, one line per slot
+
+    // The slots in page order, as composing and checking the page take them.
+    [[nodiscard]] PageSlots pageSlots() const;
 };
 
 // Fills the template's slots as the preview does and composes the page.
