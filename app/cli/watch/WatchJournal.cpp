@@ -1,6 +1,7 @@
 #include "WatchJournal.h"
 
 #include "FileNameCodec.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -29,14 +30,13 @@ QString Restored(const QJsonValue& text) { return DecodeFileName(QByteArray::fro
 
 std::optional<JobRecord> WatchJournal::load() const
 {
-    QFile file(path_);
-    if (!file.exists())
+    const SmallFile file = ReadSmallFile(path_, MaxJournalBytes);
+    if (file.problem == FileProblem::Missing)
         return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly))
-        Fail(path_, file.errorString());
-    if (file.size() > MaxJournalBytes)
-        Fail(path_, QStringLiteral("not a job this program wrote"));
-    const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+    if (file.problem != FileProblem::None)
+        Fail(path_, QStringLiteral("cannot be read"));
+    // One too large comes empty, and so fails below.
+    const QJsonObject json = QJsonDocument::fromJson(file.bytes).object();
     const int stage = json.value(u"stage").toInt(-1);
     const int end = json.value(u"end").toInt(-1);
     if (json.value(u"photo").toString().isEmpty() || stage < int(JobStage::Taken) ||
