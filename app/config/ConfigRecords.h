@@ -1,11 +1,13 @@
 #pragma once
 
+#include "BackdropColour.h"
 #include "IdRules.h"
 
 #include <QList>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // The records of the configuration files. Lengths are millimetres; orientation
 // texts are kept as read and lower-cased where they are compared.
@@ -20,6 +22,7 @@ struct TIDType {
     QList<double> HorizontalLimitLines; // from the frame's top edge
     QList<double> VerticalLimitLines;   // from the frame's left edge
     IdRules Rules;                      // what an authority measures on the photo
+    std::optional<BackdropColour> Backdrop; // the colour this type's photos get when the backdrop is replaced
 };
 
 struct TPaperType {

@@ -86,7 +86,21 @@ void ReadNameAndSize(const IniFile& ini, const QString& section, Record& record)
     record.Height = ini.readInteger(section, QStringLiteral("HEIGHT"), 0);
 }
 
-TIDType ReadIdType(const IniFile& ini, int32_t no, EntryBudget& lines, QStringList& findings)
+// BACKDROP: a named colour or R,G,B; anything else is left out and noted.
+std::optional<BackdropColour> ReadTypeBackdrop(const IniFile& ini, const QString& section, const QString& desc,
+                                               const BackdropPalette& palette, QStringList& findings)
+{
+    const QString text = ini.readText(section, QStringLiteral("BACKDROP"), {}).trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    std::optional<BackdropColour> colour = ParseBackdropColour(text, palette);
+    if (!colour)
+        findings << QStringLiteral("错误：照片类型\"%1\"的BACKDROP配置有误：%2，此项未读取。").arg(desc, text);
+    return colour;
+}
+
+TIDType ReadIdType(const IniFile& ini, int32_t no, EntryBudget& lines, const BackdropPalette& palette,
+                   QStringList& findings)
 {
     const QString section = Numbered(QStringLiteral("ID_TYPE_"), no);
     TIDType type;
@@ -98,6 +112,7 @@ TIDType ReadIdType(const IniFile& ini, int32_t no, EntryBudget& lines, QStringLi
     type.VerticalLimitLines = ReadGuideLines(ini, section, type.Desc, QStringLiteral("VERTICAL_LIMIT_LINE"),
                                              type.VerticalLimitLineCount, findings);
     type.Rules = ReadIdRules(ini, section, type.Desc, findings);
+    type.Backdrop = ReadTypeBackdrop(ini, section, type.Desc, palette, findings);
     return type;
 }
 
@@ -203,6 +218,8 @@ void Configuration::loadMainSettings(const QString& workDir)
     PrintUsingSdk = IsTrue(ini.readText(QStringLiteral("PRINT_ADJUST"), QStringLiteral("PrintUsingSdk"),
                                         QStringLiteral("true")));
     Quality = ReadPrintQuality(ini, workDir, Findings);
+    ReplaceBackdrop = IsTrue(ini.readText(kGeneral, QStringLiteral("ReplaceBackdrop"), QStringLiteral("false")));
+    Backdrops = ReadBackdropPalette(ini, Findings);
 }
 
 void Configuration::loadLists(const QString& workDir)
@@ -211,7 +228,7 @@ void Configuration::loadLists(const QString& workDir)
     EntryBudget guideLines;
     const qsizetype idTypeFindings = Findings.size(); // a file's own note goes before its entries
     IdTypes = ReadList<TIDType>(idIni, QStringLiteral("ID_TYPE_COUNT"),
-                                [&](int32_t n) { return ReadIdType(idIni, n, guideLines, Findings); });
+                                [&](int32_t n) { return ReadIdType(idIni, n, guideLines, Backdrops, Findings); });
     if (guideLines.exhausted())
         Findings.insert(idTypeFindings, QStringLiteral("IDType.cf的引导线共超过%1条，其余未读取。").arg(kMaxNestedEntries));
     LeaveOutOversizedIdTypes(IdTypes, Findings);

@@ -27,6 +27,8 @@ struct Configuration {
     bool AutoPlaceFace = false; // a filled slot puts the face on its type's guide lines
     QString LandmarkModel;      // the face landmark model's file; empty: the packaged one
     PrintQuality Quality;       // resampling and the photo printer's colour profile
+    bool ReplaceBackdrop = false; // a slot whose backdrop its type refuses gets the type's BACKDROP
+    BackdropPalette Backdrops;    // what white, blue and red mean
     // Main.cf again, for the keys read at the moment of use.
     LiveIniFile MainIni;
 
