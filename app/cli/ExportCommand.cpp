@@ -14,11 +14,15 @@ int Export(const QCommandLineParser& parser, const QString& photoPath)
     const QString outPath = parser.value(QStringLiteral("output"));
     if (outPath.isEmpty())
         Stop(QStringLiteral("export needs -o OUT.jpg"));
-    const Job job = Prepare(parser, photoPath, true);
+    Job job = Prepare(parser, photoPath, true);
     const IdRules& rules = job.type.Rules;
     if (job.search.count != FaceCount::One)
         Say(QStringLiteral("framewise-cli: %1; the photo is fitted without its face").arg(FaceNotice(job.search.count)));
-    const FaceFitted fitted = FitFaceIntoFrame(job.photo, job.search, job.type, QStringLiteral("portrait"));
+    const QString picAlign = QStringLiteral("portrait");
+    const QString refusal = SwapChosenBackdrop(job.photo, job.search, job.type, picAlign, job.backdrop);
+    if (!refusal.isEmpty())
+        Say(QStringLiteral("framewise-cli: %1; the backdrop is left as it is").arg(refusal));
+    const FaceFitted fitted = FitFaceIntoFrame(job.photo, job.search, job.type, picAlign);
     const auto bytes = [](const std::optional<double>& kb) {
         return kb ? std::optional<qint64>(qint64(*kb * 1024)) : std::nullopt;
     };
@@ -36,5 +40,5 @@ int Export(const QCommandLineParser& parser, const QString& photoPath)
                      rules.digitalMaxKb ? QString::number(*rules.digitalMaxKb) : QStringLiteral("∞"), size));
         return Fails;
     }
-    return Passes;
+    return refusal.isEmpty() ? Passes : Fails;
 }

@@ -1,5 +1,6 @@
 #include "IdPhotoJob.h"
 
+#include "BackdropOption.h"
 #include "CommandSupport.h"
 #include "Configuration.h"
 #include "FaceFit.h"
@@ -25,6 +26,7 @@ Job Prepare(const QCommandLineParser& parser, const QString& photoPath, bool dig
         Stop(QStringLiteral("no ID type %1 in %2/conf/IDType.cf (%3 types)")
                  .arg(job.typeNo).arg(workDir).arg(config.idTypeCount()));
     job.type = config.IdTypes[job.typeNo - 1];
+    job.backdrop = BackdropChoiceFor(parser, config);
     if (job.type.Width <= 0 || job.type.Height <= 0)
         Stop(QStringLiteral("ID type %1 has no size").arg(job.typeNo));
     if (digital && !job.type.Rules.hasDigital())

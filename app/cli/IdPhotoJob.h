@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackdropSwap.h"
 #include "ConfigRecords.h"
 #include "FaceFinder.h"
 
@@ -15,8 +16,9 @@ struct Job {
     TIDType type;
     QImage photo;
     FaceSearch search;
+    BackdropChoice backdrop; // export: what the photo's backdrop becomes
 };
 
-// Reads --type, the configuration and the photo, and finds its face; stops
+// Reads --type, --backdrop, the configuration and the photo, and finds its face; stops
 // with Unusable when any of them cannot be used. `digital`: the type needs a digital size.
 [[nodiscard]] Job Prepare(const QCommandLineParser& parser, const QString& photoPath, bool digital);

@@ -1,5 +1,6 @@
 #include "SheetSetup.h"
 
+#include "BackdropOption.h"
 #include "CommandSupport.h"
 #include "PageComposition.h"
 
@@ -21,12 +22,14 @@ SheetSetup LoadSheetSetup(const QCommandLineParser& parser)
         Stop(QStringLiteral("no template %1 in %2/conf (%3 templates)")
                  .arg(setup.templateNo).arg(workDir).arg(config.templateCount()));
     setup.chosen = config.Templates[setup.templateNo - 1];
+    setup.backdrop = BackdropChoiceFor(parser, config);
     return setup;
 }
 
 FilledSheet MakeSheet(const SheetSetup& setup, const std::vector<QImage>& photos)
 {
-    FilledSheet sheet = ComposeSheet(setup.chosen, photos, setup.config.AutoPlaceFace, setup.config.CutMarks);
+    FilledSheet sheet = ComposeSheet(setup.chosen, photos, setup.config.AutoPlaceFace, setup.config.CutMarks,
+                                     setup.backdrop);
     if (const QString notReady = CheckReadyToPrint(true, sheet.page, sheet.pageSlots()); !notReady.isEmpty())
         throw std::runtime_error(notReady.toStdString());
     return sheet;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackdropSwap.h"
 #include "ConfigRecords.h"
 #include "Configuration.h"
 #include "SheetFill.h"
@@ -13,9 +14,10 @@ struct SheetSetup {
     Configuration config;
     int templateNo = 0;
     TTemplate chosen;
+    BackdropChoice backdrop;
 };
 
-// Reads --template, --data and the configuration, and tells what the loader
+// Reads --template, --data, --backdrop and the configuration, and tells what the loader
 // found; stops with Unusable when the template cannot be used.
 [[nodiscard]] SheetSetup LoadSheetSetup(const QCommandLineParser& parser);
 

@@ -1,5 +1,6 @@
 // framewise-cli: ID photo checks, digital ID photos and printed sheets,
 // without a display.
+#include "BackdropCommand.h"
 #include "CheckCommand.h"
 #include "CommandSupport.h"
 #include "ExportCommand.h"
@@ -13,10 +14,13 @@ namespace {
 
 const QString Help = QStringLiteral(R"(Usage:
   framewise-cli check PHOTO --type N [--json] [--data DIR]
-  framewise-cli export PHOTO --type N -o OUT.jpg [--data DIR]
-  framewise-cli sheet --template N PHOTO... (-o PAGE.jpg|PAGE.bmp | --print) [--data DIR]
+  framewise-cli export PHOTO --type N -o OUT.jpg [--backdrop COLOUR] [--data DIR]
+  framewise-cli sheet --template N PHOTO... (-o PAGE.jpg|PAGE.bmp | --print) [--backdrop COLOUR]
+                [--data DIR]
   framewise-cli watch DIR --template N (--print | --out DIR2) [--check] [--quiet | --json]
-                [--settle SECONDS] [--data DIR]
+                [--settle SECONDS] [--backdrop COLOUR] [--data DIR]
+  framewise-cli backdrop PHOTO --colour COLOUR -o OUT.jpg|OUT.png|OUT.bmp [--matte MATTE.png]
+                [--data DIR]
 
 check   places the face of PHOTO on the frame of ID type N (conf/IDType.cf)
         as a slot of the application does, measures it and prints each of
@@ -66,11 +70,29 @@ watch   makes one sheet of template N per photo (.jpg or .bmp) that arrives
         page has not yet reached the printer, and its photo stays in DIR
         (a page the printer holds is printed first).
 
+backdrop
+        cuts the person out of the studio backdrop seen along the photo's
+        border (its face, where one is found, marks the person surely) and
+        writes the photo at full size on a flat COLOUR: white, blue or red
+        (Main.cf [BACKDROP] White, Blue, Red; by default 255,255,255,
+        67,142,219 and 255,0,0) or R,G,B. --matte also writes the cut as an
+        8-bit PNG, 255 the person and 0 the backdrop. A border that is not one
+        plain backdrop (a room, a flag, a wall) is refused: status 1.
+--backdrop COLOUR
+        export, sheet, watch: every photo is put on COLOUR first, as backdrop
+        does; a face placed by the guide lines gets the colour above and
+        beside the head where the photo has too little room. Without it,
+        Main.cf [GENERAL] ReplaceBackdrop=true gives a photo the BACKDROP of
+        its ID type (IDType.cf) where the type's BACKGROUND refuses the
+        backdrop it has. A photo whose backdrop cannot be replaced is used as
+        it is, and the reason is said; export then ends with status 1.
+
 The configuration is DIR/conf (--data DIR), else ./conf, else the installed one.
 Types and templates are numbered from 1 as in their files.
 
 Exit status: 0 all rules pass (check), the file fits its window (export), or
-the sheet was saved or printed; 1 a rule fails, no quality meets the size
+the sheet was saved or printed, the backdrop replaced; 1 a rule fails, the
+backdrop is not plain enough to replace, no quality meets the size
 window (the nearest is written), or the printer failed (its code and meaning
 go to stderr) or the page could not be written; 2 no face, more than one face,
 or the photo, type, template or configuration cannot be used; 130 the print
@@ -97,7 +119,8 @@ int main(int argc, char* argv[])
          QStringLiteral("N")},
         {QStringLiteral("json"), QStringLiteral("check: print one JSON object; watch: one per sheet.")},
         {{QStringLiteral("o"), QStringLiteral("output")},
-         QStringLiteral("export: the JPEG to write; sheet: the page to write (.jpg or .bmp)."),
+         QStringLiteral("export: the JPEG to write; sheet: the page to write (.jpg or .bmp); "
+                        "backdrop: the photo to write (.jpg, .png or .bmp)."),
          QStringLiteral("FILE")},
         {QStringLiteral("print"), QStringLiteral("sheet, watch: print the page on the photo printer.")},
         {QStringLiteral("out"), QStringLiteral("watch: the folder the pages are saved in."), QStringLiteral("DIR2")},
@@ -105,9 +128,16 @@ int main(int argc, char* argv[])
         {QStringLiteral("quiet"), QStringLiteral("watch: print nothing but errors.")},
         {QStringLiteral("settle"), QStringLiteral("watch: seconds a photo's size must stand still."),
          QStringLiteral("SECONDS")},
+        {QStringLiteral("backdrop"),
+         QStringLiteral("export, sheet, watch: put every photo on this backdrop colour first."),
+         QStringLiteral("COLOUR")},
+        {QStringLiteral("colour"), QStringLiteral("backdrop: the new backdrop colour (white, blue, red or R,G,B)."),
+         QStringLiteral("COLOUR")},
+        {QStringLiteral("matte"), QStringLiteral("backdrop: also write the person's matte as an 8-bit PNG."),
+         QStringLiteral("MATTE.png")},
         {QStringLiteral("data"), QStringLiteral("The working folder holding conf/."), QStringLiteral("DIR")},
     });
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("check, export, sheet or watch"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("check, export, sheet, watch or backdrop"));
     parser.addPositionalArgument(QStringLiteral("photo"), QStringLiteral("The photo (JPEG or BMP); sheet takes up to five."));
     if (!parser.parse(QCoreApplication::arguments()))
         Stop(parser.errorText() + QStringLiteral(" (see framewise-cli --help)"));
@@ -126,11 +156,13 @@ int main(int argc, char* argv[])
             Stop(QStringLiteral("watch needs --template N (see framewise-cli --help)"));
         return Watch(parser, args.mid(1));
     }
+    if (!args.isEmpty() && args[0] == u"backdrop")
+        return ReplaceBackdrop(parser, args.mid(1));
     if (args.size() != 2 || !parser.isSet(QStringLiteral("type")))
         Stop(QStringLiteral("needs a command, a photo and --type N (see framewise-cli --help)"));
     if (args[0] == u"check")
         return Check(parser, args[1]);
     if (args[0] == u"export")
         return Export(parser, args[1]);
-    Stop(QStringLiteral("unknown command '%1' (check, export, sheet or watch)").arg(args[0]));
+    Stop(QStringLiteral("unknown command '%1' (check, export, sheet, watch or backdrop)").arg(args[0]));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 
@@ -12,6 +13,7 @@ struct FaceFeatures {
     double crownAboveEyes = 0;   // top of the head, likewise
     bool crownFound = false;     // false: the crown is estimated from the face's proportions
     double faceWidth = 0;        // from cheek to cheek at the ears
+    QList<QPointF> jaw;          // the jaw's landmarks from ear to ear; empty where estimated
 
     [[nodiscard]] QPointF eyeMid() const { return (leftEye + rightEye) / 2; }
     // How far the eye line is turned from level, degrees, positive when the

@@ -174,6 +174,16 @@ void Measure(const QImage& photo, const std::vector<QPointF>& points, FaceFeatur
     // The widest of the jaw's pairs from the ears to the cheeks.
     for (int k = JawFirst; k < 4; ++k)
         face.faceWidth = std::max(face.faceWidth, Dot(points[std::size_t(JawLast - k)] - points[std::size_t(k)], across));
+    face.jaw.clear();
+    for (int k = JawFirst; k <= JawLast; ++k)
+        face.jaw.append(points[std::size_t(k)]);
+    MeasureCrown(photo, face);
+}
+
+} // namespace
+
+void MeasureCrown(const QImage& photo, FaceFeatures& face)
+{
     std::optional<double> crown = FindCrownAboveEyes(photo, face);
     // Beyond what heads measure, the search stopped at a hat, a collar or a shadow.
     if (crown && (*crown < CrownShareLeast * face.chinBelowEyes || *crown > CrownShareMost * face.chinBelowEyes))
@@ -181,8 +191,6 @@ void Measure(const QImage& photo, const std::vector<QPointF>& points, FaceFeatur
     face.crownFound = crown.has_value();
     face.crownAboveEyes = crown.value_or(CrownShareOfChin * face.chinBelowEyes);
 }
-
-} // namespace
 
 void LoadLandmarkModel() { (void)Predictor(); }
 

@@ -13,6 +13,10 @@
 // call from several threads; the model is read once per process.
 [[nodiscard]] FaceSearch FindFace(const QImage& photo);
 
+// The crown of a face whose eyes, chin and width are measured, looked for in
+// `photo` again (after its backdrop changed); estimated where it is not seen.
+void MeasureCrown(const QImage& photo, FaceFeatures& face);
+
 // Reads the landmark model now rather than at the first search. Throws
 // std::runtime_error with an operator message when it cannot be read.
 void LoadLandmarkModel();

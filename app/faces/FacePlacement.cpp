@@ -73,8 +73,20 @@ FacePlacement PlainFit(QSize photo, QSize frame)
                    roundHalfEven((frame.height() - fitted.height()) / 2.0))};
 }
 
-std::optional<FacePlacement> PlaceFace(QSize photo, const FaceFeatures& face, const TIDType& type,
-                                       const QString& picAlign, bool level)
+namespace {
+
+// Where the face's lines want the zoomed, turned photo, before it is held to
+// cover the frame: its top-left corner in the frame.
+struct WantedPlacement {
+    double zoom = 1.0;
+    int rotation = 0;
+    QPointF corner;
+    QSizeF turned; // the turned photo at zoom 1
+    QSize frame;
+};
+
+std::optional<WantedPlacement> Want(QSize photo, const FaceFeatures& face, const TIDType& type,
+                                    const QString& picAlign, bool level)
 {
     const QList<double> across = LinesInPixels(type.HorizontalLimitLines);
     const QList<double> upright = LinesInPixels(type.VerticalLimitLines);
@@ -82,7 +94,8 @@ std::optional<FacePlacement> PlaceFace(QSize photo, const FaceFeatures& face, co
         return std::nullopt;
     const QSize frame = FramePrintSize(type, picAlign);
 
-    FacePlacement placement;
+    WantedPlacement placement;
+    placement.frame = frame;
     const double tilt = face.tiltDegrees();
     if (level && std::abs(tilt) > LevelTolerance)
         placement.rotation = roundHalfEven(tilt);
@@ -92,6 +105,7 @@ std::optional<FacePlacement> PlaceFace(QSize photo, const FaceFeatures& face, co
     const QPointF chin = at(face.chin());
     const QPointF crown = at(face.crown());
     const QSizeF turned = RenderedSize(photo, 1.0, placement.rotation);
+    placement.turned = turned;
 
     const double cover = std::max(frame.width() / turned.width(), frame.height() / turned.height());
     double zoom = cover;
@@ -112,7 +126,31 @@ std::optional<FacePlacement> PlaceFace(QSize photo, const FaceFeatures& face, co
     }
     const double centreLine = upright.isEmpty() ? frame.width() / 2.0 : Middle(upright);
     placement.zoom = zoom;
-    placement.offset = QPoint(Clamped(centreLine - zoom * eyes.x(), zoom * turned.width(), frame.width()),
-                              Clamped(top, zoom * turned.height(), frame.height()));
+    placement.corner = QPointF(centreLine - zoom * eyes.x(), top);
     return placement;
+}
+
+} // namespace
+
+std::optional<FacePlacement> PlaceFace(QSize photo, const FaceFeatures& face, const TIDType& type,
+                                       const QString& picAlign, bool level)
+{
+    const std::optional<WantedPlacement> wanted = Want(photo, face, type, picAlign, level);
+    if (!wanted)
+        return std::nullopt;
+    const double zoom = wanted->zoom;
+    return FacePlacement{zoom, wanted->rotation,
+                         QPoint(Clamped(wanted->corner.x(), zoom * wanted->turned.width(), wanted->frame.width()),
+                                Clamped(wanted->corner.y(), zoom * wanted->turned.height(), wanted->frame.height()))};
+}
+
+QMargins RoomWanted(QSize photo, const FaceFeatures& face, const TIDType& type, const QString& picAlign)
+{
+    const std::optional<WantedPlacement> wanted = Want(photo, face, type, picAlign, false);
+    if (!wanted)
+        return {};
+    const double zoom = wanted->zoom;
+    const auto source = [&](double framePixels) { return int(std::ceil(std::max(0.0, framePixels) / zoom)); };
+    const double right = wanted->frame.width() - (wanted->corner.x() + zoom * wanted->turned.width());
+    return QMargins(source(wanted->corner.x()), source(wanted->corner.y()), source(right), 0);
 }

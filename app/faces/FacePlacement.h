@@ -3,6 +3,7 @@
 #include "ConfigRecords.h"
 #include "FaceFeatures.h"
 
+#include <QMargins>
 #include <QPoint>
 #include <QSize>
 
@@ -30,6 +31,12 @@ struct FacePlacement {
 [[nodiscard]] std::optional<FacePlacement> PlaceFace(QSize photo, const FaceFeatures& face,
                                                      const TIDType& type, const QString& picAlign,
                                                      bool level);
+
+// How many photo pixels PlaceFace (without levelling) lacks above and beside
+// the photo to put the face where the type's lines want it, rather than
+// holding the photo over the frame; the bottom is never extended.
+[[nodiscard]] QMargins RoomWanted(QSize photo, const FaceFeatures& face, const TIDType& type,
+                                  const QString& picAlign);
 
 // The plain fit as a placement: shrunk to fit if larger, never enlarged, centred.
 [[nodiscard]] FacePlacement PlainFit(QSize photo, QSize frame);

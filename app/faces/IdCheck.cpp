@@ -35,11 +35,6 @@ QString RangeText(const std::optional<double>& min, const std::optional<double>&
     return u'≤' + Limit(max.value_or(0));
 }
 
-bool Accepts(const QString& wanted, const QString& seen)
-{
-    return seen == wanted || (wanted == u"light" && seen == u"white");
-}
-
 QString WordName(const QString& word)
 {
     for (const Backdrop b : {Backdrop::White, Backdrop::Blue, Backdrop::Red, Backdrop::Light})
@@ -62,6 +57,11 @@ Measured Measure(const FaceFeatures& face, QSize photo, const FacePlacement& pla
 }
 
 } // namespace
+
+bool BackdropAccepts(Backdrop wanted, const QString& seen)
+{
+    return seen == BackdropWord(wanted) || (wanted == Backdrop::Light && seen == u"white");
+}
 
 QString RuleCheck::readout() const
 {
@@ -116,6 +116,11 @@ QString BackgroundWord(const QImage& framed, double crownY)
     const double variance = squares / count / 3 - (r * r + g * g + b * b) / 3;
     if (std::sqrt(std::max(0.0, variance)) > BusyDeviation)
         return QStringLiteral("busy");
+    return ColourWord(r, g, b);
+}
+
+QString ColourWord(double r, double g, double b)
+{
     const double lowest = std::min({r, g, b});
     const double spread = std::max({r, g, b}) - lowest;
     if (lowest >= WhiteLowest && spread <= WhiteSpread)
@@ -160,7 +165,7 @@ IdCheck CheckFramedFace(const FaceSearch& search, QSize photo, const FacePlaceme
         const QString seen = BackgroundWord(framed, m.crownY);
         const QString wanted = BackdropWord(*rules.background);
         check.rules.append({QStringLiteral("background"), QStringLiteral("背景"), 0, std::nullopt, std::nullopt,
-                            seen, wanted, Accepts(wanted, seen)});
+                            seen, wanted, BackdropAccepts(*rules.background, seen)});
     }
     return check;
 }

@@ -51,3 +51,7 @@ struct IdCheck {
 // The colour word of a frame's background above the head: white, light, blue,
 // red, other (a colour none of these) or busy (not plain).
 [[nodiscard]] QString BackgroundWord(const QImage& framed, double crownY);
+// The colour word of a plain backdrop's mean colour (8-bit channels).
+[[nodiscard]] QString ColourWord(double r, double g, double b);
+// Whether a backdrop seen as `seen` (a colour word) meets the wanted one.
+[[nodiscard]] bool BackdropAccepts(Backdrop wanted, const QString& seen);

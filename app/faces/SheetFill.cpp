@@ -22,9 +22,9 @@ std::vector<SlotState> EmptySlots(const TTemplate& chosen)
     return slotStates;
 }
 
-void Fill(FilledSheet& sheet, SlotState& slot, const QImage& photo, bool placeFace)
+void Fill(FilledSheet& sheet, SlotState& slot, const QImage& photo, bool placeFace, const BackdropChoice& backdrop)
 {
-    const std::optional<QString> notice = FillSlot(slot, photo, placeFace);
+    const std::optional<QString> notice = FillSlot(slot, photo, placeFace, backdrop);
     slot.Filled = true;
     if (notice && !notice->isEmpty())
         sheet.notices << QStringLiteral("%1: %2").arg(slot.SlotNo).arg(*notice);
@@ -49,7 +49,7 @@ PageSlots FilledSheet::pageSlots() const
 }
 
 FilledSheet ComposeSheet(const TTemplate& chosen, const std::vector<QImage>& photos, bool placeFace,
-                   bool cutMarks)
+                         bool cutMarks, const BackdropChoice& backdrop)
 {
     FilledSheet sheet;
     sheet.slotStates = EmptySlots(chosen);
@@ -66,13 +66,13 @@ FilledSheet ComposeSheet(const TTemplate& chosen, const std::vector<QImage>& pho
                                         .arg(chosen.Desc).toStdString());
 
     for (int k = 0; k < photoCount; ++k)
-        Fill(sheet, sheet.slotStates[k], photos[k], placeFace);
+        Fill(sheet, sheet.slotStates[k], photos[k], placeFace, backdrop);
     for (int k = 0; k < photoCount; ++k)
         Share(sheet.slotStates, sheet.slotStates[k]);
     for (SlotState& slot : sheet.slotStates) {
         if (slot.Filled)
             continue;
-        Fill(sheet, slot, photos.front(), placeFace);
+        Fill(sheet, slot, photos.front(), placeFace, backdrop);
         Share(sheet.slotStates, slot);
     }
 

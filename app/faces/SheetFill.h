@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackdropSwap.h"
 #include "ConfigRecords.h"
 #include "SlotState.h"
 
@@ -23,11 +24,12 @@ struct FilledSheet {
 // Fills the template's slots as the preview does and composes the page.
 // Photo k fills slot k; every other slot takes the result of the first of
 // those slots it is linked with, else is filled with photo 1 as the preview
-// fills it, so one photo gives the preview's page. Throws
+// fills it, so one photo gives the preview's page; `backdrop` as each slot
+// fill takes it. Throws
 // std::invalid_argument for no photos, more than MaxSheetPhotos or more
 // photos than slots, and a template without a page size.
 [[nodiscard]] FilledSheet ComposeSheet(const TTemplate& chosen, const std::vector<QImage>& photos,
-                                 bool placeFace, bool cutMarks);
+                                       bool placeFace, bool cutMarks, const BackdropChoice& backdrop = {});
 
 // What keeps the sheet from passing its ID checks, a line per slot: what the
 // face search could not do, and the rules a slot fails. Empty when all is well.

@@ -20,24 +20,31 @@ bool NeedsTurn(const QImage& photo, const QString& picAlign)
 
 } // namespace
 
-std::optional<QString> FillSlot(SlotState& slot, const QImage& photo, bool placeFace)
+std::optional<QString> FillSlot(SlotState& slot, const QImage& photo, bool placeFace, const BackdropChoice& backdrop)
 {
     slot.SourceBmp = photo;
     if (NeedsTurn(slot.SourceBmp, slot.Pic.PicAlign))
         RotateQuarterCounterClockwise(slot.SourceBmp);
-    std::optional<QString> notice;
     std::optional<FittedPicture> fitted;
     std::optional<IdCheck> check;
-    if (placeFace) {
+    QStringList notes;
+    FaceSearch search;
+    bool searched = false;
+    if (placeFace || backdrop.any()) {
         try {
-            FaceFitted placed = FitFaceIntoFrame(slot.SourceBmp, slot.IdType, slot.Pic.PicAlign);
-            notice = FaceNotice(placed.faces);
-            fitted = std::move(placed.picture);
-            check = std::move(placed.check);
+            search = FindFace(slot.SourceBmp);
+            searched = true;
         } catch (const std::runtime_error& error) {
             // Without the detector the slot still gets its photo; the line says why.
-            notice = QString::fromUtf8(error.what());
+            notes << QString::fromUtf8(error.what());
         }
+    }
+    notes << SwapChosenBackdrop(slot.SourceBmp, search, slot.IdType, slot.Pic.PicAlign, backdrop);
+    if (placeFace && searched) {
+        FaceFitted placed = FitFaceIntoFrame(slot.SourceBmp, search, slot.IdType, slot.Pic.PicAlign);
+        notes.prepend(FaceNotice(placed.faces));
+        fitted = std::move(placed.picture);
+        check = std::move(placed.check);
     }
     if (!fitted) {
         const QSize frame = PlaceSlot(slot.Pic, 1.0, {}).printSize;
@@ -50,5 +57,8 @@ std::optional<QString> FillSlot(SlotState& slot, const QImage& photo, bool place
         MarkSlot(slot, *check);
     else
         CheckSlot(slot);
-    return notice;
+    notes.removeAll(QString());
+    if (notes.isEmpty() && !placeFace)
+        return std::nullopt;
+    return notes.join(QStringLiteral("；"));
 }

@@ -105,3 +105,42 @@ TEST_F(Cli, ExportsTheDigitalPhotoInsideItsWindowOrSaysHowNearItCame)
                           QStringLiteral("-o"), out});
     EXPECT_EQ(none.exit, 2);
 }
+
+TEST_F(Cli, PutsThePersonOnTheColourAskedForOrExitsWithWhy)
+{
+    const QString sitter = photo(QStringLiteral("sitter.jpg"), DrawnSitter(400, 520, QColor(67, 142, 219)));
+    const QString wall = photo(QStringLiteral("wall.jpg"), BrickWall(400, 520));
+    const QString out = path(QStringLiteral("out.png")), matte = path(QStringLiteral("matte.png"));
+    const struct {
+        const char* name;
+        QStringList args;
+        int exit;
+    } cases[] = {
+        {"a busy backdrop", {"backdrop", wall, "--colour", "white", "-o", out}, 1},
+        {"no photo", {"backdrop", path("missing.jpg"), "--colour", "white", "-o", out}, 2},
+        {"no such colour", {"backdrop", sitter, "--colour", "purple", "-o", out}, 2},
+        {"no colour", {"backdrop", sitter, "-o", out}, 2},
+        {"a format not written", {"backdrop", sitter, "--colour", "red", "-o", path("out.gif")}, 2},
+        {"a matte that is no PNG", {"backdrop", sitter, "--colour", "red", "-o", out, "--matte", path("m.jpg")}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run result = run(c.args);
+        EXPECT_EQ(result.exit, c.exit) << result.err.constData();
+        EXPECT_FALSE(result.err.isEmpty());
+        EXPECT_FALSE(QFile::exists(out));
+    }
+
+    ASSERT_EQ(run({"backdrop", sitter, "--colour", "10,200,30", "-o", out, "--matte", matte}).exit, 0);
+    const QImage onColour(out), cut(matte);
+    ASSERT_EQ(onColour.size(), QSize(400, 520));
+    EXPECT_EQ(QColor(onColour.pixel(5, 5)), QColor(10, 200, 30));
+    EXPECT_EQ(qGray(cut.pixel(5, 5)), 0);
+    EXPECT_EQ(qGray(cut.pixel(200, 200)), 255) << "the face is the person's";
+    const Pixel face = Bgr(onColour.convertToFormat(QImage::Format_BGR888), 200, 200);
+    EXPECT_NEAR(face[2], 224, 12);
+
+    const QString jpeg = path(QStringLiteral("out.jpg"));
+    ASSERT_EQ(run({"backdrop", sitter, "--colour", "白", "-o", jpeg}).exit, 0);
+    EXPECT_GE(qGray(QImage(jpeg).pixel(5, 5)), 250);
+}

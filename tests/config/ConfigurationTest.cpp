@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 Configuration LoadAll(const ConfFolder& folder)
@@ -392,3 +394,34 @@ TEST(Configuration, LaterReadsSeeMainCfAsItIsThen)
 }
 
 } // namespace
+
+TEST(Configuration, BackdropColoursByNameNumbersOrMainCfsPalette)
+{
+    const ConfFolder folder;
+    folder.writeGbk("Main.cf", "[GENERAL]\nReplaceBackdrop=true\n[BACKDROP]\nBlue=60,140,220\nRed=crimson\n");
+    folder.writeGbk("IDType.cf", "[GENERAL]\nID_TYPE_COUNT=6\n"
+                                 "[ID_TYPE_1]\nDESC=a\nWIDTH=33\nHEIGHT=48\nBACKDROP=white\n"
+                                 "[ID_TYPE_2]\nDESC=b\nWIDTH=33\nHEIGHT=48\nBACKDROP=蓝\n"
+                                 "[ID_TYPE_3]\nDESC=c\nWIDTH=33\nHEIGHT=48\nBACKDROP= 10, 20 ,30\n"
+                                 "[ID_TYPE_4]\nDESC=d\nWIDTH=33\nHEIGHT=48\nBACKDROP=256,0,0\n"
+                                 "[ID_TYPE_5]\nDESC=e\nWIDTH=33\nHEIGHT=48\nBACKDROP=Red\n"
+                                 "[ID_TYPE_6]\nDESC=f\nWIDTH=33\nHEIGHT=48\n");
+    const Configuration config = LoadAll(folder);
+    EXPECT_TRUE(config.ReplaceBackdrop);
+    EXPECT_EQ(config.Backdrops.blue, (BackdropColour{60, 140, 220}));
+    EXPECT_EQ(config.Backdrops.red, (BackdropColour{255, 0, 0})) << "a colour that does not parse keeps the default";
+    ASSERT_EQ(config.IdTypes.size(), 6);
+    const std::optional<BackdropColour> expected[] = {
+        BackdropColour{255, 255, 255}, BackdropColour{60, 140, 220}, BackdropColour{10, 20, 30},
+        std::nullopt, BackdropColour{255, 0, 0}, std::nullopt,
+    };
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(config.IdTypes[i].Backdrop, expected[i]) << config.IdTypes[i].Desc.toStdString();
+    const auto noted = [&](const char* text) {
+        return std::any_of(config.Findings.begin(), config.Findings.end(),
+                           [&](const QString& finding) { return finding.contains(QString::fromUtf8(text)); });
+    };
+    EXPECT_TRUE(noted("crimson"));
+    EXPECT_TRUE(noted("256,0,0"));
+    EXPECT_FALSE(LoadAll(ConfFolder()).ReplaceBackdrop);
+}

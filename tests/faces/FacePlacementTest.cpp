@@ -163,3 +163,41 @@ TEST(FacePlacement, LevelsATiltedHeadOnlyWhenAskedAndBeyondTwoDegrees)
         }
     }
 }
+
+TEST(FacePlacement, RoomWantedIsWhatTheLinesLackAboveAndBesideThePhoto)
+{
+    const TIDType type = Type({4, 17.5, 34}, {17.5});
+    const QString portrait = QStringLiteral("portrait");
+    EXPECT_TRUE(RoomWanted(Photo, Face(), type, portrait).isNull()) << "a face in the middle has room";
+
+    const struct {
+        const char* name;
+        FaceFeatures face;
+        bool top, left, right;
+    } cases[] = {
+        {"eyes near the top", Face({1400, 300}, {1600, 300}), true, false, false},
+        {"eyes near the left", Face({50, 1600}, {250, 1600}), false, true, false},
+        {"eyes near the right", Face({2750, 1600}, {2950, 1600}), false, false, true},
+        {"eyes near the bottom", Face({1400, 3900}, {1600, 3900}), false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QMargins room = RoomWanted(Photo, c.face, type, portrait);
+        EXPECT_EQ(room.top() > 0, c.top);
+        EXPECT_EQ(room.left() > 0, c.left);
+        EXPECT_EQ(room.right() > 0, c.right);
+        EXPECT_EQ(room.bottom(), 0);
+        if (room.isNull())
+            continue;
+        // On the photo extended by the room the face lands on its lines without clamping.
+        const QSize extended(Photo.width() + room.left() + room.right(), Photo.height() + room.top());
+        FaceFeatures moved = c.face;
+        moved.leftEye += QPointF(room.left(), room.top());
+        moved.rightEye += QPointF(room.left(), room.top());
+        EXPECT_TRUE(RoomWanted(extended, moved, type, portrait).isNull());
+        const auto placement = PlaceFace(extended, moved, type, portrait, false);
+        ASSERT_TRUE(placement);
+        EXPECT_NEAR(InFrame(moved.eyeMid(), *placement, extended).y(), Line(17.5), 1.0);
+        EXPECT_NEAR(InFrame(moved.eyeMid(), *placement, extended).x(), Line(17.5), 1.0);
+    }
+}

@@ -1,6 +1,7 @@
 #include "IdCheck.h"
 
 #include "Bitmap24.h"
+#include "Configuration.h"
 #include "PrintResolution.h"
 
 #include <gtest/gtest.h>
@@ -169,4 +170,17 @@ TEST(IdCheck, ReadsOutValueAndRange)
     EXPECT_EQ(readouts, (QStringList{QStringLiteral("头部高度 30.0 mm（28–29）"), QStringLiteral("下巴距下边 11.0 mm（≥7）"),
                                      QStringLiteral("倾斜 0.0°（≤8）"), QStringLiteral("背景 白色（蓝色）")}));
     EXPECT_EQ(check.failures(), QStringLiteral("头部高度 30.0 mm（28–29）\n背景 白色（蓝色）"));
+}
+
+TEST(IdCheck, EveryShippedTypesBackdropMeetsItsOwnBackgroundRule)
+{
+    Configuration config;
+    config.loadLists(FRAMEWISE_ASSETS_DIR);
+    for (const TIDType& type : config.IdTypes) {
+        SCOPED_TRACE(type.Desc.toStdString());
+        EXPECT_EQ(type.Backdrop.has_value(), type.Rules.background.has_value());
+        if (type.Backdrop && type.Rules.background)
+            EXPECT_TRUE(BackdropAccepts(*type.Rules.background,
+                                        ColourWord(type.Backdrop->red, type.Backdrop->green, type.Backdrop->blue)));
+    }
 }

@@ -1,5 +1,6 @@
 #include "Bitmap24.h"
 #include "SheetFill.h"
+#include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -93,4 +94,28 @@ TEST(SheetFill, RefusesWhatNoPageCanHold)
         const std::vector<QImage> photos(c.photos, Plain(Qt::white));
         EXPECT_THROW((void)ComposeSheet(c.chosen, photos, false, false), std::invalid_argument);
     }
+}
+
+TEST(SheetFill, PutsEachPhotoOnTheBackdropAskedForOrSaysWhyNot)
+{
+    TTemplate one = SixSlots();
+    one.Pics.resize(1);
+    one.PicCount = 1;
+    const QColor studioBlue(67, 142, 219);
+    BackdropChoice white;
+    white.always = BackdropColour{255, 255, 255};
+
+    const FilledSheet swapped = ComposeSheet(one, {DrawnSitter(610, 854, studioBlue)}, false, false, white);
+    const QImage& slot = swapped.slotStates[0].CroppedBmp;
+    EXPECT_EQ(QColor(slot.pixel(3, 3)), QColor(Qt::white));
+    EXPECT_EQ(QColor(slot.pixel(slot.width() - 4, 3)), QColor(Qt::white));
+    EXPECT_NE(QColor(MiddleOf(swapped.slotStates[0])), QColor(Qt::white)) << "the sitter stays";
+
+    const FilledSheet busy = ComposeSheet(one, {BrickWall(610, 854)}, false, false, white);
+    ASSERT_EQ(busy.notices.size(), 1);
+    EXPECT_FALSE(busy.notices[0].isEmpty());
+    EXPECT_NE(QColor(busy.slotStates[0].CroppedBmp.pixel(3, 3)), QColor(Qt::white)) << "left as it was";
+
+    const FilledSheet untouched = ComposeSheet(one, {DrawnSitter(610, 854, studioBlue)}, false, false);
+    EXPECT_EQ(QColor(untouched.slotStates[0].CroppedBmp.pixel(3, 3)), studioBlue);
 }

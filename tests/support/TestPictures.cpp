@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPainter>
 #include <QRect>
 
 #include <lcms2.h>
@@ -52,6 +53,35 @@ QImage ZonePlate(int width, int height)
         }
     }
     return bitmap;
+}
+
+QImage DrawnSitter(int width, int height, QColor backdrop)
+{
+    QImage picture(width, height, QImage::Format_BGR888);
+    picture.fill(backdrop);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(40, 40, 48));
+    painter.drawRoundedRect(QRectF(width * 0.15, height * 0.68, width * 0.7, height * 0.5), width * 0.2, width * 0.2);
+    painter.setBrush(QColor(224, 180, 150));
+    painter.drawRect(QRectF(width * 0.44, height * 0.55, width * 0.12, height * 0.16));
+    painter.drawEllipse(QRectF(width * 0.33, height * 0.2, width * 0.34, height * 0.4));
+    return picture;
+}
+
+QImage BrickWall(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_BGR888);
+    QPainter painter(&picture);
+    const int brick = std::max(4, width / 12);
+    for (int y = 0; y * brick / 2 < height; ++y)
+        for (int x = -1; x * brick < width; ++x) {
+            const int hue = (x * 47 + y * 91) % 360;
+            painter.fillRect(x * brick + (y % 2) * brick / 2, y * brick / 2, brick - 2, brick / 2 - 2,
+                             QColor::fromHsv((hue + 360) % 360, 160 + (x * y) % 90, 120 + (x + y) % 120));
+        }
+    return picture;
 }
 
 double GreenDeviation(const QImage& bitmap, const QRect& area)

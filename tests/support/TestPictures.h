@@ -3,6 +3,7 @@
 #include "PictureFixtures.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QString>
 
@@ -29,6 +30,12 @@ using Pixel = std::array<int, 3>; // blue, green, red
 // limit at the far edge. Point sampling it shows false rings; a proper reduction
 // leaves the fine part flat grey.
 [[nodiscard]] QImage ZonePlate(int width, int height);
+
+// A sitter drawn over a flat studio backdrop: a skin-coloured head above dark
+// shoulders that reach the bottom edge, the border otherwise all backdrop.
+[[nodiscard]] QImage DrawnSitter(int width, int height, QColor backdrop);
+// Bricks of many colours: a border that is no one backdrop.
+[[nodiscard]] QImage BrickWall(int width, int height);
 
 // The standard deviation of a 24-bit bitmap's green values in the area.
 [[nodiscard]] double GreenDeviation(const QImage& bitmap, const QRect& area);
