@@ -30,7 +30,7 @@ void Move(FaceFeatures& face, QPointF by)
     face.box.translate(by);
     face.leftEye += by;
     face.rightEye += by;
-    for (QPointF& point : face.jaw)
+    for (QPointF& point : face.landmarks)
         point += by;
 }
 
@@ -56,7 +56,7 @@ std::optional<FacePoints> FacePointsOf(const FaceSearch& search)
     if (search.count != FaceCount::One)
         return std::nullopt;
     const FaceFeatures& face = search.face;
-    return FacePoints{face.leftEye, face.rightEye, face.chin(), face.jaw};
+    return FacePoints{face.leftEye, face.rightEye, face.chin(), face.jaw()};
 }
 
 CutoutResult CutOutOnto(const QImage& photo, const FaceSearch& search, BackdropColour colour, QImage& composite)

@@ -13,7 +13,7 @@ struct FaceFeatures {
     double crownAboveEyes = 0;   // top of the head, likewise
     bool crownFound = false;     // false: the crown is estimated from the face's proportions
     double faceWidth = 0;        // from cheek to cheek at the ears
-    QList<QPointF> jaw;          // the jaw's landmarks from ear to ear; empty where estimated
+    QList<QPointF> landmarks;    // the 68 points of the iBUG scheme; empty where estimated
 
     [[nodiscard]] QPointF eyeMid() const { return (leftEye + rightEye) / 2; }
     // How far the eye line is turned from level, degrees, positive when the
@@ -21,6 +21,8 @@ struct FaceFeatures {
     [[nodiscard]] double tiltDegrees() const;
     [[nodiscard]] QPointF chin() const;
     [[nodiscard]] QPointF crown() const;
+    // The jaw's landmarks from ear to ear; empty where estimated.
+    [[nodiscard]] QList<QPointF> jaw() const { return landmarks.mid(0, 17); }
 };
 
 enum class FaceCount { None, One, Several };

@@ -174,9 +174,7 @@ void Measure(const QImage& photo, const std::vector<QPointF>& points, FaceFeatur
     // The widest of the jaw's pairs from the ears to the cheeks.
     for (int k = JawFirst; k < 4; ++k)
         face.faceWidth = std::max(face.faceWidth, Dot(points[std::size_t(JawLast - k)] - points[std::size_t(k)], across));
-    face.jaw.clear();
-    for (int k = JawFirst; k <= JawLast; ++k)
-        face.jaw.append(points[std::size_t(k)]);
+    face.landmarks = QList<QPointF>(points.begin(), points.end());
     MeasureCrown(photo, face);
 }
 
