@@ -12,7 +12,10 @@
 int Check(const QCommandLineParser& parser, const QString& photoPath)
 {
     const Job job = Prepare(parser, photoPath, false);
-    const FaceFitted fitted = FitFaceIntoFrame(job.photo, job.search, job.type, QStringLiteral("portrait"));
+    const QString picAlign = QStringLiteral("portrait");
+    const FaceFitted fitted = parser.isSet(QStringLiteral("as-is"))
+                                  ? FitAsFramed(job.photo, job.search, job.type, picAlign)
+                                  : FitFaceIntoFrame(job.photo, job.search, job.type, picAlign);
     const IdCheck& check = fitted.check;
     const QByteArray out = parser.isSet(QStringLiteral("json"))
                                ? CheckJson(photoPath, job.typeNo, check)

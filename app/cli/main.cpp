@@ -13,7 +13,7 @@
 namespace {
 
 const QString Help = QStringLiteral(R"(Usage:
-  framewise-cli check PHOTO --type N [--json] [--data DIR]
+  framewise-cli check PHOTO --type N [--as-is] [--json] [--data DIR]
   framewise-cli export PHOTO --type N -o OUT.jpg [--backdrop COLOUR] [--data DIR]
   framewise-cli sheet --template N PHOTO... (-o PAGE.jpg|PAGE.bmp | --print) [--backdrop COLOUR]
                 [--data DIR]
@@ -33,6 +33,8 @@ check   places the face of PHOTO on the frame of ID type N (conf/IDType.cf)
          "value": 1.2, "min": null, "max": 8, "pass": true}, ...], "pass": true,
          "crown_seen": true}; crown_seen is false where a busy background
         hides the top of the head and its place is estimated.
+        --as-is audits a photo framed already (a finished ID photo): it is
+        only zoomed to cover the frame and centred, its face not placed again.
 export  writes the framed photo at type N's digital size (DIGITAL_WIDTH x
         DIGITAL_HEIGHT) as a baseline sRGB JPEG whose quality is the highest
         that keeps the file inside DIGITAL_MIN_KB..DIGITAL_MAX_KB.
@@ -118,6 +120,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("template"), QStringLiteral("sheet: the template's number in Template.cf."),
          QStringLiteral("N")},
         {QStringLiteral("json"), QStringLiteral("check: print one JSON object; watch: one per sheet.")},
+        {QStringLiteral("as-is"), QStringLiteral("check: the photo is framed already; do not place its face.")},
         {{QStringLiteral("o"), QStringLiteral("output")},
          QStringLiteral("export: the JPEG to write; sheet: the page to write (.jpg or .bmp); "
                         "backdrop: the photo to write (.jpg, .png or .bmp)."),

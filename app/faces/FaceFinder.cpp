@@ -22,11 +22,23 @@ namespace {
 
 constexpr int SearchSide = 480;       // shorter side of the reduced copy for the face
 constexpr int LandmarkFaceWidth = 240; // the face's width when placing the landmarks
-// Another face counts when the detector is at least this share as sure of it
-// and it is at least this share as wide: a face far behind, a poster or a
-// badge does not count.
-constexpr double OtherFaceConfidence = 0.5;
-constexpr double OtherFaceWidth = 0.5;
+// Another face counts when it is more than this share of the subject's width:
+// a face far behind, a poster or a badge does not.
+constexpr double OtherFaceWidth = 1.0 / 3;
+// Faces at least this share of the widest one compete for the subject by
+// their nearness to the centre.
+constexpr double SubjectWidth = 0.8;
+// Skin of every tone lies in this chroma box (Chai and Ngan, 1999); a badge
+// or a printed pattern the detector takes for a face mostly does not.
+constexpr QPointF SkinLeast(77, 133), SkinMost(127, 173); // (Cb, Cr)
+// Below this score the detector has seen a pattern on a shirt or a wall.
+constexpr double LeastConfidence = 0.5;
+// The detector's window is about 80 pixels: for faces down to about 40 pixels,
+// and for the others beside a small subject, the search is repeated on a copy
+// up to twice the photo's size whose shorter side is at most LargestSide.
+constexpr double DetectorWindow = 80;
+constexpr double MostUpscale = 2;
+constexpr int LargestSide = 1200;
 // The crown above the eyes as a share of the eyes-to-chin distance, for
 // photos whose background hides it.
 constexpr double CrownShareOfChin = 1.12;
@@ -94,6 +106,8 @@ cv::Mat GreyCopy(const QImage& photo, const QRect& region, double scale)
         cv::resize(reduced, reduced, size, 0, 0, cv::INTER_AREA);
     } else if (scale < 1) {
         cv::resize(part, reduced, size, 0, 0, cv::INTER_AREA);
+    } else if (scale > 1) {
+        cv::resize(part, reduced, size, 0, 0, cv::INTER_LINEAR);
     } else {
         reduced = part;
     }
@@ -103,25 +117,76 @@ cv::Mat GreyCopy(const QImage& photo, const QRect& region, double scale)
 }
 
 struct Found {
-    QRectF box;        // in photo pixels
-    double confidence; // the detector's score, above 0
+    QRectF box; // in photo pixels
 };
 
-// The faces on a copy whose shorter side is at most `side`, the surest first.
-std::vector<Found> DetectFaces(const QImage& photo, int side)
+// No more than twice the photo and the largest copy.
+double BoundedScale(QSize photo, double wanted)
 {
-    const double scale = std::min(1.0, side / double(std::min(photo.width(), photo.height())));
+    return std::min({wanted, MostUpscale, LargestSide / double(std::min(photo.width(), photo.height()))});
+}
+
+// The faces on a copy of the photo scaled by `scale`.
+std::vector<Found> DetectFaces(const QImage& photo, double scale)
+{
     const cv::Mat grey = GreyCopy(photo, photo.rect(), scale);
     const dlib::cv_image<unsigned char> image(grey);
     std::vector<dlib::rect_detection> detections;
     Detector()(image, detections);
     std::vector<Found> faces;
     for (const dlib::rect_detection& d : detections) {
+        if (d.detection_confidence < LeastConfidence)
+            continue;
         const dlib::rectangle& r = d.rect;
-        faces.push_back({{r.left() / scale, r.top() / scale, r.width() / scale, r.height() / scale}, d.detection_confidence});
+        faces.push_back({{r.left() / scale, r.top() / scale, r.width() / scale, r.height() / scale}});
     }
-    std::sort(faces.begin(), faces.end(), [](const Found& a, const Found& b) { return a.confidence > b.confidence; });
     return faces;
+}
+
+// The chroma (Cb, Cr) of the middle of a face's box.
+QPointF FaceChroma(const QImage& photo, const QRectF& box)
+{
+    const QRect middle = QRectF(box.center() - QPointF(box.width() / 4, box.height() / 4), box.size() / 2)
+                             .toRect()
+                             .intersected(photo.rect());
+    if (middle.isEmpty())
+        return {128, 128};
+    const cv::Mat bgr(photo.height(), photo.width(), CV_8UC3, const_cast<uchar*>(photo.constBits()),
+                      std::size_t(photo.bytesPerLine()));
+    const cv::Scalar mean = cv::mean(bgr(cv::Rect(middle.x(), middle.y(), middle.width(), middle.height())));
+    const double b = mean[0], g = mean[1], r = mean[2];
+    return {128 - 0.168736 * r - 0.331264 * g + 0.5 * b, 128 + 0.5 * r - 0.418688 * g - 0.081312 * b};
+}
+
+bool SkinColoured(QPointF chroma)
+{
+    return chroma.x() >= SkinLeast.x() && chroma.x() <= SkinMost.x() && chroma.y() >= SkinLeast.y()
+        && chroma.y() <= SkinMost.y();
+}
+
+// The person the photo is of: the largest face, or of faces nearly as large
+// the one nearest the centre.
+double Widest(const std::vector<Found>& faces)
+{
+    double widest = 0;
+    for (const Found& f : faces)
+        widest = std::max(widest, f.box.width());
+    return widest;
+}
+
+const Found& Subject(const std::vector<Found>& faces, QSize photo)
+{
+    const double widest = Widest(faces);
+    const QPointF centre(photo.width() / 2.0, photo.height() / 2.0);
+    const auto offCentre = [&](const Found& f) {
+        const QPointF d = f.box.center() - centre;
+        return std::hypot(d.x(), d.y());
+    };
+    const Found* subject = nullptr;
+    for (const Found& f : faces)
+        if (f.box.width() >= SubjectWidth * widest && (!subject || offCentre(f) < offCentre(*subject)))
+            subject = &f;
+    return *subject;
 }
 
 // The 68 landmarks of the face in `box`, placed on a copy where the face is
@@ -214,21 +279,30 @@ FaceSearch FindFace(const QImage& picture)
     if (picture.isNull())
         return search;
     const QImage photo = picture.format() == Bitmap24Format ? picture : Bitmap24Copy(picture);
-    std::vector<Found> faces = DetectFaces(photo, SearchSide);
+    const double scale = std::min(1.0, SearchSide / double(std::min(photo.width(), photo.height())));
+    std::vector<Found> faces = DetectFaces(photo, scale);
     // A face smaller than the detector's window at that scale (a half-length
-    // portrait): once more at twice the size.
-    if (faces.empty() && std::min(photo.width(), photo.height()) > SearchSide)
-        faces = DetectFaces(photo, 2 * SearchSide);
+    // portrait, a small photo): once more at twice the size.
+    if (faces.empty())
+        faces = DetectFaces(photo, BoundedScale(photo.size(), 2 * scale));
     if (faces.empty())
         return search;
-    const Found& surest = faces.front();
-    const auto others = std::count_if(faces.begin() + 1, faces.end(), [&](const Found& f) {
-        return f.confidence >= OtherFaceConfidence * surest.confidence
-            && f.box.width() >= OtherFaceWidth * surest.box.width();
+    // Another person a third of the subject's width may have been too small to see.
+    const double widest = Widest(faces);
+    const double seeOthers = BoundedScale(photo.size(), 3 * DetectorWindow / widest);
+    if (seeOthers > 1.2 * scale)
+        faces = DetectFaces(photo, seeOthers);
+    const Found& subject = Subject(faces, photo.size());
+    // Where the subject's own face is not skin coloured (a grey photo, odd
+    // light), colour tells nothing about the others.
+    const bool colourTells = SkinColoured(FaceChroma(photo, subject.box));
+    const auto others = std::count_if(faces.begin(), faces.end(), [&](const Found& f) {
+        return &f != &subject && f.box.width() > OtherFaceWidth * subject.box.width()
+            && (!colourTells || SkinColoured(FaceChroma(photo, f.box)));
     });
     search.count = others > 0 ? FaceCount::Several : FaceCount::One;
-    search.face.box = surest.box;
-    Measure(photo, Landmarks(photo, surest.box), search.face);
+    search.face.box = subject.box;
+    Measure(photo, Landmarks(photo, subject.box), search.face);
     return search;
 }
 

@@ -5,10 +5,12 @@
 #include <QImage>
 #include <QString>
 
-// Looks for frontal faces in a photo on a reduced grey copy, then for the
-// 68 landmarks of the largest at a working scale, and from them the eyes,
-// chin, face width and, above the face, the crown. Faces much smaller than the
-// largest (people in the background) do not count. Throws std::runtime_error
+// Looks for frontal faces in a photo on a reduced grey copy (faces down to
+// about 40 pixels wide), then for the 68 landmarks of the subject (the largest
+// face, or of those nearly as large the one nearest the centre) at a working
+// scale, and from them the eyes, chin, face width and, above the face, the
+// crown. Any other face wider than a third of the subject's makes the search
+// Several; smaller ones (people far behind, a badge) do not count. Throws std::runtime_error
 // with an operator message when the landmark model cannot be read. Safe to
 // call from several threads; the model is read once per process.
 [[nodiscard]] FaceSearch FindFace(const QImage& photo);

@@ -28,3 +28,8 @@ struct FaceFitted {
 [[nodiscard]] FaceFitted FitFaceIntoFrame(const QImage& photo, const TIDType& type, const QString& picAlign);
 [[nodiscard]] FaceFitted FitFaceIntoFrame(const QImage& photo, const FaceSearch& search, const TIDType& type,
                                           const QString& picAlign);
+
+// The photo as it is framed already (a finished ID photo, a slot's picture):
+// zoomed to cover the frame of `type`, centred, and checked where it stands.
+[[nodiscard]] FaceFitted FitAsFramed(const QImage& photo, const FaceSearch& search, const TIDType& type,
+                                     const QString& picAlign);

@@ -24,6 +24,15 @@ QJsonObject Rule(const QJsonObject& report, const QString& name)
     return {};
 }
 
+// A finished 35 x 45 photo cut from the portrait so that its head is `headMm` tall.
+QImage FinishedPhoto(double headMm)
+{
+    const double pixelsPerMm = (PortraitChin.y() - PortraitCrown.y()) / headMm;
+    const QSizeF frame(35 * pixelsPerMm, 45 * pixelsPerMm);
+    const QPointF topLeft(PortraitCrown.x() - frame.width() / 2, 0);
+    return RealPortrait().copy(QRectF(topLeft, frame).toRect());
+}
+
 } // namespace
 
 TEST_F(Cli, ChecksAPortraitAndATurnedCopyAsJson)
@@ -57,6 +66,27 @@ TEST_F(Cli, ChecksAPortraitAndATurnedCopyAsJson)
     const QJsonObject tilt = Rule(QJsonDocument::fromJson(failing.out).object(), QStringLiteral("tilt"));
     EXPECT_NEAR(tilt[QStringLiteral("value")].toDouble(), 12 - 2.7, 1.0); // the head's own lean is 2.7 the other way
     EXPECT_EQ(tilt[QStringLiteral("pass")], false);
+}
+
+TEST_F(Cli, AuditsAFinishedPhotoAsItIsFramedWithAsIs)
+{
+    const struct {
+        double headMm;
+        int exit;
+    } cases[] = {{24, 1}, {30.5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headMm);
+        const QString finished = photo(QStringLiteral("finished.jpg"), FinishedPhoto(c.headMm));
+        const QStringList args{QStringLiteral("check"), finished, QStringLiteral("--type"), QStringLiteral("1"),
+                               QStringLiteral("--json")};
+        const Run audit = run(args + QStringList{QStringLiteral("--as-is")});
+        EXPECT_EQ(audit.exit, c.exit) << audit.out.constData() << audit.err.constData();
+        const QJsonObject head = Rule(QJsonDocument::fromJson(audit.out).object(), QStringLiteral("head_height"));
+        EXPECT_NEAR(head[QStringLiteral("value")].toDouble(), c.headMm, 1);
+    }
+    // Without --as-is the small head is placed on the guide lines again and passes.
+    const QString small = photo(QStringLiteral("small.jpg"), FinishedPhoto(24));
+    EXPECT_EQ(run({QStringLiteral("check"), small, QStringLiteral("--type"), QStringLiteral("1")}).exit, 0);
 }
 
 TEST_F(Cli, ExitsWithTwoForNoFaceOrNoPhotoAndSaysWhy)

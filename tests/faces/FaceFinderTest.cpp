@@ -140,3 +140,44 @@ TEST(FaceFinder, FindsTheFaceOfAHalfLengthPortrait)
     ASSERT_EQ(search.count, FaceCount::One);
     EXPECT_NEAR(search.face.eyeMid().x(), 250 + 224.5, 3);
 }
+
+TEST(FaceFinder, FramesTheLargestFaceNearTheCentreAndCountsOthersAboveAThirdOfItsWidth)
+{
+    const QImage portrait = RealPortrait();
+    const QColor backdrop(192, 184, 180);
+    const QPointF eyes = (PortraitLeftEye + PortraitRightEye) / 2;
+    // The subject in the middle of a wide photo, a second person beside them at `share` of the size.
+    const auto withSecond = [&](double share) {
+        QImage other = portrait;
+        ScaleBitmap(other, share);
+        QImage photo = NewBitmap24(1400, 700, backdrop);
+        QPainter painter(&photo);
+        painter.drawImage(444, 94, portrait);
+        painter.drawImage(1390 - other.width(), 690 - other.height(), other);
+        return photo;
+    };
+    const struct {
+        const char* name;
+        double share;
+        FaceCount count;
+    } cases[] = {
+        {"a second person at 70 %", 0.7, FaceCount::Several},
+        {"a second person at 45 %", 0.45, FaceCount::Several},
+        {"a child far behind at 25 %", 0.25, FaceCount::One},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FaceSearch search = FindFace(withSecond(c.share));
+        EXPECT_EQ(search.count, c.count);
+        EXPECT_NEAR(search.face.eyeMid().x(), 444 + eyes.x(), 4) << "the subject, not the other";
+    }
+
+    // A face about 50 pixels wide in a small photo.
+    QImage small = portrait;
+    ScaleBitmap(small, 0.5);
+    QImage photo = NewBitmap24(512, 512, backdrop);
+    QPainter(&photo).drawImage(128, 128, small);
+    const FaceSearch found = FindFace(photo);
+    ASSERT_EQ(found.count, FaceCount::One);
+    EXPECT_NEAR(found.face.eyeMid().x(), 128 + eyes.x() / 2, 3);
+}
