@@ -37,7 +37,9 @@ check   places the face of PHOTO on the frame of ID type N (conf/IDType.cf)
         only zoomed to cover the frame and centred, its face not placed again.
 export  writes the framed photo at type N's digital size (DIGITAL_WIDTH x
         DIGITAL_HEIGHT) as a baseline sRGB JPEG whose quality is the highest
-        that keeps the file inside DIGITAL_MIN_KB..DIGITAL_MAX_KB.
+        (at most DIGITAL_QUALITY) that keeps the file inside
+        DIGITAL_MIN_KB..DIGITAL_MAX_KB, its density the dpi of that size on
+        the printed photo. A photo failing the type's rules is still written.
 sheet   fills template N (conf/Template.cf) with one to five photos as the
         application's preview does (faces placed when AutoPlaceFace is on,
         cut marks when Main.cf asks for them): photo k fills slot k, every
@@ -92,7 +94,8 @@ backdrop
 The configuration is DIR/conf (--data DIR), else ./conf, else the installed one.
 Types and templates are numbered from 1 as in their files.
 
-Exit status: 0 all rules pass (check), the file fits its window (export), or
+Exit status: 0 all rules pass (check), the file fits its window and the
+photo its type's rules (export), or
 the sheet was saved or printed, the backdrop replaced; 1 a rule fails, the
 backdrop is not plain enough to replace, no quality meets the size
 window (the nearest is written), or the printer failed (its code and meaning

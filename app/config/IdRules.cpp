@@ -62,6 +62,17 @@ struct Reader {
         return std::nullopt;
     }
 
+    [[nodiscard]] std::optional<int> quality() const
+    {
+        const QString key = QStringLiteral("DIGITAL_QUALITY");
+        const std::optional<double> value = number(key, 100);
+        if (value && (*value < 1 || *value != std::floor(*value))) {
+            note(key, QString::number(*value));
+            return std::nullopt;
+        }
+        return value ? std::optional<int>(int(*value)) : std::nullopt;
+    }
+
     // The digital size: whole pixels, both or neither.
     void digitalSize(IdRules& rules) const
     {
@@ -96,6 +107,7 @@ IdRules ReadIdRules(const IniFile& ini, const QString& section, const QString& d
     read.digitalSize(rules);
     rules.digitalMinKb = read.number(QStringLiteral("DIGITAL_MIN_KB"), MaxKb);
     rules.digitalMaxKb = read.number(QStringLiteral("DIGITAL_MAX_KB"), MaxKb);
+    rules.digitalQuality = read.quality();
     if (rules.digitalMinKb && rules.digitalMaxKb && *rules.digitalMinKb > *rules.digitalMaxKb) {
         findings << QStringLiteral("错误：照片类型\"%1\"的DIGITAL_MIN_KB大于DIGITAL_MAX_KB，此规则未读取。").arg(desc);
         rules.digitalMinKb.reset();

@@ -39,6 +39,7 @@ struct IdRules {
     int digitalHeight = 0;
     std::optional<double> digitalMinKb;
     std::optional<double> digitalMaxKb;
+    std::optional<int> digitalQuality; // the JPEG quality the authority gives, 1-100
 
     [[nodiscard]] bool hasDigital() const { return digitalWidth > 0 && digitalHeight > 0; }
     bool operator==(const IdRules&) const = default;

@@ -10,9 +10,11 @@ namespace {
 // Limits of the background's colour words, in 8-bit channel values.
 constexpr int WhiteLowest = 225;
 constexpr int WhiteSpread = 24;  // largest channel difference of white and light
-constexpr int LightLuma = 170;
+// Light grey from about 210, as passport offices take it; their pale blue
+// (about 100,197,255) is darker on average but blue leads.
+constexpr int LightLuma = 210;
 constexpr int LightSpread = 40;
-constexpr int PaleBlueSpread = 90;
+constexpr int PaleBlueLuma = 170;
 constexpr int ColourLead = 40;   // how far blue or red must lead the other channels
 constexpr double BusyDeviation = 18;
 
@@ -126,8 +128,9 @@ QString ColourWord(double r, double g, double b)
     if (lowest >= WhiteLowest && spread <= WhiteSpread)
         return QStringLiteral("white");
     // Light grey, and the pale blue some authorities take beside white, are light.
-    const bool paleBlue = b >= std::max(r, g) && spread <= PaleBlueSpread;
-    if ((r + g + b) / 3 >= LightLuma && (spread <= LightSpread || paleBlue))
+    const double mean = (r + g + b) / 3;
+    const bool paleBlue = b >= std::max(r, g) + ColourLead / 2 && mean >= PaleBlueLuma;
+    if ((mean >= LightLuma && spread <= LightSpread) || paleBlue)
         return QStringLiteral("light");
     if (b >= std::max(r, g) + ColourLead / 2 && b >= r + ColourLead)
         return QStringLiteral("blue");

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int PlainQuality = 90;
+constexpr double MmPerInch = 25.4;
 
 QImage CoverAndCut(const QImage& picture, QSize size)
 {
@@ -25,18 +26,19 @@ QImage CoverAndCut(const QImage& picture, QSize size)
 // Encodings by quality, each made once.
 class Encodings {
 public:
-    explicit Encodings(QImage picture) : picture_(std::move(picture)) {}
+    Encodings(QImage picture, int dotsPerInch) : picture_(std::move(picture)), dotsPerInch_(dotsPerInch) {}
 
     const QByteArray& at(int quality)
     {
         auto found = made_.find(quality);
         if (found == made_.end())
-            found = made_.emplace(quality, EncodeJpeg(picture_, quality)).first;
+            found = made_.emplace(quality, EncodeJpeg(picture_, quality, {}, dotsPerInch_)).first;
         return found->second;
     }
 
 private:
     QImage picture_;
+    int dotsPerInch_;
     std::map<int, QByteArray> made_;
 };
 
@@ -51,14 +53,28 @@ qint64 Distance(qint64 bytes, std::optional<qint64> minBytes, std::optional<qint
 
 } // namespace
 
-DigitalPhoto EncodeDigitalPhoto(const QImage& picture, QSize size, std::optional<qint64> minBytes,
-                                std::optional<qint64> maxBytes)
+DigitalTarget DigitalTargetFor(const TIDType& type)
 {
-    Encodings encodings(CoverAndCut(picture, size));
-    if (!minBytes && !maxBytes)
-        return {encodings.at(PlainQuality), PlainQuality, true};
+    const IdRules& rules = type.Rules;
+    const auto bytes = [](const std::optional<double>& kb) {
+        return kb ? std::optional<qint64>(qint64(*kb * 1024)) : std::nullopt;
+    };
+    const int dotsPerInch = type.Width > 0 ? int(std::lround(rules.digitalWidth * MmPerInch / type.Width)) : 0;
+    return {{rules.digitalWidth, rules.digitalHeight}, bytes(rules.digitalMinKb), bytes(rules.digitalMaxKb),
+            rules.digitalQuality, dotsPerInch};
+}
+
+DigitalPhoto EncodeDigitalPhoto(const QImage& picture, const DigitalTarget& target)
+{
+    const std::optional<qint64>& minBytes = target.minBytes;
+    const std::optional<qint64>& maxBytes = target.maxBytes;
+    Encodings encodings(CoverAndCut(picture, target.size), target.dotsPerInch);
+    if (!minBytes && !maxBytes) {
+        const int quality = target.quality.value_or(PlainQuality);
+        return {encodings.at(quality), quality, true};
+    }
     // The highest quality whose file is no larger than the window's top.
-    int low = 1, high = 100;
+    int low = 1, high = target.quality.value_or(100);
     if (maxBytes) {
         if (encodings.at(1).size() > *maxBytes) {
             high = 1;
@@ -78,7 +94,7 @@ DigitalPhoto EncodeDigitalPhoto(const QImage& picture, QSize size, std::optional
         return {chosen, best, true};
     // Nothing fits: the nearer of this quality and the next one up.
     int nearest = best;
-    if (best < 100 && Distance(encodings.at(best + 1).size(), minBytes, maxBytes)
+    if (best < target.quality.value_or(100) && Distance(encodings.at(best + 1).size(), minBytes, maxBytes)
                           < Distance(chosen.size(), minBytes, maxBytes))
         nearest = best + 1;
     return {encodings.at(nearest), nearest, false};

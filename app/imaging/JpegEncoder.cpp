@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +28,8 @@ struct ErrorManager {
 }
 
 // Runs the compression; no object with a destructor lives across setjmp.
-bool compress(const QImage& rows, int quality, const QByteArray& iccProfile, unsigned char** out,
-              unsigned long* size, ErrorManager& errors)
+bool compress(const QImage& rows, int quality, const QByteArray& iccProfile, int dotsPerInch,
+              unsigned char** out, unsigned long* size, ErrorManager& errors)
 {
     jpeg_compress_struct info{};
     info.err = jpeg_std_error(&errors.base);
@@ -45,6 +46,10 @@ bool compress(const QImage& rows, int quality, const QByteArray& iccProfile, uns
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    if (dotsPerInch > 0) {
+        info.density_unit = 1;
+        info.X_density = info.Y_density = UINT16(std::min(dotsPerInch, 65535));
+    }
     jpeg_start_compress(&info, TRUE);
     if (!iccProfile.isEmpty())
         jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(iccProfile.constData()),
@@ -60,7 +65,7 @@ bool compress(const QImage& rows, int quality, const QByteArray& iccProfile, uns
 
 } // namespace
 
-QByteArray EncodeJpeg(const QImage& picture, int quality, const QByteArray& iccProfile)
+QByteArray EncodeJpeg(const QImage& picture, int quality, const QByteArray& iccProfile, int dotsPerInch)
 {
     if (picture.isNull())
         throw std::runtime_error("JPEG: empty picture");
@@ -68,7 +73,7 @@ QByteArray EncodeJpeg(const QImage& picture, int quality, const QByteArray& iccP
     unsigned char* out = nullptr;
     unsigned long size = 0;
     ErrorManager errors{};
-    const bool done = compress(rows, quality, iccProfile, &out, &size, errors);
+    const bool done = compress(rows, quality, iccProfile, dotsPerInch, &out, &size, errors);
     QByteArray bytes;
     if (done)
         bytes = QByteArray(reinterpret_cast<const char*>(out), qsizetype(size));

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -92,6 +93,11 @@ TEST_F(Cli, AuditsAFinishedPhotoAsItIsFramedWithAsIs)
 TEST_F(Cli, ExitsWithTwoForNoFaceOrNoPhotoAndSaysWhy)
 {
     const QString wall = photo(QStringLiteral("wall.jpg"), NewBitmap24(300, 400, QColor(200, 190, 180)));
+    QImage pair = NewBitmap24(1024, 512, Qt::white);
+    QPainter(&pair).drawImage(0, 0, RealPortrait());
+    QPainter(&pair).drawImage(512, 0, RealPortrait());
+    const QString two = photo(QStringLiteral("two.jpg"), pair);
+    const QString out = path(QStringLiteral("digital.jpg"));
     const struct {
         const char* name;
         QStringList args;
@@ -101,6 +107,8 @@ TEST_F(Cli, ExitsWithTwoForNoFaceOrNoPhotoAndSaysWhy)
         {"no photo", {"check", path("missing.jpg"), "--type", "1"}, "文件不存在"},
         {"no such type", {"check", wall, "--type", "9"}, "no ID type 9"},
         {"no command", {wall, "--type", "1"}, "needs a command"},
+        {"export of no one", {"export", wall, "--type", "1", "-o", out}, "未检测到人脸"},
+        {"export of two", {"export", two, "--type", "1", "-o", out}, "多张人脸"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,6 +116,7 @@ TEST_F(Cli, ExitsWithTwoForNoFaceOrNoPhotoAndSaysWhy)
         EXPECT_EQ(result.exit, 2);
         EXPECT_TRUE(QString::fromLocal8Bit(result.err).contains(QString::fromUtf8(c.reason))) << result.err.constData();
     }
+    EXPECT_FALSE(QFile::exists(out));
     const Run help = run({QStringLiteral("--help")});
     EXPECT_EQ(help.exit, 0);
     EXPECT_TRUE(help.out.contains("framewise-cli check PHOTO --type N"));
@@ -124,6 +133,17 @@ TEST_F(Cli, ExportsTheDigitalPhotoInsideItsWindowOrSaysHowNearItCame)
     EXPECT_EQ(QImage(out).size(), QSize(354, 472));
     EXPECT_GE(QFile(out).size(), 15 * 1024);
     EXPECT_LE(QFile(out).size(), 40 * 1024);
+    EXPECT_NEAR(QImage(out).dotsPerMeterX() * 0.0254, 354 / (35 / 25.4), 1); // the printed width's density
+
+    // A failing rule: the draft is written for the operator to judge.
+    QFile::remove(out);
+    QImage portraitBitmap = RealPortrait();
+    const QString turned = photo(QStringLiteral("turned.jpg"), RotateBitmap(portraitBitmap, Qt::white, 12));
+    const Run leaning = run({QStringLiteral("export"), turned, QStringLiteral("--type"), QStringLiteral("1"),
+                             QStringLiteral("-o"), out});
+    EXPECT_EQ(leaning.exit, 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(leaning.err).contains(QStringLiteral("倾斜"))) << leaning.err.constData();
+    EXPECT_EQ(QImage(out).size(), QSize(354, 472));
 
     const Run impossible = run({QStringLiteral("export"), portrait, QStringLiteral("--type"), QStringLiteral("3"),
                                 QStringLiteral("-o"), out});

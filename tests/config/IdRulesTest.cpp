@@ -21,7 +21,7 @@ TEST(IdRules, ReadsEveryKeyAndLeavesOutWhatIsMissing)
                                               "CROWN_GAP_MAX=5\nCHIN_GAP_MIN=7\nFACE_WIDTH_MIN=15\n"
                                               "FACE_WIDTH_MAX=22.5\nMAX_TILT=8\nBACKGROUND=Light\n"
                                               "DIGITAL_WIDTH=354\nDIGITAL_HEIGHT=472\n"
-                                              "DIGITAL_MIN_KB=40\nDIGITAL_MAX_KB=120\n"),
+                                              "DIGITAL_MIN_KB=40\nDIGITAL_MAX_KB=120\nDIGITAL_QUALITY=70\n"),
                                findings);
     EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
     EXPECT_EQ(rules.headHeight, (MmRange{28, 33}));
@@ -35,6 +35,7 @@ TEST(IdRules, ReadsEveryKeyAndLeavesOutWhatIsMissing)
     EXPECT_EQ(rules.digitalHeight, 472);
     EXPECT_EQ(rules.digitalMinKb, 40);
     EXPECT_EQ(rules.digitalMaxKb, 120);
+    EXPECT_EQ(rules.digitalQuality, 70);
 
     EXPECT_EQ(Read({}, findings), IdRules{}); // a type without keys has no rules
     EXPECT_EQ(Read(QStringLiteral("BACKGROUND=any\n"), findings), IdRules{});
@@ -56,6 +57,8 @@ TEST(IdRules, LeavesOutAndNotesMalformedValues)
         {"DIGITAL_WIDTH=600", "电子照尺寸"},
         {"DIGITAL_WIDTH=600.5\nDIGITAL_HEIGHT=600", "电子照尺寸"},
         {"DIGITAL_MIN_KB=120\nDIGITAL_MAX_KB=40", "DIGITAL_MIN_KB大于DIGITAL_MAX_KB"},
+        {"DIGITAL_QUALITY=0", "DIGITAL_QUALITY配置有误：0"},
+        {"DIGITAL_QUALITY=75.5", "DIGITAL_QUALITY配置有误：75.5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);

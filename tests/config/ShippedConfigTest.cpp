@@ -76,7 +76,7 @@ TEST_F(ShippedConfig, GuideLinesMeetTheRulesOfTheirType)
         EXPECT_TRUE(rules.eyeLine.contains(type.Height - type.HorizontalLimitLines[1]));
         typesWithRules += rules != IdRules{};
     }
-    EXPECT_EQ(typesWithRules, 5); // the passports, the identity card and the two visas
+    EXPECT_EQ(typesWithRules, 7); // the passports, the identity card, the driving licence and the three visas
 }
 
 TEST_F(ShippedConfig, EveryFrameAndCaptionLiesOnItsPageWithoutOverlap)

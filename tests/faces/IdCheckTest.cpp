@@ -124,9 +124,11 @@ TEST(IdCheck, TellsTheBackgroundColour)
     } cases[] = {
         {"white", Plain(QColor(250, 250, 248)), Backdrop::White, "white", true},
         {"white for light", Plain(Qt::white), Backdrop::Light, "white", true},
-        {"light grey", Plain(QColor(205, 205, 212)), Backdrop::Light, "light", true},
-        {"light grey for white", Plain(QColor(205, 205, 212)), Backdrop::White, "light", false},
+        {"light grey", Plain(QColor(212, 212, 218)), Backdrop::Light, "light", true},
+        {"light grey for white", Plain(QColor(212, 212, 218)), Backdrop::White, "light", false},
+        {"grey below light", Plain(QColor(200, 200, 200)), Backdrop::Light, "other", false},
         {"pale blue for light", Plain(QColor(170, 210, 240)), Backdrop::Light, "light", true},
+        {"the passport office's pale blue", Plain(QColor(100, 197, 255)), Backdrop::Light, "light", true},
         {"blue", Plain(QColor(60, 140, 220)), Backdrop::Blue, "blue", true},
         {"blue for light", Plain(QColor(60, 140, 220)), Backdrop::Light, "blue", false},
         {"red", Plain(QColor(200, 30, 40)), Backdrop::Red, "red", true},

@@ -304,14 +304,10 @@ void TPicEditorForm::BtExportDigitalClick()
     const QString fileName = DigitalPhotoDialog();
     if (fileName.isEmpty())
         return;
-    const auto bytes = [](const std::optional<double>& kb) {
-        return kb ? std::optional<qint64>(qint64(*kb * 1024)) : std::nullopt;
-    };
     DigitalPhoto digital;
     {
         const WaitCursor wait;
-        digital = EncodeDigitalPhoto(framedNow(), {rules.digitalWidth, rules.digitalHeight},
-                                     bytes(rules.digitalMinKb), bytes(rules.digitalMaxKb));
+        digital = EncodeDigitalPhoto(framedNow(), DigitalTargetFor(slot_->IdType));
     }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(digital.jpeg) != digital.jpeg.size() || !file.commit()) {
