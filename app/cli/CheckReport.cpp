@@ -25,7 +25,9 @@ QByteArray CheckJson(const QString& photo, int type, const IdCheck& check)
 {
     QJsonArray rules;
     for (const RuleCheck& r : check.rules) {
-        QJsonObject rule{{"rule", r.rule}, {"pass", r.pass}};
+        QJsonObject rule{{"rule", r.rule},
+                         {"pass", r.judged ? QJsonValue(r.pass) : QJsonValue(QJsonValue::Null)},
+                         {"judged", r.judged}};
         if (r.wanted.isEmpty()) {
             rule.insert("value", Rounded(r.value));
             rule.insert("min", Limit(r.min));
@@ -49,11 +51,15 @@ QString CheckText(const QString& photo, const QString& typeName, const IdCheck& 
 {
     QString text = photo + QStringLiteral("：") + typeName + u'\n';
     for (const RuleCheck& r : check.rules)
-        text += QStringLiteral("  ") + r.readout() + (r.pass ? QStringLiteral("  通过") : QStringLiteral("  不符合")) + u'\n';
+        text += QStringLiteral("  ") + r.readout()
+              + (!r.judged ? QStringLiteral("  未判定") : r.pass ? QStringLiteral("  通过") : QStringLiteral("  不符合"))
+              + u'\n';
     if (check.rules.isEmpty() && check.face())
         text += QStringLiteral("  该证件类型没有可检查的规则\n");
     else if (check.face() && !check.crownSeen)
         text += QStringLiteral("  头顶位置为估计值：头顶上方的背景不是单一颜色\n");
-    text += check.face() && check.pass() ? QStringLiteral("符合要求\n") : QStringLiteral("不符合要求\n");
+    text += check.face() && check.pass() ? QStringLiteral("符合要求\n")
+            : check.face() && !check.fails() ? QStringLiteral("未能判定\n")
+                                              : QStringLiteral("不符合要求\n");
     return text;
 }

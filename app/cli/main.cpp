@@ -30,9 +30,11 @@ check   places the face of PHOTO on the frame of ID type N (conf/IDType.cf)
         degrees; background (white, light, blue, red, other or busy).
         --json prints one JSON object instead:
         {"photo": ..., "type": N, "face": true, "rules": [{"rule": "tilt",
-         "value": 1.2, "min": null, "max": 8, "pass": true}, ...], "pass": true,
-         "crown_seen": true}; crown_seen is false where a busy background
-        hides the top of the head and its place is estimated.
+         "value": 1.2, "min": null, "max": 8, "pass": true, "judged": true},
+         ...], "pass": true, "crown_seen": true}; crown_seen is false where
+        a busy background hides the top of the head and its place is
+        estimated: the rules measured from it (head_height, crown_gap) are
+        then not judged ("judged": false, "pass": null).
         --as-is audits a photo framed already (a finished ID photo): it is
         only zoomed to cover the frame and centred, its face not placed again.
 export  writes the framed photo at type N's digital size (DIGITAL_WIDTH x
@@ -96,8 +98,8 @@ Types and templates are numbered from 1 as in their files.
 
 Exit status: 0 all rules pass (check), the file fits its window and the
 photo its type's rules (export), or
-the sheet was saved or printed, the backdrop replaced; 1 a rule fails, the
-backdrop is not plain enough to replace, no quality meets the size
+the sheet was saved or printed, the backdrop replaced; 1 a rule fails or
+cannot be judged (check), the backdrop is not plain enough to replace, no quality meets the size
 window (the nearest is written), or the printer failed (its code and meaning
 go to stderr) or the page could not be written; 2 no face, more than one face,
 or the photo, type, template or configuration cannot be used; 130 the print

@@ -80,7 +80,9 @@ std::optional<Patch> Sample(const QImage& photo, QPointF centre, double half)
 }
 
 // The background beside the head when it is plain and alike on both sides.
-std::optional<Patch> Background(const QImage& photo, const FaceFeatures& face, const Axes& axes)
+// `inward`: samples that would leave the photo move in to its edge, as in a
+// narrow frame whose sides come close to the hair.
+std::optional<Patch> Background(const QImage& photo, const FaceFeatures& face, const Axes& axes, bool inward)
 {
     const double half = std::max(2.0, SampleHalfSide * face.faceWidth);
     std::optional<Patch> sides[2];
@@ -90,12 +92,17 @@ std::optional<Patch> Background(const QImage& photo, const FaceFeatures& face, c
         double above = SampleAbove * face.chinBelowEyes;
         if (axes.up.y() < 0)
             above = std::min(above, (beside.y() - half - 1) / -axes.up.y());
+        QPointF centre = beside + axes.up * above;
+        if (inward)
+            centre.setX(std::clamp(centre.x(), half + 1, photo.width() - half - 2));
         if (above >= SampleLowest * face.chinBelowEyes)
-            sides[side] = Sample(photo, beside + axes.up * above, half);
+            sides[side] = Sample(photo, centre, half);
     }
     for (const auto& side : sides)
         if (side && side->deviation > PlainDeviation)
             return std::nullopt;
+    if (!sides[0] && !sides[1])
+        return inward ? std::nullopt : Background(photo, face, axes, true);
     if (!sides[0] || !sides[1])
         return sides[0] ? sides[0] : sides[1];
     const double apart = Distance(sides[0]->mean, sides[1]->mean);
@@ -117,7 +124,7 @@ std::optional<double> FindCrownAboveEyes(const QImage& photo, const FaceFeatures
     if (face.chinBelowEyes <= 0 || face.faceWidth <= 0 || photo.depth() != 24)
         return std::nullopt;
     const Axes axes = AxesOf(face);
-    const std::optional<Patch> background = Background(photo, face, axes);
+    const std::optional<Patch> background = Background(photo, face, axes, false);
     if (!background)
         return std::nullopt;
     const double tolerance = std::max(24.0, 4 * background->deviation) + background->spread;

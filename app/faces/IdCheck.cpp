@@ -77,15 +77,30 @@ bool IdCheck::pass() const
 {
     if (!face())
         return !hasRules;
-    return std::all_of(rules.begin(), rules.end(), [](const RuleCheck& r) { return r.pass; });
+    return judged() && !fails();
+}
+
+bool IdCheck::fails() const
+{
+    return std::any_of(rules.begin(), rules.end(), [](const RuleCheck& r) { return r.judged && !r.pass; });
+}
+
+bool IdCheck::judged() const
+{
+    return std::all_of(rules.begin(), rules.end(), [](const RuleCheck& r) { return r.judged; });
 }
 
 QString IdCheck::failures() const
 {
-    QStringList lines;
-    for (const RuleCheck& r : rules)
-        if (!r.pass)
+    QStringList lines, unjudged;
+    for (const RuleCheck& r : rules) {
+        if (!r.judged)
+            unjudged << r.label;
+        else if (!r.pass)
             lines << r.readout();
+    }
+    if (!unjudged.isEmpty())
+        lines << QStringLiteral("头顶位置为估计值，未能判定：") + unjudged.join(u'、');
     return lines.join(u'\n');
 }
 
@@ -152,14 +167,16 @@ IdCheck CheckFramedFace(const FaceSearch& search, QSize photo, const FacePlaceme
     const Measured m = Measure(search.face, photo, placement);
     const double frameHeight = framed.height();
     const auto mm = [](double pixels) { return pixels / PixelsPerMm; };
-    const auto add = [&](const char* name, const QString& label, double value, const MmRange& range) {
+    const auto add = [&](const char* name, const QString& label, double value, const MmRange& range,
+                         bool judged = true) {
         if (range.isSet())
             check.rules.append({QString::fromLatin1(name), label, value, range.min, range.max, {}, {},
-                                range.contains(value)});
+                                range.contains(value), judged});
     };
-    add("head_height", QStringLiteral("头部高度"), mm(m.chinY - m.crownY), rules.headHeight);
+    // An estimated crown judges nothing: a wrong mark is worse than none.
+    add("head_height", QStringLiteral("头部高度"), mm(m.chinY - m.crownY), rules.headHeight, check.crownSeen);
     add("eye_line", QStringLiteral("眼线高度"), mm(frameHeight - m.eyeY), rules.eyeLine);
-    add("crown_gap", QStringLiteral("头顶距上边"), mm(m.crownY), rules.crownGap);
+    add("crown_gap", QStringLiteral("头顶距上边"), mm(m.crownY), rules.crownGap, check.crownSeen);
     add("chin_gap", QStringLiteral("下巴距下边"), mm(frameHeight - m.chinY), rules.chinGap);
     add("face_width", QStringLiteral("脸宽"), mm(m.faceWidth), rules.faceWidth);
     if (rules.maxTilt)

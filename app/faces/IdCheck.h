@@ -19,6 +19,7 @@ struct RuleCheck {
     QString backdrop;             // the background rule's measured and wanted colours
     QString wanted;
     bool pass = true;
+    bool judged = true; // false: measured from an estimate (the crown), neither passes nor fails
 
     // "头部高度 31.5 mm（28–33）"
     [[nodiscard]] QString readout() const;
@@ -32,9 +33,13 @@ struct IdCheck {
     QList<RuleCheck> rules;
 
     [[nodiscard]] bool face() const { return faces == FaceCount::One; }
-    // Every rule passes; false without a face where the type has rules.
+    // Every rule is judged and passes; false without a face where the type has rules.
     [[nodiscard]] bool pass() const;
-    // The failing rules' readouts, one per line.
+    // A judged rule fails.
+    [[nodiscard]] bool fails() const;
+    // Every rule could be judged.
+    [[nodiscard]] bool judged() const;
+    // The failing rules' readouts, one per line, then those not judged.
     [[nodiscard]] QString failures() const;
 };
 

@@ -22,7 +22,7 @@ void MarkSlot(SlotState& slot, const IdCheck& check)
         slot.Mark = SlotMark::NoFace;
         slot.MarkFailures = FaceNotice(check.faces);
     } else {
-        slot.Mark = check.pass() ? SlotMark::Passes : SlotMark::Fails;
+        slot.Mark = check.fails() ? SlotMark::Fails : check.judged() ? SlotMark::Passes : SlotMark::Unjudged;
         slot.MarkFailures = check.failures();
     }
 }
@@ -41,7 +41,7 @@ QString FailingSlotsQuestion(const PageSlots& pageSlots, const QString& action)
     QStringList numbers;
     QString first;
     for (const SlotState* slot : pageSlots)
-        if (slot->Filled && (slot->Mark == SlotMark::Fails || slot->Mark == SlotMark::NoFace)) {
+        if (slot->Filled && slot->Mark != SlotMark::None && slot->Mark != SlotMark::Passes) {
             numbers << QString::number(slot->SlotNo);
             if (first.isEmpty())
                 first = slot->MarkFailures;

@@ -8,7 +8,9 @@
 #include <vector>
 
 // How the slot's framed photo stands against its ID type's rules.
-enum class SlotMark { None, Passes, Fails, NoFace }; // None: not checked, or the type has no rules
+// None: not checked, or the type has no rules; Unjudged: no rule fails but some
+// could not be measured (the crown estimated).
+enum class SlotMark { None, Passes, Fails, NoFace, Unjudged };
 
 // One photo position of the page, without its control: where the template
 // puts it, the photo behind it, its fit in the frame and its caption.

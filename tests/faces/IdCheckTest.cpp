@@ -3,6 +3,7 @@
 #include "Bitmap24.h"
 #include "Configuration.h"
 #include "PrintResolution.h"
+#include "SlotCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -184,5 +185,35 @@ TEST(IdCheck, EveryShippedTypesBackdropMeetsItsOwnBackgroundRule)
         if (type.Backdrop && type.Rules.background)
             EXPECT_TRUE(BackdropAccepts(*type.Rules.background,
                                         ColourWord(type.Backdrop->red, type.Backdrop->green, type.Backdrop->blue)));
+    }
+}
+
+TEST(IdCheck, AnEstimatedCrownJudgesNeitherTheHeadNorTheCrownGap)
+{
+    IdRules rules;
+    rules.headHeight = {28, 33};
+    rules.crownGap = {3, 5};
+    rules.maxTilt = 8;
+    const struct {
+        const char* name;
+        double tilt;
+        bool fails;
+    } cases[] = {{"the rest passes", 0, false}, {"the tilt fails", 12, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaceSearch estimated = Face(c.tilt);
+        estimated.face.crownFound = false;
+        const IdCheck check = Check(rules, estimated);
+        QStringList judged;
+        for (const RuleCheck& r : check.rules)
+            judged << (r.judged ? QStringLiteral("judged") : QStringLiteral("not"));
+        EXPECT_EQ(judged, (QStringList{"not", "not", "judged"})); // head_height, crown_gap, tilt
+        EXPECT_FALSE(check.pass());
+        EXPECT_FALSE(check.judged());
+        EXPECT_EQ(check.fails(), c.fails);
+        EXPECT_TRUE(check.failures().endsWith(QStringLiteral("头顶位置为估计值，未能判定：头部高度、头顶距上边")));
+        SlotState slot;
+        MarkSlot(slot, check);
+        EXPECT_EQ(slot.Mark, c.fails ? SlotMark::Fails : SlotMark::Unjudged);
     }
 }

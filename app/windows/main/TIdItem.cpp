@@ -157,6 +157,16 @@ void TIdItem::DrawMark(QImage& canvas) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Mark == SlotMark::Passes ? PassGreen : Mark == SlotMark::Fails ? FailRed : NoFaceGrey);
+    if (Mark == SlotMark::Unjudged) {
+        QFont font = painter.font();
+        font.setPixelSize(int(side * 0.75));
+        font.setBold(true);
+        painter.drawEllipse(badge);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(badge, Qt::AlignCenter, QStringLiteral("?")); // not judged: the crown is estimated
+        return;
+    }
     painter.drawEllipse(badge);
     QPen pen(Qt::white, std::max(1.5, side / 7.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
