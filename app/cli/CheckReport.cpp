@@ -50,10 +50,8 @@ QByteArray CheckJson(const QString& photo, int type, const IdCheck& check)
 QString CheckText(const QString& photo, const QString& typeName, const IdCheck& check)
 {
     QString text = photo + QStringLiteral("：") + typeName + u'\n';
-    for (const RuleCheck& r : check.rules)
-        text += QStringLiteral("  ") + r.readout()
-              + (!r.judged ? QStringLiteral("  未判定") : r.pass ? QStringLiteral("  通过") : QStringLiteral("  不符合"))
-              + u'\n';
+    for (const QString& line : check.report())
+        text += QStringLiteral("  ") + line + u'\n';
     if (check.rules.isEmpty() && check.face())
         text += QStringLiteral("  该证件类型没有可检查的规则\n");
     else if (check.face() && !check.crownSeen)

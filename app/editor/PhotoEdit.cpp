@@ -138,6 +138,13 @@ CropPoints PhotoEdit::cropPoints() const
     return CropPointsFor(frame_, picPos_, displayBmp_.size());
 }
 
+FacePlacement PhotoEdit::placement() const
+{
+    const StateGroup& entry = history_.current();
+    const CropPoints points = cropPoints();
+    return {entry.ZoomFactor, entry.RotationSum, points.BeginWritePoint - points.ReadLUPoint};
+}
+
 QImage PhotoEdit::crop(const QImage& adjusted) const
 {
     return CropToFrame(adjusted, cropPoints(), frame_.printSize);

@@ -75,6 +75,8 @@ public:
     // The full-resolution source with every adjustment of the current entry.
     [[nodiscard]] QImage adjust(const QImage& source) const;
     [[nodiscard]] CropPoints cropPoints() const;
+    // Where the full-resolution source lies in the frame with the current entry.
+    [[nodiscard]] FacePlacement placement() const;
     // The ID-size result cut out of the adjusted source.
     [[nodiscard]] QImage crop(const QImage& adjusted) const;
 

@@ -104,6 +104,15 @@ QString IdCheck::failures() const
     return lines.join(u'\n');
 }
 
+QStringList IdCheck::report() const
+{
+    QStringList lines;
+    for (const RuleCheck& r : rules)
+        lines << r.readout()
+                     + (!r.judged ? QStringLiteral("  未判定") : r.pass ? QStringLiteral("  通过") : QStringLiteral("  不符合"));
+    return lines;
+}
+
 bool HasPhotoRules(const IdRules& rules)
 {
     return rules.headHeight.isSet() || rules.eyeLine.isSet() || rules.crownGap.isSet() || rules.chinGap.isSet()

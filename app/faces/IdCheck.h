@@ -41,6 +41,8 @@ struct IdCheck {
     [[nodiscard]] bool judged() const;
     // The failing rules' readouts, one per line, then those not judged.
     [[nodiscard]] QString failures() const;
+    // Every rule's readout and verdict: "头部高度 31.5 mm（28–33）  通过".
+    [[nodiscard]] QStringList report() const;
 };
 
 // Whether a type has any rule measured on the face or the background.

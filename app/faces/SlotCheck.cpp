@@ -6,31 +6,41 @@
 
 #include <stdexcept>
 
-IdCheck CheckFramed(const QImage& framed, const TIDType& type)
+IdCheck CheckPlacedPhoto(const FaceSearch& search, const QImage& source, const FacePlacement& placement,
+                         const TIDType& type, const QImage& framed)
 {
     if (!HasPhotoRules(type.Rules) || framed.isNull())
         return {};
-    return CheckFramedFace(FindFace(framed), framed.size(), FacePlacement{1.0, 0, {}}, type, framed);
+    return CheckFramedFace(search, source.size(), placement, type, framed);
 }
 
 void MarkSlot(SlotState& slot, const IdCheck& check)
 {
     slot.MarkFailures.clear();
+    slot.MarkReadout.clear();
     if (!check.hasRules) {
         slot.Mark = SlotMark::None;
     } else if (!check.face()) {
         slot.Mark = SlotMark::NoFace;
-        slot.MarkFailures = FaceNotice(check.faces);
+        slot.MarkFailures = slot.MarkReadout = FaceNotice(check.faces);
     } else {
         slot.Mark = check.fails() ? SlotMark::Fails : check.judged() ? SlotMark::Passes : SlotMark::Unjudged;
         slot.MarkFailures = check.failures();
+        QStringList readout = check.report();
+        if (!check.crownSeen)
+            readout << QStringLiteral("头顶位置为估计值");
+        slot.MarkReadout = readout.join(u'\n');
     }
 }
 
 void CheckSlot(SlotState& slot)
 {
     try {
-        MarkSlot(slot, CheckFramed(slot.CroppedBmp, slot.IdType));
+        if (HasPhotoRules(slot.IdType.Rules) && !slot.SourceBmp.isNull())
+            MarkSlot(slot, CheckPlacedPhoto(FindFace(slot.SourceBmp), slot.SourceBmp,
+                                            {slot.PhotoZoom, 0, slot.PhotoOffset}, slot.IdType, slot.CroppedBmp));
+        else
+            MarkSlot(slot, {});
     } catch (const std::runtime_error&) {
         MarkSlot(slot, {}); // the fill has said why the face finder cannot run
     }

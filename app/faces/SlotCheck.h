@@ -1,19 +1,23 @@
 #pragma once
 
+#include "FaceFeatures.h"
+#include "FacePlacement.h"
 #include "IdCheck.h"
 #include "SlotState.h"
 
 #include <QImage>
 
-// Checks a framed photo, as it prints, against its type's rules: finds the
-// face in it and measures it there. Nothing to check where the type has no rules.
-[[nodiscard]] IdCheck CheckFramed(const QImage& framed, const TIDType& type);
+// The one measurement of a slot's photo: the face found on the whole source
+// (where the backdrop beside the head shows, however narrow the frame), carried
+// into `framed` by `placement`. Nothing to check where the type has no rules.
+[[nodiscard]] IdCheck CheckPlacedPhoto(const FaceSearch& search, const QImage& source,
+                                       const FacePlacement& placement, const TIDType& type, const QImage& framed);
 
 // Sets the slot's mark and failing rules from a check.
 void MarkSlot(SlotState& slot, const IdCheck& check);
 
-// Checks the slot's framed photo and marks the slot; without the face
-// finder's model the slot stays unmarked.
+// Checks the slot's photo where its fill placed it and marks the slot; without
+// the face finder's model the slot stays unmarked.
 void CheckSlot(SlotState& slot);
 
 // The question before printing or saving a page with slots that fail their

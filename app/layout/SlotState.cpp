@@ -23,6 +23,7 @@ void SlotState::TakeResultOf(const SlotState& other)
     PhotoOffset = other.PhotoOffset;
     Mark = other.Mark;
     MarkFailures = other.MarkFailures;
+    MarkReadout = other.MarkReadout;
 }
 
 void SlotState::PrepareEditorBmp()

@@ -29,6 +29,7 @@ struct SlotState {
     bool Linked = true;       // takes the results of linked slots of its type and orientation
     SlotMark Mark = SlotMark::None;
     QString MarkFailures;     // the failing rules, one per line
+    QString MarkReadout;      // every rule with its value, range and verdict, one per line
     QImage EditorBmp;         // the source at the editor's scale
     double displayRatioInEditor = 1.0;
 

@@ -337,6 +337,8 @@ TEST_F(PhotoEditorFlow, ReadsOutEachRuleAndExportsTheDigitalPhoto)
     portraitSlot.IdType.Rules.digitalMaxKb = 60;
     state.SelectedBmps[0] = RealPortrait();
     portraitSlot.fillSrcPic(1);
+    const QString badge = portraitSlot.MarkReadout;
+    ASSERT_EQ(portraitSlot.Mark, SlotMark::Fails);
     openEditorOn(1);
     editor->UpdateReadout();
     const QString readout = editor->LabelReadout->text();
@@ -345,6 +347,9 @@ TEST_F(PhotoEditorFlow, ReadsOutEachRuleAndExportsTheDigitalPhoto)
     EXPECT_TRUE(readout.contains(QStringLiteral("（20–25）")));
     EXPECT_TRUE(readout.contains(QStringLiteral("倾斜"))); // passing: in plain black
     EXPECT_FALSE(readout.contains(QStringLiteral("color:#d01010\">倾斜")));
+    // One measurement: the badge's tooltip reads every rule as the editor does.
+    for (const QString& line : badge.split(u'\n'))
+        EXPECT_TRUE(readout.contains(line.section(QStringLiteral("  "), 0, 0))) << line.toStdString();
 
     const QString out = path("digital.jpg");
     editor->DigitalPhotoDialog = [&] { return out; };
@@ -353,4 +358,8 @@ TEST_F(PhotoEditorFlow, ReadsOutEachRuleAndExportsTheDigitalPhoto)
     EXPECT_LE(QFileInfo(out).size(), 60 * 1024);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("已导出电子照：") + out));
+
+    click(editor->ImgBtOk); // confirmed without a change, the verdict stands
+    EXPECT_EQ(portraitSlot.Mark, SlotMark::Fails);
+    EXPECT_EQ(portraitSlot.MarkReadout, badge);
 }

@@ -223,6 +223,7 @@ void TPicEditorForm::ShowFor(TIdItem& slot)
     EditText->setVisible(slot.Pic.HasText);
     LabelIdType->setText(slot.IdType.Desc);
     LabelReadout->hide();
+    sourceFace_.reset();
     edit_.begin(
         {slot.IdType, slot.Pic.PicAlign, slot.PhotoOffset, slot.PhotoZoom, slot.SourceBmp.size()},
         settings_.Config.RuleWidth);
@@ -261,6 +262,15 @@ QImage TPicEditorForm::framedNow() const
     return edit_.crop(edit_.adjust(Bitmap24Copy(slot_->SourceBmp)));
 }
 
+IdCheck TPicEditorForm::checkNow(const QImage& framed)
+{
+    if (!HasPhotoRules(slot_->IdType.Rules))
+        return {};
+    if (!sourceFace_)
+        sourceFace_ = FindFace(slot_->SourceBmp);
+    return CheckPlacedPhoto(*sourceFace_, slot_->SourceBmp, edit_.placement(), slot_->IdType, framed);
+}
+
 void TPicEditorForm::UpdateReadout()
 {
     if (!editing() || !HasPhotoRules(slot_->IdType.Rules)) {
@@ -270,7 +280,7 @@ void TPicEditorForm::UpdateReadout()
     IdCheck check;
     try {
         const WaitCursor wait;
-        check = CheckFramed(framedNow(), slot_->IdType);
+        check = checkNow(framedNow());
     } catch (const std::runtime_error& error) {
         // Without the face finder's model there is nothing to measure; say so once, here.
         LabelReadout->setText(QString::fromUtf8(error.what()).toHtmlEscaped());
@@ -281,9 +291,13 @@ void TPicEditorForm::UpdateReadout()
     QStringList lines;
     if (!check.face())
         lines << QStringLiteral("<span style=\"color:#d01010\">%1</span>").arg(FaceNotice(check.faces));
-    for (const RuleCheck& rule : check.rules)
-        lines << (rule.pass ? rule.readout().toHtmlEscaped()
-                            : QStringLiteral("<span style=\"color:#d01010\">%1</span>").arg(rule.readout().toHtmlEscaped()));
+    for (const RuleCheck& rule : check.rules) {
+        const QString text = rule.readout().toHtmlEscaped();
+        if (!rule.judged)
+            lines << QStringLiteral("<span style=\"color:#808080\">%1（未判定）</span>").arg(text);
+        else
+            lines << (rule.pass ? text : QStringLiteral("<span style=\"color:#d01010\">%1</span>").arg(text));
+    }
     if (check.face() && !check.crownSeen)
         lines << QStringLiteral("<i>头顶位置为估计值</i>");
     LabelReadout->setText(lines.join(QStringLiteral("<br>")));
@@ -505,9 +519,11 @@ void TPicEditorForm::ImgBtOkClick()
             slot->HasTextBmp = true;
         }
     }
-    {
+    try {
         const WaitCursor wait;
-        CheckSlot(*slot);
+        MarkSlot(*slot, checkNow(slot->CroppedBmp));
+    } catch (const std::runtime_error&) {
+        MarkSlot(*slot, {}); // the readout has said why the face finder cannot run
     }
     endEdit();
     slot->ApplyResult(true);

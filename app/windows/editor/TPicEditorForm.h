@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Adjustment.h"
+#include "FaceFeatures.h"
+#include "IdCheck.h"
 #include "PhotoEdit.h"
 
 #include <QFont>
@@ -8,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 struct ProgramSettings;
 class PictureWidget;
@@ -96,6 +99,11 @@ private:
     void createControls();
     // The slot's photo adjusted and cut to the frame as the edit stands.
     [[nodiscard]] QImage framedNow() const;
+    // The slot's ID check of `framed` as the edit stands, measured as the slot's
+    // fill measures; the source's face is found once per edit. Throws
+    // std::runtime_error when the face finder cannot run.
+    [[nodiscard]] IdCheck checkNow(const QImage& framed);
+    std::optional<FaceSearch> sourceFace_;
     QTimer* readoutTimer_ = nullptr;
     void loadPictures();
     void openAdjustDialog(AdjustKind kind);

@@ -143,7 +143,7 @@ void TIdItem::Redraw()
         DrawCaptionOnPreview();
     DrawImageBorder(control, LinkBlue, Linked ? PenStyle::Solid : PenStyle::Clear, 1);
     DrawMark(control.canvas());
-    Image->setToolTip(MarkFailures);
+    Image->setToolTip(MarkReadout);
     Image->refresh();
 }
 
