@@ -2,9 +2,39 @@
 
 #include "FaceFinder.h"
 
+#include <QMutex>
 #include <QStringList>
 
+#include <deque>
 #include <stdexcept>
+#include <utility>
+
+namespace {
+
+constexpr std::size_t RememberedPhotos = 8;
+
+// The slots of a page often share one photo (copies share its cache key): its
+// face is found once.
+FaceSearch SourceFace(const QImage& source)
+{
+    static QMutex mutex;
+    static std::deque<std::pair<qint64, FaceSearch>> recent;
+    const qint64 key = source.cacheKey();
+    {
+        const QMutexLocker lock(&mutex);
+        for (const auto& [photo, search] : recent)
+            if (photo == key)
+                return search;
+    }
+    const FaceSearch search = FindFace(source);
+    const QMutexLocker lock(&mutex);
+    recent.emplace_front(key, search);
+    if (recent.size() > RememberedPhotos)
+        recent.pop_back();
+    return search;
+}
+
+} // namespace
 
 IdCheck CheckPlacedPhoto(const FaceSearch& search, const QImage& source, const FacePlacement& placement,
                          const TIDType& type, const QImage& framed)
@@ -37,7 +67,7 @@ void CheckSlot(SlotState& slot)
 {
     try {
         if (HasPhotoRules(slot.IdType.Rules) && !slot.SourceBmp.isNull())
-            MarkSlot(slot, CheckPlacedPhoto(FindFace(slot.SourceBmp), slot.SourceBmp,
+            MarkSlot(slot, CheckPlacedPhoto(SourceFace(slot.SourceBmp), slot.SourceBmp,
                                             {slot.PhotoZoom, 0, slot.PhotoOffset}, slot.IdType, slot.CroppedBmp));
         else
             MarkSlot(slot, {});

@@ -93,8 +93,9 @@ void LandmarkErrorInMillimetres(benchmark::State& state)
 }
 BENCHMARK(LandmarkErrorInMillimetres)->DenseRange(0, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Eight framed 35 x 45 mm cells from a 20-megapixel portrait, checked against
-// rules as a preview does after each edit.
+// Eight framed 35 x 45 mm cells from one 20-megapixel portrait, checked against
+// rules as a fill without face placement does: the face is found on the photo
+// once (the first iteration), then measured in each frame.
 void CheckOfEightSlots(benchmark::State& state)
 {
     QImage face = RealPortrait();
@@ -106,10 +107,13 @@ void CheckOfEightSlots(benchmark::State& state)
     type.Rules.eyeLine = {20, std::nullopt};
     type.Rules.maxTilt = 8;
     type.Rules.background = Backdrop::Light;
-    const QImage framed = FitFaceIntoFrame(photo, type, QStringLiteral("portrait")).picture.bitmap; // reads the model
+    const FittedPicture fitted = FitFaceIntoFrame(photo, type, QStringLiteral("portrait")).picture; // reads the model
     std::vector<SlotState> cells(8);
     for (SlotState& slot : cells) {
-        slot.CroppedBmp = framed.copy();
+        slot.SourceBmp = photo;
+        slot.PhotoZoom = fitted.scale;
+        slot.PhotoOffset = fitted.offset;
+        slot.CroppedBmp = fitted.bitmap.copy();
         slot.IdType = type;
         slot.Filled = true;
     }
@@ -119,7 +123,7 @@ void CheckOfEightSlots(benchmark::State& state)
     if (cells.front().Mark == SlotMark::None || cells.front().Mark == SlotMark::NoFace)
         state.SkipWithError("the cells were not checked");
 }
-BENCHMARK(CheckOfEightSlots)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(CheckOfEightSlots)->Iterations(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 
