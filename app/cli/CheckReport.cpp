@@ -37,6 +37,9 @@ QByteArray CheckJson(const QString& photo, int type, const IdCheck& check)
             rule.insert("min", QJsonValue::Null);
             rule.insert("max", QJsonValue::Null);
             rule.insert("wanted", r.wanted);
+            rule.insert("colour", QJsonArray{r.colour.red(), r.colour.green(), r.colour.blue()});
+            rule.insert("unevenness", Rounded(r.value));
+            rule.insert("max_unevenness", Limit(r.max));
         }
         rules.append(rule);
     }

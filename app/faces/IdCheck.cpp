@@ -17,6 +17,9 @@ constexpr int LightSpread = 40;
 constexpr int PaleBlueLuma = 170;
 constexpr int ColourLead = 40;   // how far blue or red must lead the other channels
 constexpr double BusyDeviation = 18;
+// How far the top corners may differ: light grey 215 beside 225 is still even,
+// a side light or a shadow falling across the backdrop is not.
+constexpr double MostUnevenness = 20;
 
 QString Number(double value)
 {
@@ -68,7 +71,9 @@ bool BackdropAccepts(Backdrop wanted, const QString& seen)
 QString RuleCheck::readout() const
 {
     if (!wanted.isEmpty())
-        return label + u' ' + WordName(backdrop) + QStringLiteral("（") + WordName(wanted) + QStringLiteral("）");
+        return label + u' ' + WordName(backdrop) + QStringLiteral(" RGB %1,%2,%3").arg(colour.red()).arg(colour.green()).arg(colour.blue())
+             + QStringLiteral("（") + WordName(wanted) + QStringLiteral("），不均 ") + Number(value)
+             + QStringLiteral("（≤") + Limit(max.value_or(0)) + QStringLiteral("）");
     const QString unit = rule == u"tilt" ? QStringLiteral("°") : QStringLiteral(" mm");
     return label + u' ' + Number(value) + unit + QStringLiteral("（") + RangeText(min, max) + QStringLiteral("）");
 }
@@ -119,30 +124,41 @@ bool HasPhotoRules(const IdRules& rules)
         || rules.faceWidth.isSet() || rules.maxTilt || rules.background;
 }
 
-QString BackgroundWord(const QImage& framed, double crownY)
+BackgroundSeen SeeBackground(const QImage& framed, double crownY)
 {
     // Two patches in the top corners, above the crown where it is low enough.
     const int side = std::max(2, framed.width() / 8);
     const int top = std::clamp(int(crownY) - side - 2, 0, std::max(0, framed.height() - side));
     const QImage image = framed.convertToFormat(QImage::Format_RGB888);
-    double sum[3] = {}, squares = 0;
-    int count = 0;
-    for (const int left : {1, framed.width() - side - 1})
+    double sum[2][3] = {}, squares = 0;
+    int count[2] = {};
+    for (int corner = 0; corner < 2; ++corner) {
+        const int left = corner == 0 ? 1 : framed.width() - side - 1;
         for (int y = top; y < std::min(framed.height(), top + side); ++y)
             for (int x = std::max(0, left); x < std::min(framed.width(), left + side); ++x) {
                 const uchar* p = image.constScanLine(y) + 3 * x;
                 for (int k = 0; k < 3; ++k)
-                    sum[k] += p[k];
+                    sum[corner][k] += p[k];
                 squares += double(p[0]) * p[0] + double(p[1]) * p[1] + double(p[2]) * p[2];
-                ++count;
+                ++count[corner];
             }
-    if (count == 0)
-        return QStringLiteral("other");
-    const double r = sum[0] / count, g = sum[1] / count, b = sum[2] / count;
-    const double variance = squares / count / 3 - (r * r + g * g + b * b) / 3;
-    if (std::sqrt(std::max(0.0, variance)) > BusyDeviation)
-        return QStringLiteral("busy");
-    return ColourWord(r, g, b);
+    }
+    const int total = count[0] + count[1];
+    if (count[0] == 0 || count[1] == 0)
+        return {QStringLiteral("other"), {}, 0};
+    double mean[3], apart = 0;
+    for (int k = 0; k < 3; ++k) {
+        mean[k] = (sum[0][k] + sum[1][k]) / total;
+        const double d = sum[0][k] / count[0] - sum[1][k] / count[1];
+        apart += d * d;
+    }
+    const QColor colour(int(std::lround(mean[0])), int(std::lround(mean[1])), int(std::lround(mean[2])));
+    const double variance = squares / total / 3 - (mean[0] * mean[0] + mean[1] * mean[1] + mean[2] * mean[2]) / 3;
+    // The corners' own difference is unevenness, not busyness.
+    const double within = std::max(0.0, variance - apart / 4 / 3);
+    if (std::sqrt(within) > BusyDeviation)
+        return {QStringLiteral("busy"), colour, std::sqrt(apart)};
+    return {ColourWord(mean[0], mean[1], mean[2]), colour, std::sqrt(apart)};
 }
 
 QString ColourWord(double r, double g, double b)
@@ -191,10 +207,11 @@ IdCheck CheckFramedFace(const FaceSearch& search, QSize photo, const FacePlaceme
     if (rules.maxTilt)
         add("tilt", QStringLiteral("倾斜"), m.tilt, MmRange{std::nullopt, rules.maxTilt});
     if (rules.background) {
-        const QString seen = BackgroundWord(framed, m.crownY);
-        const QString wanted = BackdropWord(*rules.background);
-        check.rules.append({QStringLiteral("background"), QStringLiteral("背景"), 0, std::nullopt, std::nullopt,
-                            seen, wanted, BackdropAccepts(*rules.background, seen)});
+        const BackgroundSeen seen = SeeBackground(framed, m.crownY);
+        const bool even = seen.unevenness <= MostUnevenness;
+        check.rules.append({QStringLiteral("background"), QStringLiteral("背景"), seen.unevenness, std::nullopt,
+                            MostUnevenness, seen.word, BackdropWord(*rules.background),
+                            BackdropAccepts(*rules.background, seen.word) && even, true, seen.colour});
     }
     return check;
 }

@@ -4,6 +4,7 @@
 #include "FaceFeatures.h"
 #include "FacePlacement.h"
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -20,6 +21,7 @@ struct RuleCheck {
     QString wanted;
     bool pass = true;
     bool judged = true; // false: measured from an estimate (the crown), neither passes nor fails
+    QColor colour;      // the background's mean colour; `value` is then its unevenness
 
     // "头部高度 31.5 mm（28–33）"
     [[nodiscard]] QString readout() const;
@@ -55,9 +57,15 @@ struct IdCheck {
 [[nodiscard]] IdCheck CheckFramedFace(const FaceSearch& search, QSize photo, const FacePlacement& placement,
                                       const TIDType& type, const QImage& framed);
 
-// The colour word of a frame's background above the head: white, light, blue,
-// red, other (a colour none of these) or busy (not plain).
-[[nodiscard]] QString BackgroundWord(const QImage& framed, double crownY);
+// A frame's background above the head: its colour word (white, light, blue,
+// red, other, or busy where it is not plain), its mean colour, and how far the
+// two top corners differ (a side light, a shadow), as a colour distance.
+struct BackgroundSeen {
+    QString word;
+    QColor colour;
+    double unevenness = 0;
+};
+[[nodiscard]] BackgroundSeen SeeBackground(const QImage& framed, double crownY);
 // The colour word of a plain backdrop's mean colour (8-bit channels).
 [[nodiscard]] QString ColourWord(double r, double g, double b);
 // Whether a backdrop seen as `seen` (a colour word) meets the wanted one.

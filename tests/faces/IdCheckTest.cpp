@@ -116,6 +116,12 @@ TEST(IdCheck, TellsTheBackgroundColour)
     for (int x = 0; x < stripes.width(); x += 6)
         painter.fillRect(x, 0, 3, stripes.height(), QColor(40, 40, 40));
     painter.end();
+    // A light from the left: light grey throughout, but 35 brighter on one side.
+    QImage sideLit = Plain(QColor(200, 200, 200));
+    QLinearGradient light(0, 0, sideLit.width(), 0);
+    light.setColorAt(0, QColor(235, 235, 235));
+    light.setColorAt(1, QColor(200, 200, 200));
+    QPainter(&sideLit).fillRect(sideLit.rect(), light);
     const struct {
         const char* name;
         QImage framed;
@@ -135,6 +141,7 @@ TEST(IdCheck, TellsTheBackgroundColour)
         {"red", Plain(QColor(200, 30, 40)), Backdrop::Red, "red", true},
         {"red for white", Plain(QColor(200, 30, 40)), Backdrop::White, "red", false},
         {"busy", stripes, Backdrop::White, "busy", false},
+        {"lit from one side", sideLit, Backdrop::Light, "light", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,8 +178,10 @@ TEST(IdCheck, ReadsOutValueAndRange)
     for (const RuleCheck& r : check.rules)
         readouts << r.readout();
     EXPECT_EQ(readouts, (QStringList{QStringLiteral("头部高度 30.0 mm（28–29）"), QStringLiteral("下巴距下边 11.0 mm（≥7）"),
-                                     QStringLiteral("倾斜 0.0°（≤8）"), QStringLiteral("背景 白色（蓝色）")}));
-    EXPECT_EQ(check.failures(), QStringLiteral("头部高度 30.0 mm（28–29）\n背景 白色（蓝色）"));
+                                     QStringLiteral("倾斜 0.0°（≤8）"),
+                                     QStringLiteral("背景 白色 RGB 255,255,255（蓝色），不均 0.0（≤20）")}));
+    EXPECT_EQ(check.failures(),
+              QStringLiteral("头部高度 30.0 mm（28–29）\n背景 白色 RGB 255,255,255（蓝色），不均 0.0（≤20）"));
 }
 
 TEST(IdCheck, EveryShippedTypesBackdropMeetsItsOwnBackgroundRule)
