@@ -88,6 +88,8 @@ pappl_system_t* CreatePrinterSystem()
                                                spool.c_str(), "-", PAPPL_LOGLEVEL_INFO, nullptr, false);
     if (!system)
         return nullptr;
+    // PAPPL 1.3 reads the footer unchecked on every page not shown in Chinese.
+    papplSystemSetFooterHTML(system, "Framewise Printer");
     papplSystemAddListeners(system, nullptr);
     // A second instance (its own state folder) leaves the sub-commands' socket alone.
     if (Environment("FRAMEWISE_PRINTER_STATE").empty())
@@ -98,6 +100,7 @@ pappl_system_t* CreatePrinterSystem()
     version.version[1] = 1;
     papplSystemSetVersions(system, 1, &version);
     papplSystemSetPrinterDrivers(system, DriverCount(), Drivers(), AutoAddDriver, nullptr, FillDriver, nullptr);
+    AddPictureFilters(system);
     AddDeviceScheme();
 
     const uint32_t started = PrinterLibrary::instance().start();

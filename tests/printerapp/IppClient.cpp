@@ -74,9 +74,18 @@ int IppClient::print(const std::string& file, const char* format,
     cupsEncodeOptions2(ask, count, parsed, IPP_TAG_JOB);
     cupsFreeOptions(count, parsed);
     ipp_t* answer = cupsDoFileRequest(http_, ask, "/ipp/print", file.c_str());
+    last_ = cupsLastError();
     const int id = ippGetInteger(ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER), 0);
     ippDelete(answer);
     return id;
+}
+
+ipp_status_t IppClient::validate(const char* format)
+{
+    ipp_t* ask = request(IPP_OP_VALIDATE_JOB);
+    ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, format);
+    ippDelete(cupsDoRequest(http_, ask, "/ipp/print"));
+    return last_ = cupsLastError();
 }
 
 JobStatus IppClient::job(int id)

@@ -27,6 +27,10 @@ public:
     // Print-Job with a file; the job id, 0 when refused.
     [[nodiscard]] int print(const std::string& file, const char* format,
                             const std::vector<std::pair<std::string, std::string>>& options = {});
+    // Validate-Job for a document of `format`; the answer's status.
+    [[nodiscard]] ipp_status_t validate(const char* format);
+    // The status of the last request.
+    [[nodiscard]] ipp_status_t lastStatus() const { return last_; }
     [[nodiscard]] JobStatus job(int id);
     [[nodiscard]] bool cancel(int id);
     // Polls until the job ends (canceled, aborted or completed) or `limit` passes.
@@ -42,6 +46,7 @@ private:
 
     http_t* http_ = nullptr;
     std::string uri_;
+    ipp_status_t last_ = IPP_STATUS_OK;
 };
 
 }  // namespace framewise::test

@@ -7,12 +7,16 @@
 #include "TestPhoto.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -334,6 +338,199 @@ TEST_F(PrinterApp, PassesTheIppEverywhereSelfTestAsAPhotoPrinterCan)
     };
     EXPECT_EQ(failed, expected) << output;
     EXPECT_TRUE(Contains(output, "[PASS]")) << output;
+}
+
+} // namespace
+
+namespace {
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+std::vector<uint8_t> Png(const cv::Mat& image, std::vector<int> parameters = {})
+{
+    std::vector<uint8_t> bytes;
+    cv::imencode(".png", image, bytes, parameters);
+    return bytes;
+}
+
+// A small PNG whose header claims `width` x `height` pixels.
+std::vector<uint8_t> PngClaiming(uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> png = Png(cv::Mat(1, 1, CV_8UC3, cv::Scalar::all(128)));
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = uint8_t(width >> (24 - 8 * i));
+        png[20 + i] = uint8_t(height >> (24 - 8 * i));
+    }
+    const uint32_t crc = uint32_t(crc32(0, &png[12], 17));
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    return png;
+}
+
+// A JPEG of `stored` with an Exif orientation tag.
+std::vector<uint8_t> JpegWithOrientation(const cv::Mat& stored, uint8_t orientation)
+{
+    std::vector<uint8_t> jpeg;
+    cv::imencode(".jpg", stored, jpeg, {cv::IMWRITE_JPEG_QUALITY, 95});
+    const std::vector<uint8_t> exif = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,
+                                       'M', 'M', 0x00, 0x2A, 0, 0, 0, 8, // big-endian TIFF, IFD at 8
+                                       0x00, 0x01, 0x01, 0x12, 0x00, 0x03, 0, 0, 0, 1, 0, orientation, 0, 0,
+                                       0, 0, 0, 0};
+    jpeg.insert(jpeg.begin() + 2, exif.begin(), exif.end());
+    return jpeg;
+}
+
+// The test photo as OpenCV's BGR.
+cv::Mat PhotoBgr(int width = 600, int height = 400)
+{
+    cv::Mat bgr(height, width, CV_8UC3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Rgb c = PhotoColour(x, y, width, height);
+            bgr.at<cv::Vec3b>(y, x) = cv::Vec3b(c[2], c[1], c[0]);
+        }
+    return bgr;
+}
+
+bool ShowsItsWebPage(int port, const char* languages)
+{
+    http_t* http = httpConnect2("localhost", port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+    if (!http)
+        return false;
+    httpClearFields(http);
+    httpSetField(http, HTTP_FIELD_ACCEPT_LANGUAGE, languages);
+    http_status_t status = HTTP_STATUS_ERROR;
+    if (httpGet(http, "/") == 0)
+        while ((status = httpUpdate(http)) == HTTP_STATUS_CONTINUE) {
+        }
+    httpFlush(http);
+    httpClose(http);
+    return status == HTTP_STATUS_OK;
+}
+
+TEST_F(PrinterApp, ShowsItsWebPageInAnyLanguage)
+{
+    start();
+    for (const char* languages : {"en-GB,en;q=0.9", "de", "zh-CN", ""})
+        EXPECT_TRUE(ShowsItsWebPage(server->port(), languages)) << languages;
+    EXPECT_TRUE(server->running());
+}
+
+// A document that cannot be printed whole ends its job with the reason and
+// nothing printed; the printer stays ready for the next.
+TEST_F(PrinterApp, AbortsDocumentsItCannotPrintWhole)
+{
+    start();
+    const auto folder = server->stateFolder();
+    std::vector<uint8_t> jpeg = ReadBytes(photo);
+    jpeg.resize(jpeg.size() / 2);
+    WriteBytes(folder / "cut.jpg", jpeg);
+    WriteBytes(folder / "huge.png", PngClaiming(20000, 20000));
+    std::vector<uint8_t> png = Png(PhotoBgr());
+    png.resize(png.size() - 40);
+    WriteBytes(folder / "cut.png", png);
+    WritePwgRasterHeader(folder / "tall.pwg", 1, 1u << 31, 0);
+    WritePwgRasterHeader(folder / "huge.pwg", 20000, 20000, 0);
+    WritePwgRasterHeader(folder / "empty.pwg", 1200, 1800, 0);
+    WritePwgRasterHeader(folder / "short.pwg", 1200, 1800, 100);
+    const struct {
+        const char* file;
+        const char* format;
+        const char* message;
+    } cases[] = {
+        {"cut.jpg", "image/jpeg", "cut short"},
+        {"huge.png", "image/png", "too large"},
+        {"cut.png", "image/png", "damaged"},
+        {"tall.pwg", "image/pwg-raster", ""},
+        {"huge.pwg", "image/pwg-raster", "at most"},
+        {"empty.pwg", "image/pwg-raster", "0 of its 1800 lines"},
+        {"short.pwg", "image/pwg-raster", "of its 1800 lines"},
+    };
+    for (const auto& c : cases) {
+        const int job = client->print(folder / c.file, c.format);
+        ASSERT_TRUE(server->running()) << c.file;
+        if (job == 0)
+            continue; // refused outright is as good
+        const JobStatus status = client->waitForEnd(job, 5s);
+        EXPECT_EQ(status.state, IPP_JSTATE_ABORTED) << c.file;
+        EXPECT_TRUE(Contains(status.message, c.message)) << c.file << ": " << status.message;
+        EXPECT_EQ(client->printerValues("printer-state"), std::vector<std::string>{"3"}) << c.file;
+    }
+    EXPECT_EQ(pagesPrinted(), 0u);
+}
+
+// Photos PAPPL's own decoders printed wrong or never.
+TEST_F(PrinterApp, PrintsPhotosTheWayTheyLook)
+{
+    start();
+    const auto folder = server->stateFolder();
+    cv::Mat halves(400, 600, CV_8UC1, cv::Scalar(0));
+    halves.colRange(300, 600).setTo(255);
+    WriteBytes(folder / "bilevel.png", Png(halves, {cv::IMWRITE_PNG_BILEVEL, 1}));
+    cv::Mat stored;
+    cv::rotate(PhotoBgr(), stored, cv::ROTATE_90_COUNTERCLOCKWISE);
+    WriteBytes(folder / "turned.jpg", JpegWithOrientation(stored, 6));
+    WriteBytes(folder / "wide.png", Png(cv::Mat(8, 17000, CV_8UC3, cv::Scalar(0, 0, 220))));
+    const Rgb black{0, 0, 0}, white{255, 255, 255};
+    const struct {
+        const char* file;
+        const char* format;
+        std::vector<std::pair<std::string, std::string>> options;
+        std::vector<std::tuple<double, double, Rgb>> colours;
+    } cases[] = {
+        {"bilevel.png", "image/png", {}, {{0.2, 0.5, black}, {0.8, 0.5, white}}},
+        {"turned.jpg", "image/jpeg", {}, {{0.5, 0.1, Green}, {0.2, 0.7, Red}, {0.8, 0.7, Blue}}},
+        {"wide.png", "image/png", {}, {{0.5, 0.5, Red}}},
+        {"photo.jpg", "image/jpeg", {{"print-color-mode", "monochrome"}}, {{0.2, 0.7, Rgb{66, 66, 66}}}},
+    };
+    int printed = 0;
+    for (const auto& c : cases) {
+        const int job = client->print(folder / c.file, c.format, c.options);
+        ASSERT_GT(job, 0) << c.file;
+        const JobStatus status = client->waitForEnd(job);
+        ASSERT_EQ(status.state, IPP_JSTATE_COMPLETED) << c.file << ": " << status.message;
+        const Bitmap page = ReadBitmap(this->page(++printed));
+        for (const auto& [fx, fy, want] : c.colours)
+            EXPECT_TRUE(Near(ColourAt(page, fx, fy), want))
+                << c.file << " at " << fx << "," << fy << ": " << Text(ColourAt(page, fx, fy));
+    }
+}
+
+TEST_F(PrinterApp, CopiesAreMadeForEveryFormat)
+{
+    start();
+    const auto raster = server->stateFolder() / "page.pwg";
+    WritePhotoPwgRaster(raster);
+    const struct {
+        std::filesystem::path file;
+        const char* format;
+        const char* copies;
+        std::vector<int> sent; // copies of each page the printer is given
+    } cases[] = {
+        {raster, "image/pwg-raster", "2", {2}},
+        {photo, "image/jpeg", "150", {99, 51}},
+    };
+    int page = 0;
+    for (const auto& c : cases) {
+        const int job = client->print(c.file, c.format, {{"copies", c.copies}});
+        ASSERT_GT(job, 0) << c.format;
+        ASSERT_EQ(client->waitForEnd(job).state, IPP_JSTATE_COMPLETED) << c.format;
+        for (const int copies : c.sent) {
+            std::ifstream sidecar(this->page(++page).replace_extension(".json"));
+            const std::string json((std::istreambuf_iterator<char>(sidecar)), {});
+            EXPECT_TRUE(Contains(json, "\"copies\": " + std::to_string(copies))) << c.format << ": " << json;
+        }
+    }
+    EXPECT_EQ(pagesPrinted(), size_t(page));
 }
 
 } // namespace
