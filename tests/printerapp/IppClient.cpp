@@ -80,14 +80,6 @@ int IppClient::print(const std::string& file, const char* format,
     return id;
 }
 
-ipp_status_t IppClient::validate(const char* format)
-{
-    ipp_t* ask = request(IPP_OP_VALIDATE_JOB);
-    ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, format);
-    ippDelete(cupsDoRequest(http_, ask, "/ipp/print"));
-    return last_ = cupsLastError();
-}
-
 JobStatus IppClient::job(int id)
 {
     ipp_t* ask = request(IPP_OP_GET_JOB_ATTRIBUTES);

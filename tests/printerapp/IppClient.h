@@ -27,8 +27,6 @@ public:
     // Print-Job with a file; the job id, 0 when refused.
     [[nodiscard]] int print(const std::string& file, const char* format,
                             const std::vector<std::pair<std::string, std::string>>& options = {});
-    // Validate-Job for a document of `format`; the answer's status.
-    [[nodiscard]] ipp_status_t validate(const char* format);
     // The status of the last request.
     [[nodiscard]] ipp_status_t lastStatus() const { return last_; }
     [[nodiscard]] JobStatus job(int id);

@@ -425,6 +425,40 @@ TEST_F(PrinterApp, ShowsItsWebPageInAnyLanguage)
     EXPECT_TRUE(server->running());
 }
 
+TEST_F(PrinterApp, DocumentsOfOtherFormatsEndUnprinted)
+{
+    start();
+    const auto pdf = server->stateFolder() / "doc.pdf";
+    WriteBytes(pdf, {'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n'});
+    const auto text = server->stateFolder() / "doc.txt";
+    WriteBytes(text, {'h', 'e', 'l', 'l', 'o', '\n'});
+    const auto postscript = server->stateFolder() / "doc.ps";
+    WriteBytes(postscript, {'%', '!', 'P', 'S', '\n'});
+    const struct {
+        std::filesystem::path file;
+        const char* format;
+    } cases[] = {{pdf, "application/pdf"},
+                 {text, "text/plain"},
+                 {postscript, "application/postscript"},
+                 {photo, "image/jJeg"},
+                 {pdf, "application/octet-stream"},
+                 {postscript, "application/octet-stream"}};
+    // PAPPL 1.3.1 takes any format at Validate-Job and Print-Job; the job
+    // then ends unprinted, and nothing else.
+    for (const auto& c : cases) {
+        const int job = client->print(c.file, c.format);
+        ASSERT_TRUE(server->running()) << c.format;
+        if (job == 0) {
+            EXPECT_EQ(client->lastStatus(), IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED) << c.format;
+            continue;
+        }
+        EXPECT_EQ(client->waitForEnd(job, 5s).state, IPP_JSTATE_ABORTED) << c.format;
+    }
+    EXPECT_EQ(pagesPrinted(), 0u);
+    const int job = client->print(photo, "image/jpeg");
+    EXPECT_EQ(client->waitForEnd(job).state, IPP_JSTATE_COMPLETED);
+}
+
 // A document that cannot be printed whole ends its job with the reason and
 // nothing printed; the printer stays ready for the next.
 TEST_F(PrinterApp, AbortsDocumentsItCannotPrintWhole)
