@@ -13,6 +13,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <malloc.h>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -201,6 +202,9 @@ bool PrintPage(pappl_job_t* job, const pappl_pr_options_t& options, const cv::Ma
         }
     }
     ShowTrouble(printer, {});
+    // The library's and OpenCV's page-sized blocks go back to the system
+    // instead of staying in the heap between jobs.
+    malloc_trim(0);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -88,6 +89,9 @@ pappl_system_t* CreatePrinterSystem()
                                                spool.c_str(), "-", PAPPL_LOGLEVEL_INFO, nullptr, false);
     if (!system)
         return nullptr;
+    // The log goes to standard error, the journal's under systemd; PAPPL's
+    // own rotation of a log file can deadlock, so it is never asked for.
+    papplSystemSetMaxLogSize(system, 0);
     // PAPPL 1.3 reads the footer unchecked on every page not shown in Chinese.
     papplSystemSetFooterHTML(system, "Framewise Printer");
     papplSystemAddListeners(system, nullptr);
@@ -122,6 +126,8 @@ pappl_system_t* CreatePrinterSystem()
 
 int RunPrinterServer()
 {
+    // Spool files, the state and the TLS key PAPPL makes are the server's alone.
+    umask(077);
     pappl_system_t* system = CreatePrinterSystem();
     if (!system)
         return 1;
