@@ -1,5 +1,6 @@
 #include "PrinterSystem.h"
 
+#include "AccessControl.h"
 #include "DeviceScheme.h"
 #include "Mv820Driver.h"
 #include "PrinterLibrary.h"
@@ -118,6 +119,14 @@ pappl_system_t* CreatePrinterSystem()
     papplSystemSetSaveCallback(system, reinterpret_cast<pappl_save_cb_t>(papplSystemSaveState),
                                StateFile().data());
     papplSystemLoadState(system, StateFile().c_str());
+    ControlAccess(system);
+    const std::string password = EnsureAdminPassword(system);
+    if (!password.empty()) {
+        std::fprintf(stderr, "framewise-printer: the administrator's password is %s\n"
+                             "  It is shown only this once; the web page's Security page changes it.\n",
+                     password.c_str());
+        papplSystemSaveState(system, StateFile().c_str());
+    }
     PrinterWatch::Look(system, false);
     return system;
 }

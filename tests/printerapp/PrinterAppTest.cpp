@@ -567,4 +567,41 @@ TEST_F(PrinterApp, CopiesAreMadeForEveryFormat)
     EXPECT_EQ(pagesPrinted(), size_t(page));
 }
 
+std::string AdministratorPassword(const std::string& log)
+{
+    const std::string mark = "administrator's password is ";
+    const size_t at = log.find(mark);
+    if (at == std::string::npos)
+        return {};
+    const size_t start = at + mark.size();
+    return log.substr(start, log.find('\n', start) - start);
+}
+
+TEST_F(PrinterApp, OnlyTheAdministratorRunsThePrinterAndOnlyTheOwnerHerJob)
+{
+    start({"--print-time", "3000"});
+    const std::string password = AdministratorPassword(server->log());
+    ASSERT_GE(password.size(), 12u) << server->log();
+
+    client->actAs("alice");
+    const int job = client->print(photo, "image/jpeg");
+    ASSERT_GT(job, 0);
+    client->actAs("mallory");
+    EXPECT_FALSE(client->cancel(job));
+    client->actAs("mallory", "guessed-wrong");
+    EXPECT_FALSE(client->cancel(job));
+    for (const ipp_op_t operation : {IPP_OP_PAUSE_PRINTER, IPP_OP_DISABLE_PRINTER, IPP_OP_SHUTDOWN_ALL_PRINTERS})
+        EXPECT_GE(client->printerOperation(operation), IPP_STATUS_ERROR_BAD_REQUEST) << ippOpString(operation);
+    EXPECT_EQ(client->printerValues("printer-state-reasons"), std::vector<std::string>{"none"});
+    EXPECT_NE(client->job(job).state, IPP_JSTATE_CANCELED);
+
+    client->actAs("alice");
+    EXPECT_TRUE(client->cancel(job));
+    client->actAs("admin", password);
+    EXPECT_EQ(client->printerOperation(IPP_OP_PAUSE_PRINTER), IPP_STATUS_OK);
+    EXPECT_EQ(client->printerOperation(IPP_OP_RESUME_PRINTER), IPP_STATUS_OK);
+    EXPECT_TRUE(Contains(server->log(), "Refused Cancel-Job from localhost (user \"mallory\")")) << server->log();
+    EXPECT_FALSE(Contains(server->log().substr(server->log().find(password) + password.size()), password));
+}
+
 } // namespace
