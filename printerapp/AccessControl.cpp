@@ -138,11 +138,11 @@ void ControlAccess(pappl_system_t* system)
     papplSystemSetAuthCallback(system, "Basic", Authorize, nullptr);
 }
 
-std::string EnsureAdminPassword(pappl_system_t* system)
+std::string EnsureAdminPassword(pappl_system_t* system, bool renew)
 {
     std::array<char, 256> stored{};
     papplSystemGetPassword(system, stored.data(), stored.size());
-    if (stored[0])
+    if (stored[0] && !renew)
         return {};
     const std::string password = RandomPassword();
     if (password.empty())

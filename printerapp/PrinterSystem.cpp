@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -67,6 +68,27 @@ std::string CommandSocket()
     return folder + "/framewise-printer" + std::to_string(getuid()) + ".sock";
 }
 
+// A new administrator's password goes to the terminal when there is one;
+// a service's goes to a file only its user and root read, never the journal.
+void HandOver(const std::string& password, const std::filesystem::path& file)
+{
+    if (isatty(STDERR_FILENO)) {
+        std::fprintf(stderr, "framewise-printer: the administrator's password is %s (shown only this once)\n",
+                     password.c_str());
+        return;
+    }
+    unlink(file.c_str());
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const std::string line = password + "\n";
+    if (fd < 0 || write(fd, line.data(), line.size()) != ssize_t(line.size())) {
+        std::fprintf(stderr, "framewise-printer: cannot write the administrator's password to %s.\n", file.c_str());
+    } else {
+        std::fprintf(stderr, "framewise-printer: the administrator's password is in %s.\n", file.c_str());
+    }
+    if (fd >= 0)
+        close(fd);
+}
+
 pappl_system_t* CreatePrinterSystem()
 {
     const int port = Port();
@@ -84,8 +106,9 @@ pappl_system_t* CreatePrinterSystem()
     }
     StateFile() = (state / "framewise-printer.state").string();
 
+    // No web password page: PAPPL 1.3 never accepts the old password there.
     const pappl_soptions_t options = PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE |
-                                     PAPPL_SOPTIONS_WEB_LOG | PAPPL_SOPTIONS_WEB_SECURITY;
+                                     PAPPL_SOPTIONS_WEB_LOG;
     pappl_system_t* system = papplSystemCreate(options, "Framewise Printer", port, "_print,_universal",
                                                spool.c_str(), "-", PAPPL_LOGLEVEL_INFO, nullptr, false);
     if (!system)
@@ -120,12 +143,12 @@ pappl_system_t* CreatePrinterSystem()
                                StateFile().data());
     papplSystemLoadState(system, StateFile().c_str());
     ControlAccess(system);
-    const std::string password = EnsureAdminPassword(system);
+    const std::filesystem::path renewal = state / "new-password";
+    const std::string password = EnsureAdminPassword(system, std::filesystem::exists(renewal, error));
     if (!password.empty()) {
-        std::fprintf(stderr, "framewise-printer: the administrator's password is %s\n"
-                             "  It is shown only this once; the web page's Security page changes it.\n",
-                     password.c_str());
         papplSystemSaveState(system, StateFile().c_str());
+        std::filesystem::remove(renewal, error);
+        HandOver(password, state / "admin-password");
     }
     PrinterWatch::Look(system, false);
     return system;

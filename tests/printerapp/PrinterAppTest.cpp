@@ -567,21 +567,22 @@ TEST_F(PrinterApp, CopiesAreMadeForEveryFormat)
     EXPECT_EQ(pagesPrinted(), size_t(page));
 }
 
-std::string AdministratorPassword(const std::string& log)
+// The password a server without a terminal leaves for its administrator.
+std::string AdministratorPassword(const std::filesystem::path& state)
 {
-    const std::string mark = "administrator's password is ";
-    const size_t at = log.find(mark);
-    if (at == std::string::npos)
-        return {};
-    const size_t start = at + mark.size();
-    return log.substr(start, log.find('\n', start) - start);
+    std::ifstream file(state / "admin-password");
+    std::string password;
+    std::getline(file, password);
+    return password;
 }
 
 TEST_F(PrinterApp, OnlyTheAdministratorRunsThePrinterAndOnlyTheOwnerHerJob)
 {
     start({"--print-time", "3000"});
-    const std::string password = AdministratorPassword(server->log());
+    const std::string password = AdministratorPassword(server->stateFolder());
     ASSERT_GE(password.size(), 12u) << server->log();
+    EXPECT_EQ(std::filesystem::status(server->stateFolder() / "admin-password").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     client->actAs("alice");
     const int job = client->print(photo, "image/jpeg");
@@ -601,7 +602,7 @@ TEST_F(PrinterApp, OnlyTheAdministratorRunsThePrinterAndOnlyTheOwnerHerJob)
     EXPECT_EQ(client->printerOperation(IPP_OP_PAUSE_PRINTER), IPP_STATUS_OK);
     EXPECT_EQ(client->printerOperation(IPP_OP_RESUME_PRINTER), IPP_STATUS_OK);
     EXPECT_TRUE(Contains(server->log(), "Refused Cancel-Job from localhost (user \"mallory\")")) << server->log();
-    EXPECT_FALSE(Contains(server->log().substr(server->log().find(password) + password.size()), password));
+    EXPECT_FALSE(Contains(server->log(), password));
 }
 
 } // namespace
