@@ -119,6 +119,8 @@ pappl_system_t* CreatePrinterSystem()
     // PAPPL 1.3 reads the footer unchecked on every page not shown in Chinese.
     papplSystemSetFooterHTML(system, "Framewise Printer");
     papplSystemAddListeners(system, nullptr);
+    // PAPPL 1.3 listens on IPv4 alone for "all"; IPv6 is asked for by name.
+    papplSystemAddListeners(system, "::");
     // A second instance (its own state folder) leaves the sub-commands' socket alone.
     if (Environment("FRAMEWISE_PRINTER_STATE").empty())
         papplSystemAddListeners(system, CommandSocket().c_str());

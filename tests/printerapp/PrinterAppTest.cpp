@@ -86,8 +86,9 @@ TEST_F(PrinterApp, OffersThePhotoPrinterOverIpp)
 {
     start();
     std::string output;
-    EXPECT_EQ(RunIpptool("-t " + server->printerUri() + " " + Shipped + "get-printer-attributes.test", output), 0)
-        << output;
+    const std::string overIpv6 = "ipp://[::1]:" + std::to_string(server->port()) + "/ipp/print";
+    for (const std::string& uri : {server->printerUri(), overIpv6})
+        EXPECT_EQ(RunIpptool("-t " + uri + " " + Shipped + "get-printer-attributes.test", output), 0) << output;
 
     const auto formats = client->printerValues("document-format-supported");
     for (const char* format : {"image/jpeg", "image/png", "image/pwg-raster", "image/urf"})
