@@ -176,7 +176,7 @@ bool PrintPage(pappl_job_t* job, const pappl_pr_options_t& options, const cv::Ma
     const auto serial = SerialOf(papplPrinterGetDeviceURI(printer));
     if (!serial)
         return false;
-    const Paper& paper = PaperNamed(options.media.size_name);
+    const Paper& paper = PaperFor(options.media.size_name, options.media.size_width, options.media.size_length);
     const Resampling resampling =
         options.print_quality == IPP_QUALITY_DRAFT ? Resampling::Nearest : Resampling::Filtered;
     cv::Mat page = PrinterPage(rgb, paper.pixelWidth, paper.pixelHeight, resampling, Profile(), fitting);
@@ -285,9 +285,13 @@ void FillMedia(pappl_pr_driver_data_t* data)
     data->type[0] = "photographic-glossy";
     data->media_default = MediaFor(Papers().front());
     data->media_ready[0] = data->media_default;
+    // The printer prints every page borderless. Each paper is offered with a
+    // nominal margin too (a hundredth of a millimetre): CUPS then has a size of
+    // the default's name (4x6, not only 4x6.Borderless), so its default is one
+    // of ours and not Letter, and it renders to the whole sheet.
     data->borderless = true;
-    data->left_right = 0;
-    data->bottom_top = 0;
+    data->left_right = 1;
+    data->bottom_top = 1;
 }
 
 } // namespace
