@@ -3,6 +3,7 @@
 #include "DeviceScheme.h"
 #include "PageSender.h"
 #include "PaperSizes.h"
+#include "PdfDocument.h"
 #include "PictureDecoding.h"
 #include "PrinterLibrary.h"
 #include "PrinterPage.h"
@@ -217,8 +218,8 @@ bool EndPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, uns
     return PrintPage(job, *options, page.rgb, Fitting::Stretch);
 }
 
-// Documents larger than this are no photo.
-constexpr uintmax_t MaxPictureFile = 256u << 20;
+// Documents larger than this are not printed.
+constexpr uintmax_t MaxDocumentFile = 256u << 20;
 
 std::vector<uint8_t> ReadJobFile(pappl_job_t* job, std::string& problem)
 {
@@ -229,8 +230,8 @@ std::vector<uint8_t> ReadJobFile(pappl_job_t* job, std::string& problem)
         problem = "The document cannot be read back from the spool.";
         return {};
     }
-    if (size > MaxPictureFile) {
-        problem = "The photo is larger than 256 MB.";
+    if (size > MaxDocumentFile) {
+        problem = "The document is larger than 256 MB.";
         return {};
     }
     std::vector<uint8_t> bytes(size);
@@ -263,6 +264,34 @@ bool PrintPicture(pappl_job_t* job, pappl_device_t*, void*)
     const bool printed = PrintPage(job, *options, picture.rgb, fitting);
     if (printed)
         papplJobSetImpressionsCompleted(job, 1);
+    papplJobDeletePrintOptions(options);
+    return printed;
+}
+
+// pappl_mime_filter_cb_t for PDF: each page drawn by Poppler, then printed
+// as a photo is, all copies of a page together.
+bool PrintPdf(pappl_job_t* job, pappl_device_t*, void*)
+{
+    std::string problem;
+    const std::vector<uint8_t> file = ReadJobFile(job, problem);
+    if (!problem.empty())
+        return Refuse(job, problem);
+    const PdfDocument pdf(file);
+    if (!pdf.problem().empty())
+        return Refuse(job, pdf.problem());
+    pappl_pr_options_t* options = papplJobCreatePrintOptions(job, unsigned(pdf.pages()), false);
+    if (!options)
+        return Refuse(job, "The job's options cannot be read.");
+    const Fitting fitting = options->print_scaling == PAPPL_SCALING_FIT ? Fitting::Fit : Fitting::Fill;
+    papplJobSetImpressions(job, pdf.pages());
+    bool printed = true;
+    for (int index = 0; printed && index < pdf.pages() && !papplJobIsCanceled(job); ++index) {
+        const cv::Mat page = pdf.page(index, MaxRasterSide());
+        if (page.empty())
+            printed = Refuse(job, "Page " + std::to_string(index + 1) + " of the PDF cannot be drawn.");
+        else if ((printed = PrintPage(job, *options, page, fitting)))
+            papplJobSetImpressionsCompleted(job, 1);
+    }
     papplJobDeletePrintOptions(options);
     return printed;
 }
@@ -353,6 +382,8 @@ void AddPictureFilters(pappl_system_t* system)
     BoundPictureDecoding();
     papplSystemAddMIMEFilter(system, "image/jpeg", PictureFormat, PrintPicture, nullptr);
     papplSystemAddMIMEFilter(system, "image/png", PictureFormat, PrintPicture, nullptr);
+    QuietPdfErrors();
+    papplSystemAddMIMEFilter(system, "application/pdf", PictureFormat, PrintPdf, nullptr);
 }
 
 void UsePrinterProfile(PrinterProfile profile)

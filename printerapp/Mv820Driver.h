@@ -21,7 +21,7 @@ bool FillDriver(pappl_system_t* system, const char* driverName, const char* devi
 // pappl_pr_autoadd_cb_t: every printer this program lists is an MV-820.
 const char* AutoAddDriver(const char* deviceInfo, const char* deviceUri, const char* deviceId, void* data);
 
-// Photos decoded and printed by the driver; call before the server runs.
+// Photos and PDFs decoded and printed by the driver; call before the server runs.
 void AddPictureFilters(pappl_system_t* system);
 
 // The profile pages are converted with; set before the server runs.

@@ -377,6 +377,38 @@ std::vector<uint8_t> PngClaiming(uint32_t width, uint32_t height)
     return png;
 }
 
+// A PDF of `pages` pages of 4 x 6 in, upright: the left half red, the right blue.
+std::vector<uint8_t> Pdf(int pages = 1)
+{
+    const std::string content = "1 0 0 rg 0 0 144 432 re f 0 0 1 rg 144 0 144 432 re f";
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    std::string kids;
+    for (int i = 0; i < pages; ++i) {
+        kids += std::to_string(objects.size() + 1) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 288 432] /Contents " +
+                          std::to_string(objects.size() + 2) + " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                          "\nendstream");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return {pdf.begin(), pdf.end()};
+}
+
 // A JPEG of `stored` with an Exif orientation tag.
 std::vector<uint8_t> JpegWithOrientation(const cv::Mat& stored, uint8_t orientation)
 {
@@ -429,8 +461,6 @@ TEST_F(PrinterApp, ShowsItsWebPageInAnyLanguage)
 TEST_F(PrinterApp, DocumentsOfOtherFormatsEndUnprinted)
 {
     start();
-    const auto pdf = server->stateFolder() / "doc.pdf";
-    WriteBytes(pdf, {'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n'});
     const auto text = server->stateFolder() / "doc.txt";
     WriteBytes(text, {'h', 'e', 'l', 'l', 'o', '\n'});
     const auto postscript = server->stateFolder() / "doc.ps";
@@ -438,11 +468,9 @@ TEST_F(PrinterApp, DocumentsOfOtherFormatsEndUnprinted)
     const struct {
         std::filesystem::path file;
         const char* format;
-    } cases[] = {{pdf, "application/pdf"},
-                 {text, "text/plain"},
+    } cases[] = {{text, "text/plain"},
                  {postscript, "application/postscript"},
                  {photo, "image/jJeg"},
-                 {pdf, "application/octet-stream"},
                  {postscript, "application/octet-stream"}};
     // PAPPL 1.3.1 takes any format at Validate-Job and Print-Job; the job
     // then ends unprinted, and nothing else.
@@ -473,6 +501,10 @@ TEST_F(PrinterApp, AbortsDocumentsItCannotPrintWhole)
     std::vector<uint8_t> png = Png(PhotoBgr());
     png.resize(png.size() - 40);
     WriteBytes(folder / "cut.png", png);
+    std::vector<uint8_t> pdf = Pdf();
+    pdf.resize(pdf.size() / 2);
+    WriteBytes(folder / "cut.pdf", pdf);
+    WriteBytes(folder / "not.pdf", {'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n'});
     WritePwgRasterHeader(folder / "tall.pwg", 1, 1u << 31, 0);
     WritePwgRasterHeader(folder / "huge.pwg", 20000, 20000, 0);
     WritePwgRasterHeader(folder / "empty.pwg", 1200, 1800, 0);
@@ -485,6 +517,8 @@ TEST_F(PrinterApp, AbortsDocumentsItCannotPrintWhole)
         {"cut.jpg", "image/jpeg", "cut short"},
         {"huge.png", "image/png", "too large"},
         {"cut.png", "image/png", "damaged"},
+        {"cut.pdf", "application/pdf", "PDF"},
+        {"not.pdf", "application/octet-stream", "PDF"},
         {"tall.pwg", "image/pwg-raster", ""},
         {"huge.pwg", "image/pwg-raster", "at most"},
         {"empty.pwg", "image/pwg-raster", "0 of its 1800 lines"},
@@ -515,6 +549,7 @@ TEST_F(PrinterApp, PrintsPhotosTheWayTheyLook)
     cv::rotate(PhotoBgr(), stored, cv::ROTATE_90_COUNTERCLOCKWISE);
     WriteBytes(folder / "turned.jpg", JpegWithOrientation(stored, 6));
     WriteBytes(folder / "wide.png", Png(cv::Mat(8, 17000, CV_8UC3, cv::Scalar(0, 0, 220))));
+    WriteBytes(folder / "card.pdf", Pdf());
     const Rgb black{0, 0, 0}, white{255, 255, 255};
     const struct {
         const char* file;
@@ -525,6 +560,8 @@ TEST_F(PrinterApp, PrintsPhotosTheWayTheyLook)
         {"bilevel.png", "image/png", {}, {{0.2, 0.5, black}, {0.8, 0.5, white}}},
         {"turned.jpg", "image/jpeg", {}, {{0.5, 0.1, Green}, {0.2, 0.7, Red}, {0.8, 0.7, Blue}}},
         {"wide.png", "image/png", {}, {{0.5, 0.5, Red}}},
+        // Upright, so turned clockwise: its left half on top, to the sheet's edges.
+        {"card.pdf", "application/pdf", {}, {{0.01, 0.01, Red}, {0.99, 0.3, Red}, {0.01, 0.99, Blue}, {0.99, 0.7, Blue}}},
         {"photo.jpg", "image/jpeg", {{"print-color-mode", "monochrome"}}, {{0.2, 0.7, Rgb{66, 66, 66}}}},
     };
     int printed = 0;
@@ -545,6 +582,8 @@ TEST_F(PrinterApp, CopiesAreMadeForEveryFormat)
     start();
     const auto raster = server->stateFolder() / "page.pwg";
     WritePhotoPwgRaster(raster);
+    const auto pdf = server->stateFolder() / "two.pdf";
+    WriteBytes(pdf, Pdf(2));
     const struct {
         std::filesystem::path file;
         const char* format;
@@ -553,6 +592,7 @@ TEST_F(PrinterApp, CopiesAreMadeForEveryFormat)
     } cases[] = {
         {raster, "image/pwg-raster", "2", {2}},
         {photo, "image/jpeg", "150", {99, 51}},
+        {pdf, "application/pdf", "3", {3, 3}},
     };
     int page = 0;
     for (const auto& c : cases) {
