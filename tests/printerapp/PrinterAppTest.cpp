@@ -1,6 +1,7 @@
 // framewise-printer against mv820-emulator processes, driven by CUPS' ipptool
 // and an IPP client.
 
+#include "CupsDaemon.h"
 #include "EmulatorProcess.h"
 #include "IppClient.h"
 #include "PrinterAppProcess.h"
@@ -644,6 +645,50 @@ TEST_F(PrinterApp, OnlyTheAdministratorRunsThePrinterAndOnlyTheOwnerHerJob)
     EXPECT_EQ(client->printerOperation(IPP_OP_RESUME_PRINTER), IPP_STATUS_OK);
     EXPECT_TRUE(Contains(server->log(), "Refused Cancel-Job from localhost (user \"mallory\")")) << server->log();
     EXPECT_FALSE(Contains(server->log(), password));
+}
+
+// A studio's second PC: a CUPS queue made with `lpadmin -m everywhere`.
+TEST_F(PrinterApp, PrintsRightThroughACupsQueue)
+{
+    CupsDaemon cups;
+    if (!cups.running())
+        GTEST_SKIP() << "cupsd is not installed";
+    start();
+    std::string output;
+    ASSERT_EQ(cups.run("lpadmin -p fw -E -v " + server->printerUri() + " -m everywhere", output), 0) << output;
+    const auto folder = server->stateFolder();
+    WriteBytes(folder / "card.pdf", Pdf());
+    cv::Mat stored;
+    cv::rotate(PhotoBgr(), stored, cv::ROTATE_90_COUNTERCLOCKWISE);
+    WriteBytes(folder / "phone.jpg", JpegWithOrientation(stored, 6));
+    const struct {
+        const char* file;
+        const char* options;
+        int copies;
+        std::vector<std::tuple<double, double, Rgb>> colours;
+    } cases[] = {
+        // The queue's default size is the paper's, so the PDF fills the sheet.
+        {"card.pdf", "", 1, {{0.01, 0.01, Red}, {0.99, 0.3, Red}, {0.01, 0.99, Blue}, {0.99, 0.7, Blue}}},
+        {"photo.jpg", "-n 3", 3, {{0.5, 0.1, Green}, {0.2, 0.7, Red}, {0.8, 0.7, Blue}}},
+        {"phone.jpg", "", 1, {{0.5, 0.1, Green}, {0.2, 0.7, Red}, {0.8, 0.7, Blue}}},
+    };
+    int printed = 0;
+    for (const auto& c : cases) {
+        ASSERT_EQ(cups.run("lp -d fw " + std::string(c.options) + " " + (folder / c.file).string(), output), 0)
+            << output;
+        ++printed;
+        for (int i = 0; i < 600 && pagesPrinted() < size_t(printed); ++i)
+            std::this_thread::sleep_for(100ms);
+        ASSERT_EQ(pagesPrinted(), size_t(printed)) << c.file << "\n" << cups.log();
+        std::this_thread::sleep_for(200ms); // the sidecar follows the page
+        const Bitmap page = ReadBitmap(this->page(printed));
+        for (const auto& [fx, fy, want] : c.colours)
+            EXPECT_TRUE(Near(ColourAt(page, fx, fy), want))
+                << c.file << " at " << fx << "," << fy << ": " << Text(ColourAt(page, fx, fy));
+        std::ifstream sidecar(this->page(printed).replace_extension(".json"));
+        const std::string json((std::istreambuf_iterator<char>(sidecar)), {});
+        EXPECT_TRUE(Contains(json, "\"copies\": " + std::to_string(c.copies))) << c.file << ": " << json;
+    }
 }
 
 } // namespace
