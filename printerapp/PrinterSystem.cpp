@@ -14,6 +14,7 @@
 #include <system_error>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -162,6 +163,10 @@ int RunPrinterServer()
 {
     // Spool files, the state and the TLS key PAPPL makes are the server's alone.
     umask(077);
+    // Pages and photos are large blocks: given their own mappings, they go
+    // back to the system when freed, instead of glibc raising the threshold
+    // and keeping them in the heap of each job's thread.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     pappl_system_t* system = CreatePrinterSystem();
     if (!system)
         return 1;
