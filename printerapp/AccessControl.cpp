@@ -71,8 +71,13 @@ http_status_t Authorize(pappl_client_t* client, const char*, gid_t, void*)
 {
     const Access access = papplClientGetRequest(client) ? AccessFor(papplClientGetOperation(client))
                                                         : Access::Administrator;
-    if (access == Access::Anyone || (access == Access::Owner && IsOwner(client)))
+    if (access == Access::Anyone)
         return HTTP_STATUS_CONTINUE;
+    if (access == Access::Owner && IsOwner(client)) {
+        papplLogClient(client, PAPPL_LOGLEVEL_INFO, "%s by its owner \"%s\", from %s.", OperationName(client),
+                       RequestingUser(client), papplClientGetHostName(client));
+        return HTTP_STATUS_CONTINUE;
+    }
     if (IsAdministrator(client)) {
         papplLogClient(client, PAPPL_LOGLEVEL_INFO, "The administrator, from %s: %s.",
                        papplClientGetHostName(client), OperationName(client));

@@ -644,6 +644,7 @@ TEST_F(PrinterApp, OnlyTheAdministratorRunsThePrinterAndOnlyTheOwnerHerJob)
     EXPECT_EQ(client->printerOperation(IPP_OP_PAUSE_PRINTER), IPP_STATUS_OK);
     EXPECT_EQ(client->printerOperation(IPP_OP_RESUME_PRINTER), IPP_STATUS_OK);
     EXPECT_TRUE(Contains(server->log(), "Refused Cancel-Job from localhost (user \"mallory\")")) << server->log();
+    EXPECT_TRUE(Contains(server->log(), "Cancel-Job by its owner \"alice\", from localhost.")) << server->log();
     EXPECT_FALSE(Contains(server->log(), password));
 }
 
