@@ -1,6 +1,7 @@
 #include "PaperSizes.h"
 
 #include <array>
+#include <cstdlib>
 
 namespace {
 
@@ -18,10 +19,16 @@ std::span<const Paper> Papers()
     return Table;
 }
 
-const Paper& PaperNamed(std::string_view name)
+const Paper& PaperFor(std::string_view name, int widthHundredthsMm, int lengthHundredthsMm)
 {
     for (const Paper& paper : Table)
         if (name == paper.name)
+            return paper;
+    // Within a millimetre, either way up.
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 100; };
+    for (const Paper& paper : Table)
+        if ((near(widthHundredthsMm, paper.widthHundredthsMm) && near(lengthHundredthsMm, paper.lengthHundredthsMm)) ||
+            (near(widthHundredthsMm, paper.lengthHundredthsMm) && near(lengthHundredthsMm, paper.widthHundredthsMm)))
             return paper;
     return Table[0];
 }

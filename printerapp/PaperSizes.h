@@ -15,5 +15,6 @@ struct Paper {
 };
 
 [[nodiscard]] std::span<const Paper> Papers();
-// The paper named so; the 6 x 4 in paper for a name the printer does not take.
-[[nodiscard]] const Paper& PaperNamed(std::string_view name);
+// The paper named so, else the one of that size (CUPS sends a size alone,
+// which PAPPL names "custom_..."); the 6 x 4 in paper for any other.
+[[nodiscard]] const Paper& PaperFor(std::string_view name, int widthHundredthsMm, int lengthHundredthsMm);

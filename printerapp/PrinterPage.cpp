@@ -2,6 +2,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+
 namespace {
 
 // Area averaging where nothing grows, so every source pixel counts once; a
@@ -13,19 +15,51 @@ int FilterFor(const cv::Mat& source, int width, int height, Resampling resamplin
     return width <= source.cols && height <= source.rows ? cv::INTER_AREA : cv::INTER_CUBIC;
 }
 
+// The centre of `picture` in the paper's shape; a page within a pixel of it stays whole.
+cv::Mat CutToShape(const cv::Mat& picture, int width, int height)
+{
+    const double scale = std::max(double(width) / picture.cols, double(height) / picture.rows);
+    const int cols = std::clamp(int(width / scale + 0.5), 1, picture.cols);
+    const int rows = std::clamp(int(height / scale + 0.5), 1, picture.rows);
+    if (picture.cols - cols <= 1 && picture.rows - rows <= 1)
+        return picture;
+    return picture(cv::Rect((picture.cols - cols) / 2, (picture.rows - rows) / 2, cols, rows));
+}
+
+cv::Mat Resized(const cv::Mat& picture, int width, int height, Resampling resampling)
+{
+    if (picture.cols == width && picture.rows == height)
+        return picture.clone();
+    cv::Mat resized;
+    cv::resize(picture, resized, cv::Size(width, height), 0, 0, FilterFor(picture, width, height, resampling));
+    return resized;
+}
+
+cv::Mat OnWhite(const cv::Mat& picture, int width, int height, Resampling resampling)
+{
+    const double scale = std::min(double(width) / picture.cols, double(height) / picture.rows);
+    const int cols = std::clamp(int(picture.cols * scale + 0.5), 1, width);
+    const int rows = std::clamp(int(picture.rows * scale + 0.5), 1, height);
+    cv::Mat page(height, width, CV_8UC3, cv::Scalar::all(255));
+    Resized(picture, cols, rows, resampling).copyTo(page(cv::Rect((width - cols) / 2, (height - rows) / 2, cols, rows)));
+    return page;
+}
+
 } // namespace
 
 cv::Mat PrinterPage(const cv::Mat& rgb, int width, int height, Resampling resampling,
-                    const PrinterProfile& profile)
+                    const PrinterProfile& profile, Fitting fitting)
 {
     cv::Mat landscape = rgb;
     if (rgb.rows > rgb.cols)
         cv::rotate(rgb, landscape, cv::ROTATE_90_CLOCKWISE);
     cv::Mat page;
-    if (landscape.cols == width && landscape.rows == height)
-        page = landscape.clone();
+    if (fitting == Fitting::Fit)
+        page = OnWhite(landscape, width, height, resampling);
+    else if (fitting == Fitting::Fill)
+        page = Resized(CutToShape(landscape, width, height), width, height, resampling);
     else
-        cv::resize(landscape, page, cv::Size(width, height), 0, 0, FilterFor(landscape, width, height, resampling));
+        page = Resized(landscape, width, height, resampling);
     profile.apply(page);
     return page;
 }

@@ -5,10 +5,14 @@
 #include <opencv2/core/mat.hpp>
 
 enum class Resampling { Nearest, Filtered };
+// How a page of another shape than the paper's meets it: stretched (a
+// rendered page, already the paper's shape but for its bleed), cut to the
+// paper's shape, or whole on white.
+enum class Fitting { Stretch, Fill, Fit };
 
 // The page as the printer takes it from the page a client sent (8-bit RGB):
-// an upright page turned a quarter clockwise, stretched to the paper's
+// an upright page turned a quarter clockwise, brought to the paper's
 // `width` x `height` pixels, through the printer profile; still RGB, as the
 // DIB's byte order is set where the rows are packed anyway.
 [[nodiscard]] cv::Mat PrinterPage(const cv::Mat& rgb, int width, int height, Resampling resampling,
-                                  const PrinterProfile& profile);
+                                  const PrinterProfile& profile, Fitting fitting = Fitting::Stretch);

@@ -1,5 +1,6 @@
 #include "PrinterSystem.h"
 
+#include "AccessControl.h"
 #include "DeviceScheme.h"
 #include "Mv820Driver.h"
 #include "PrinterLibrary.h"
@@ -11,6 +12,9 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -65,6 +69,27 @@ std::string CommandSocket()
     return folder + "/framewise-printer" + std::to_string(getuid()) + ".sock";
 }
 
+// A new administrator's password goes to the terminal when there is one;
+// a service's goes to a file only its user and root read, never the journal.
+void HandOver(const std::string& password, const std::filesystem::path& file)
+{
+    if (isatty(STDERR_FILENO)) {
+        std::fprintf(stderr, "framewise-printer: the administrator's password is %s (shown only this once)\n",
+                     password.c_str());
+        return;
+    }
+    unlink(file.c_str());
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const std::string line = password + "\n";
+    if (fd < 0 || write(fd, line.data(), line.size()) != ssize_t(line.size())) {
+        std::fprintf(stderr, "framewise-printer: cannot write the administrator's password to %s.\n", file.c_str());
+    } else {
+        std::fprintf(stderr, "framewise-printer: the administrator's password is in %s.\n", file.c_str());
+    }
+    if (fd >= 0)
+        close(fd);
+}
+
 pappl_system_t* CreatePrinterSystem()
 {
     const int port = Port();
@@ -82,13 +107,21 @@ pappl_system_t* CreatePrinterSystem()
     }
     StateFile() = (state / "framewise-printer.state").string();
 
+    // No web password page: PAPPL 1.3 never accepts the old password there.
     const pappl_soptions_t options = PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE |
-                                     PAPPL_SOPTIONS_WEB_LOG | PAPPL_SOPTIONS_WEB_SECURITY;
+                                     PAPPL_SOPTIONS_WEB_LOG;
     pappl_system_t* system = papplSystemCreate(options, "Framewise Printer", port, "_print,_universal",
                                                spool.c_str(), "-", PAPPL_LOGLEVEL_INFO, nullptr, false);
     if (!system)
         return nullptr;
+    // The log goes to standard error, the journal's under systemd; PAPPL's
+    // own rotation of a log file can deadlock, so it is never asked for.
+    papplSystemSetMaxLogSize(system, 0);
+    // PAPPL 1.3 reads the footer unchecked on every page not shown in Chinese.
+    papplSystemSetFooterHTML(system, "Framewise Printer");
     papplSystemAddListeners(system, nullptr);
+    // PAPPL 1.3 listens on IPv4 alone for "all"; IPv6 is asked for by name.
+    papplSystemAddListeners(system, "::");
     // A second instance (its own state folder) leaves the sub-commands' socket alone.
     if (Environment("FRAMEWISE_PRINTER_STATE").empty())
         papplSystemAddListeners(system, CommandSocket().c_str());
@@ -98,6 +131,7 @@ pappl_system_t* CreatePrinterSystem()
     version.version[1] = 1;
     papplSystemSetVersions(system, 1, &version);
     papplSystemSetPrinterDrivers(system, DriverCount(), Drivers(), AutoAddDriver, nullptr, FillDriver, nullptr);
+    AddPictureFilters(system);
     AddDeviceScheme();
 
     const uint32_t started = PrinterLibrary::instance().start();
@@ -111,6 +145,14 @@ pappl_system_t* CreatePrinterSystem()
     papplSystemSetSaveCallback(system, reinterpret_cast<pappl_save_cb_t>(papplSystemSaveState),
                                StateFile().data());
     papplSystemLoadState(system, StateFile().c_str());
+    ControlAccess(system);
+    const std::filesystem::path renewal = state / "new-password";
+    const std::string password = EnsureAdminPassword(system, std::filesystem::exists(renewal, error));
+    if (!password.empty()) {
+        papplSystemSaveState(system, StateFile().c_str());
+        std::filesystem::remove(renewal, error);
+        HandOver(password, state / "admin-password");
+    }
     PrinterWatch::Look(system, false);
     return system;
 }
@@ -119,6 +161,12 @@ pappl_system_t* CreatePrinterSystem()
 
 int RunPrinterServer()
 {
+    // Spool files, the state and the TLS key PAPPL makes are the server's alone.
+    umask(077);
+    // Pages and photos are large blocks: given their own mappings, they go
+    // back to the system when freed, instead of glibc raising the threshold
+    // and keeping them in the heap of each job's thread.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     pappl_system_t* system = CreatePrinterSystem();
     if (!system)
         return 1;

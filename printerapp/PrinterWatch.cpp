@@ -32,7 +32,10 @@ void AddPrinter(pappl_system_t* system, const FoundPrinter& found)
     pappl_printer_t* printer = papplPrinterCreate(system, 0, "MV-820", DriverName, id.c_str(), uri.c_str());
     if (!printer)
         printer = papplPrinterCreate(system, 0, PlainName(found.serial).c_str(), DriverName, id.c_str(), uri.c_str());
-    if (printer && papplSystemGetDefaultPrinterID(system) == 0)
+    // A printer added again after a delete takes the default's place, so
+    // ipp://HOST/ipp/print keeps working.
+    const int defaultId = papplSystemGetDefaultPrinterID(system);
+    if (printer && (defaultId == 0 || !papplSystemFindPrinter(system, nullptr, defaultId, nullptr)))
         papplSystemSetDefaultPrinterID(system, papplPrinterGetID(printer));
 }
 

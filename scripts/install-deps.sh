@@ -18,8 +18,9 @@ done
 packages="$packages libopencv-dev libdlib-dev libdlib-data python3-skimage"
 # Colour management: embedded ICC profiles and the printer's profile.
 packages="$packages liblcms2-dev"
-# The network printer application (PAPPL) and CUPS' ipptool for its tests.
-packages="$packages libpappl-dev cups-ipp-utils"
+# The network printer application (PAPPL), Poppler for the PDFs it prints,
+# and for its tests CUPS' ipptool and a private cupsd with its PDF filter.
+packages="$packages libpappl-dev libpoppler-cpp-dev cups-ipp-utils cups-daemon cups-client cups-filters"
 
 missing=""
 for package in $packages; do

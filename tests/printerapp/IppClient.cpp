@@ -34,7 +34,7 @@ std::vector<std::string> Texts(ipp_attribute_t* attribute)
 
 }  // namespace
 
-IppClient::IppClient(int port) : uri_("ipp://localhost:" + std::to_string(port) + "/ipp/print")
+IppClient::IppClient(int port) : port_(port), uri_("ipp://localhost:" + std::to_string(port) + "/ipp/print")
 {
     http_ = httpConnect2("localhost", port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
 }
@@ -48,7 +48,7 @@ ipp_t* IppClient::request(ipp_op_t operation)
 {
     ipp_t* request = ippNewRequest(operation);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri_.c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, "tester");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, user_.c_str());
     return request;
 }
 
@@ -74,9 +74,30 @@ int IppClient::print(const std::string& file, const char* format,
     cupsEncodeOptions2(ask, count, parsed, IPP_TAG_JOB);
     cupsFreeOptions(count, parsed);
     ipp_t* answer = cupsDoFileRequest(http_, ask, "/ipp/print", file.c_str());
+    last_ = cupsLastError();
     const int id = ippGetInteger(ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER), 0);
     ippDelete(answer);
     return id;
+}
+
+void IppClient::actAs(const std::string& user, const std::string& password)
+{
+    // A fresh connection: PAPPL closes one it refused.
+    httpClose(http_);
+    http_ = httpConnect2("localhost", port_, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+    user_ = user;
+    if (password.empty())
+        return;
+    const std::string plain = user + ":" + password;
+    char encoded[512];
+    httpEncode64_2(encoded, sizeof encoded, plain.c_str(), int(plain.size()));
+    httpSetAuthString(http_, "Basic", encoded);
+}
+
+ipp_status_t IppClient::printerOperation(ipp_op_t operation)
+{
+    ippDelete(cupsDoRequest(http_, request(operation), "/ipp/print"));
+    return last_ = cupsLastError();
 }
 
 JobStatus IppClient::job(int id)
@@ -98,7 +119,8 @@ bool IppClient::cancel(int id)
     ipp_t* ask = request(IPP_OP_CANCEL_JOB);
     ippAddInteger(ask, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
     ippDelete(cupsDoRequest(http_, ask, "/ipp/print"));
-    return cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+    last_ = cupsLastError();
+    return last_ <= IPP_STATUS_OK_CONFLICTING;
 }
 
 JobStatus IppClient::waitForState(int id, int state, std::chrono::milliseconds limit)

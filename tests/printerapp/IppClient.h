@@ -27,6 +27,13 @@ public:
     // Print-Job with a file; the job id, 0 when refused.
     [[nodiscard]] int print(const std::string& file, const char* format,
                             const std::vector<std::pair<std::string, std::string>>& options = {});
+    // The status of the last request.
+    [[nodiscard]] ipp_status_t lastStatus() const { return last_; }
+    // Requests from now on name `user`, and carry the administrator's
+    // `password` when one is given.
+    void actAs(const std::string& user, const std::string& password = {});
+    // A printer operation without attributes (Pause-Printer, ...); its status.
+    [[nodiscard]] ipp_status_t printerOperation(ipp_op_t operation);
     [[nodiscard]] JobStatus job(int id);
     [[nodiscard]] bool cancel(int id);
     // Polls until the job ends (canceled, aborted or completed) or `limit` passes.
@@ -41,7 +48,10 @@ private:
     ipp_t* request(ipp_op_t operation);
 
     http_t* http_ = nullptr;
+    int port_ = 0;
     std::string uri_;
+    std::string user_ = "tester";
+    ipp_status_t last_ = IPP_STATUS_OK;
 };
 
 }  // namespace framewise::test

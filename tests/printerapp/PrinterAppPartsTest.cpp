@@ -1,6 +1,7 @@
 // The printer application's parts that need no server.
 
 #include "DeviceScheme.h"
+#include "PaperSizes.h"
 #include "PrinterLibrary.h"
 #include "PrinterPage.h"
 #include "PrinterReasons.h"
@@ -59,6 +60,25 @@ TEST(PrinterPage, AnUprightPageTurnsClockwiseAndFillsThePaper)
         EXPECT_EQ(page.at<cv::Vec3b>(600, 1800), cv::Vec3b(255, 0, 0));
         EXPECT_EQ(page.at<cv::Vec3b>(600, 40), cv::Vec3b(0, 0, 255));
     }
+}
+
+// CUPS names a size only by its dimensions; PAPPL then calls it "custom_...".
+TEST(PaperSizes, APaperIsFoundByNameOrBySize)
+{
+    const struct {
+        const char* name;
+        int width, length;
+        const char* paper;
+    } cases[] = {
+        {"na_4x5_4x5in", 0, 0, "na_4x5_4x5in"},
+        {"custom_4x5in_4x5in", 10160, 12700, "na_4x5_4x5in"},
+        {"oe_4x5in_4x5in", 12700, 10160, "na_4x5_4x5in"},
+        {"custom_3.5x5in_3.5x5in", 8900, 12690, "oe_photo-l_3.5x5in"},
+        {"na_letter_8.5x11in", 21590, 27940, "na_index-4x6_4x6in"},
+        {"", 0, 0, "na_index-4x6_4x6in"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(PaperFor(c.name, c.width, c.length).name, c.paper) << c.name;
 }
 
 } // namespace

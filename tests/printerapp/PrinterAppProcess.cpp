@@ -99,6 +99,13 @@ PrinterAppProcess::~PrinterAppProcess()
     waitpid(pid_, nullptr, 0);
 }
 
+bool PrinterAppProcess::running()
+{
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_)
+        pid_ = -1;
+    return pid_ > 0;
+}
+
 std::string PrinterAppProcess::printerUri() const
 {
     return "ipp://localhost:" + std::to_string(port_) + "/ipp/print";

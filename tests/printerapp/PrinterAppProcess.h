@@ -24,6 +24,8 @@ public:
     [[nodiscard]] int port() const { return port_; }
     [[nodiscard]] std::string printerUri() const;
     [[nodiscard]] std::string log() const;
+    // Whether the server process is still there.
+    [[nodiscard]] bool running();
     [[nodiscard]] const std::filesystem::path& stateFolder() const { return state_.path(); }
 
 private:

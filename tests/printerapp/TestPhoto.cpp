@@ -75,6 +75,27 @@ void WritePhotoPwgRaster(const std::filesystem::path& path, const char* media)
     close(fd);
 }
 
+void WritePwgRasterHeader(const std::filesystem::path& path, unsigned width, unsigned height, unsigned lines)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    cups_raster_t* raster = fd < 0 ? nullptr : cupsRasterOpen(fd, CUPS_RASTER_WRITE_PWG);
+    cups_page_header2_t header{};
+    if (!raster ||
+        !cupsRasterInitPWGHeader(&header, pwgMediaForPWG("na_index-4x6_4x6in"), "srgb_8", 300, 300, "one-sided",
+                                 nullptr))
+        throw std::runtime_error("cannot write " + path.string());
+    header.cupsWidth = width;
+    header.cupsHeight = height;
+    header.cupsBytesPerLine = width * 3;
+    if (!cupsRasterWriteHeader2(raster, &header))
+        throw std::runtime_error("cannot write " + path.string());
+    const std::vector<uint8_t> row(header.cupsBytesPerLine, 128);
+    for (unsigned y = 0; y < lines; ++y)
+        cupsRasterWritePixels(raster, const_cast<uint8_t*>(row.data()), unsigned(row.size()));
+    cupsRasterClose(raster);
+    close(fd);
+}
+
 Bitmap ReadBitmap(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);

@@ -21,6 +21,10 @@ void WritePhotoJpeg(const std::filesystem::path& path, int width = 600, int heig
 // Writes the photo as a one-page PWG raster (sRGB 8-bit, 300 dpi) on `media`.
 void WritePhotoPwgRaster(const std::filesystem::path& path, const char* media = "na_index-4x6_4x6in");
 
+// Writes a PWG raster page (sRGB 8-bit) whose header claims `width` x
+// `height` pixels, with only `lines` lines of grey after it.
+void WritePwgRasterHeader(const std::filesystem::path& path, unsigned width, unsigned height, unsigned lines);
+
 // A 24-bit BMP as the emulator writes it; pixels top-down.
 struct Bitmap {
     int width = 0;

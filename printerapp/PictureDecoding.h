@@ -1,0 +1,24 @@
+#pragma once
+
+#include <opencv2/core/mat.hpp>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+// The most pixels a photo sent to the printer may have: far more than any
+// camera's, far less than a crafted header can claim.
+inline constexpr int64_t MaxPicturePixels = 100'000'000;
+inline constexpr int MaxPictureSide = 40'000;
+
+// A JPEG or PNG photo as 8-bit RGB, turned upright by its Exif orientation;
+// or, when it cannot be printed whole, why not.
+struct DecodedPicture {
+    cv::Mat rgb;
+    std::string problem;
+};
+
+// Call once before any picture is decoded, while the program has one thread.
+void BoundPictureDecoding();
+
+[[nodiscard]] DecodedPicture DecodePicture(std::span<const uint8_t> file);
