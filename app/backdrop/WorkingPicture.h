@@ -1,0 +1,31 @@
+#pragma once
+
+#include "PersonCutout.h"
+
+#include <opencv2/core.hpp>
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+// The photo shrunk to a size where the backdrop and the seeds of the matte are
+// found quickly, whatever the photo's own size; the full size is only walked
+// once, by the matte's solve.
+struct WorkingPicture {
+    cv::Mat pixels;    // CV_32FC3, BGR, levels 0-255
+    double scale = 1;  // photo pixels per working pixel
+};
+
+// Why a photo of this size cannot be cut out (Chinese), or empty when it can.
+[[nodiscard]] QString UnusablePhotoSize(QSize size);
+
+// `photo` as Format_BGR888 (shared, not copied, when it already is) and a
+// cv::Mat over the same pixels.
+[[nodiscard]] QImage AsBgr(const QImage& photo);
+[[nodiscard]] cv::Mat PixelsOf(const QImage& bgr);
+
+[[nodiscard]] WorkingPicture Shrink(const cv::Mat& photo);
+
+// Face points carried from photo pixels to working pixels.
+[[nodiscard]] std::optional<FacePoints> ScaledFace(const std::optional<FacePoints>& face, double scale);
