@@ -10,6 +10,23 @@
 
 namespace {
 
+// A Gaussian blur whose wide kernels are run on a shrunk copy: the spreads
+// below reach far, and only their smooth result matters.
+void WideBlur(const cv::Mat& source, cv::Mat& blurred, double sigma)
+{
+    constexpr double kFinest = 4;
+    if (sigma <= kFinest) {
+        cv::GaussianBlur(source, blurred, cv::Size(), sigma, sigma, cv::BORDER_REPLICATE);
+        return;
+    }
+    const double factor = sigma / kFinest;
+    cv::Mat small;
+    cv::resize(source, small, cv::Size(std::max(1, int(source.cols / factor)), std::max(1, int(source.rows / factor))),
+               0, 0, cv::INTER_AREA);
+    cv::GaussianBlur(small, small, cv::Size(), kFinest, kFinest, cv::BORDER_REPLICATE);
+    cv::resize(small, blurred, source.size(), 0, 0, cv::INTER_LINEAR);
+}
+
 // `colour` where `known` is set, spread into the rest from the nearest known
 // pixels: the finest spread that had enough known pixels under it wins, coarser
 // ones only where it did not. Elsewhere `colour` stays as it is, and `reached`
@@ -26,8 +43,8 @@ cv::Mat SpreadFrom(const cv::Mat& colour, const cv::Mat& known, std::initializer
     cv::Mat settled = known.clone();
     for (double sigma : sigmas) {
         cv::Mat sum, support;
-        cv::GaussianBlur(weighted, sum, cv::Size(), sigma, sigma, cv::BORDER_REPLICATE);
-        cv::GaussianBlur(weight, support, cv::Size(), sigma, sigma, cv::BORDER_REPLICATE);
+        WideBlur(weighted, sum, sigma);
+        WideBlur(weight, support, sigma);
         cv::Mat denominator;
         cv::max(support, 1e-6, denominator);
         cv::Mat channels[3];
@@ -79,7 +96,7 @@ cv::Mat PersonColour(const cv::Mat& working, const cv::Mat& backdrop, const cv::
     std::vector<cv::Mat> candidates, reached;
     for (double sigma : {2.0, 6.0, 18.0}) {
         cv::Mat where;
-        candidates.push_back(SpreadFrom(working, sure, {sigma, 2 * sigma, 4 * sigma, 8 * sigma}, &where));
+        candidates.push_back(SpreadFrom(working, sure, {sigma, 2 * sigma, 4 * sigma, 8 * sigma, 48.0}, &where));
         reached.push_back(where);
     }
     candidates.push_back(NearestKnown(working, sure));

@@ -21,8 +21,7 @@ cv::Mat DistanceFromField(const cv::Mat& working, const cv::Mat& field)
 
 cv::Point ToPoint(QPointF p) { return cv::Point(int(std::lround(p.x())), int(std::lround(p.y()))); }
 
-// The inside of the face and the neck and chest below it, drawn small enough
-// to lie within any head: clothes the backdrop's colour are kept by it.
+// The inside of the face, drawn small enough to lie within any head.
 void DrawFacePrior(cv::Mat& mask, const FacePoints& face)
 {
     const QPointF eyes = (face.leftEye + face.rightEye) / 2;
@@ -42,9 +41,18 @@ void DrawFacePrior(cv::Mat& mask, const FacePoints& face)
         cv::convexHull(hull, convex);
         cv::fillConvexPoly(mask, convex, 255);
     }
+}
+
+// The neck and chest below the face, drawn as narrow as a slim person's.
+void DrawChestPrior(cv::Mat& mask, const FacePoints& face)
+{
+    const QPointF eyes = (face.leftEye + face.rightEye) / 2;
+    const double eyeGap = std::hypot(face.rightEye.x() - face.leftEye.x(), face.rightEye.y() - face.leftEye.y());
+    const double faceHeight = face.chin.y() - eyes.y();
+    if (eyeGap < 2 || faceHeight < 2)
+        return;
     const double chinX = face.chin.x();
     const double chinY = face.chin.y();
-    // The neck no wider than a slim one, widening only well below the chin.
     const std::vector<cv::Point> chest = {
         ToPoint({chinX - 0.45 * eyeGap, chinY - 0.2 * faceHeight}),
         ToPoint({chinX + 0.45 * eyeGap, chinY - 0.2 * faceHeight}),
@@ -130,8 +138,14 @@ cv::Mat SeedTrimap(const TrimapRequest& request)
     const cv::Size size = request.working.size();
 
     cv::Mat kept = cv::Mat::zeros(size, CV_8U), removed = cv::Mat::zeros(size, CV_8U);
-    if (request.face)
-        DrawFacePrior(kept, *request.face);
+    // The face and the chest below it are the person even where the clothes
+    // have the backdrop's colour.
+    cv::Mat faceOnly = cv::Mat::zeros(size, CV_8U);
+    if (request.face) {
+        DrawFacePrior(faceOnly, *request.face);
+        kept |= faceOnly;
+        DrawChestPrior(kept, *request.face);
+    }
     cv::Mat prior = kept.clone();
     DrawStrokes(kept, request.strokes, StrokeKind::Keep, request.scale);
     DrawStrokes(removed, request.strokes, StrokeKind::Remove, request.scale);
@@ -156,16 +170,25 @@ cv::Mat SeedTrimap(const TrimapRequest& request)
     cv::dilate(distance, farthest, Disc(3 * band));
     sure &= distance > 0.65 * farthest;
     cv::morphologyEx(sure, sure, cv::MORPH_OPEN, Disc(1));
+    cv::Mat priorInside;
+    cv::erode(prior, priorInside, Disc(1));
+    priorInside &= whole;
+    if (cv::countNonZero(priorInside) > 0) {
+        // Skin is close to a grey or white backdrop, hair far from it: skin
+        // beside hair is still sure where it has the face's colour.
+        const cv::Scalar skin = cv::mean(request.working, priorInside & faceOnly);
+        cv::Mat fromSkin = DistanceFromField(request.working, cv::Mat(size, CV_32FC3, skin));
+        cv::Mat inside;
+        cv::erode(whole, inside, Disc(band));
+        sure |= (fromSkin < std::max(24.0, 4 * request.noise)) & inside;
+    }
     cv::dilate(whole, near, Disc(band));
     cv::dilate(whole, reach, Disc(4 * band));
     cv::Mat faintNearby = (distance > faint) & reach;
-    // The face prior is sure only where it is not at the very edge of the person.
-    cv::Mat priorInside;
-    cv::erode(prior, priorInside, Disc(1));
 
     cv::Mat trimap(size, CV_8U, cv::Scalar(kSureBackdrop));
     trimap.setTo(kUnknown, near | faintNearby);
-    trimap.setTo(kSurePerson, sure | (priorInside & whole));
+    trimap.setTo(kSurePerson, sure | priorInside);
     DrawStrokes(trimap, request.strokes, StrokeKind::Keep, request.scale);
     trimap.setTo(kSureBackdrop, removed);
     return trimap;
