@@ -1,5 +1,6 @@
 #include "EdgeColour.h"
 
+#include "FieldMaths.h"
 #include "TrimapSeeds.h"
 
 #include <opencv2/imgproc.hpp>
@@ -9,23 +10,6 @@
 #include <vector>
 
 namespace {
-
-// A Gaussian blur whose wide kernels are run on a shrunk copy: the spreads
-// below reach far, and only their smooth result matters.
-void WideBlur(const cv::Mat& source, cv::Mat& blurred, double sigma)
-{
-    constexpr double kFinest = 4;
-    if (sigma <= kFinest) {
-        cv::GaussianBlur(source, blurred, cv::Size(), sigma, sigma, cv::BORDER_REPLICATE);
-        return;
-    }
-    const double factor = sigma / kFinest;
-    cv::Mat small;
-    cv::resize(source, small, cv::Size(std::max(1, int(source.cols / factor)), std::max(1, int(source.rows / factor))),
-               0, 0, cv::INTER_AREA);
-    cv::GaussianBlur(small, small, cv::Size(), kFinest, kFinest, cv::BORDER_REPLICATE);
-    cv::resize(small, blurred, source.size(), 0, 0, cv::INTER_LINEAR);
-}
 
 // `colour` where `known` is set, spread into the rest from the nearest known
 // pixels: the finest spread that had enough known pixels under it wins, coarser

@@ -3,6 +3,7 @@
 #include "BackdropField.h"
 #include "EdgeColour.h"
 #include "FullSizeMatte.h"
+#include "LocalBackdrop.h"
 #include "TrimapSeeds.h"
 #include "WorkingPicture.h"
 
@@ -64,7 +65,7 @@ CutoutResult CutOutPerson(const QImage& photo, const CutoutRequest& request)
     if (!result.refusal.isEmpty())
         return result;
 
-    const cv::Mat fieldPixels = field.evaluate();
+    const cv::Mat fieldPixels = LocalBackdrop(working.pixels, field.evaluate(), field.noise());
     EdgeModel model;
     model.trimap = SeedTrimap({working.pixels, fieldPixels, field.noise(), face, request.strokes, working.scale,
                                request.edgeWidth});

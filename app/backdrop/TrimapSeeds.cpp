@@ -1,5 +1,7 @@
 #include "TrimapSeeds.h"
 
+#include "FieldMaths.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -7,17 +9,6 @@
 #include <vector>
 
 namespace {
-
-cv::Mat DistanceFromField(const cv::Mat& working, const cv::Mat& field)
-{
-    cv::Mat difference = working - field;
-    cv::Mat squared;
-    cv::multiply(difference, difference, squared);
-    cv::Mat distance;
-    cv::transform(squared, distance, cv::Matx13f(1, 1, 1));
-    cv::sqrt(distance, distance);
-    return distance;
-}
 
 cv::Point ToPoint(QPointF p) { return cv::Point(int(std::lround(p.x())), int(std::lround(p.y()))); }
 
