@@ -67,6 +67,29 @@ cv::Mat NearestKnown(const cv::Mat& colour, const cv::Mat& known)
     return nearest;
 }
 
+// The sure person's colours nearby, each weighted by how far it lies from the
+// backdrop: where dark hair and pale skin both lie near an edge, this is the
+// hair, which the nearer skin would otherwise hide.
+cv::Mat MostContrasting(const cv::Mat& working, const cv::Mat& backdrop, const cv::Mat& sure, double sigma)
+{
+    cv::Mat weight = DistanceFromField(working, backdrop);
+    double farthest = 1;
+    cv::minMaxLoc(weight, nullptr, &farthest, nullptr, nullptr, sure);
+    weight *= 1.0 / std::max(farthest, 1.0);
+    cv::pow(weight, 4, weight);
+    weight.setTo(0, ~sure);
+    cv::Mat weight3, weighted;
+    cv::merge(std::vector<cv::Mat>{weight, weight, weight}, weight3);
+    cv::multiply(working, weight3, weighted);
+    cv::Mat sum, support;
+    WideBlur(weighted, sum, sigma);
+    WideBlur(weight3, support, sigma);
+    cv::max(support, 1e-6, support);
+    cv::Mat mean;
+    cv::divide(sum, support, mean);
+    return mean;
+}
+
 } // namespace
 
 cv::Mat PersonColour(const cv::Mat& working, const cv::Mat& backdrop, const cv::Mat& trimap)
@@ -85,6 +108,10 @@ cv::Mat PersonColour(const cv::Mat& working, const cv::Mat& backdrop, const cv::
     }
     candidates.push_back(NearestKnown(working, sure));
     reached.push_back(cv::Mat(working.size(), CV_8U, cv::Scalar(255)));
+    for (double sigma : {6.0, 18.0}) {
+        candidates.push_back(MostContrasting(working, backdrop, sure, sigma));
+        reached.push_back(reached.back());
+    }
     for (size_t k = 0; k < candidates.size(); ++k) {
         for (int y = 0; y < working.rows; ++y) {
             const uchar* t = trimap.ptr<uchar>(y);

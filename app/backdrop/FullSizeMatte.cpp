@@ -42,12 +42,16 @@ constexpr float kSmallestContrast = 12;
 // unmixed from the pixel, whose noise the division would blow up.
 constexpr float kUnmixedFrom = 0.25f;
 
-void SolveBandPixel(const cv::Vec3f& pixel, const cv::Vec3f& backdrop, const cv::Vec3f& person, uchar& matte,
-                    cv::Vec3b& foreground)
+void SolveBandPixel(const cv::Vec3f& pixel, const cv::Vec3f& backdrop, const cv::Vec3f& person, float noise,
+                    uchar& matte, cv::Vec3b& foreground)
 {
     const cv::Vec3f contrast = person - backdrop;
     const float reach = std::max(contrast.dot(contrast), kSmallestContrast * kSmallestContrast);
-    const float alpha = std::clamp((pixel - backdrop).dot(contrast) / reach, 0.f, 1.f);
+    // Within the noise of either end a pixel is that end: a speck of alpha over
+    // the backdrop shows as a grey haze once the new colour is behind it.
+    const float deadZone = std::min(0.3f, noise / std::sqrt(reach));
+    const float raw = (pixel - backdrop).dot(contrast) / reach;
+    const float alpha = std::clamp((raw - deadZone) / (1 - 2 * deadZone), 0.f, 1.f);
     matte = uchar(std::lround(alpha * 255));
     if (alpha <= 0)
         return;
@@ -65,6 +69,7 @@ void SolveFullSize(const cv::Mat& photo, const EdgeModel& model, cv::Mat& matte,
     std::vector<Place> columns(photo.cols);
     for (int x = 0; x < photo.cols; ++x)
         columns[x] = PlaceOf(x, scaleX, model.trimap.cols);
+    const float noise = float(model.noise);
     cv::parallel_for_(cv::Range(0, photo.rows), [&](const cv::Range& rows) {
         for (int y = rows.start; y < rows.end; ++y) {
             const Place row = PlaceOf(y, scaleY, model.trimap.rows);
@@ -80,7 +85,7 @@ void SolveFullSize(const cv::Mat& photo, const EdgeModel& model, cv::Mat& matte,
                     m[x] = 255;
                 else
                     SolveBandPixel(cv::Vec3f(pixels[x]), Bilinear(model.backdrop, row, columns[x]),
-                                   Bilinear(model.person, row, columns[x]), m[x], f[x]);
+                                   Bilinear(model.person, row, columns[x]), noise, m[x], f[x]);
             }
         }
     });

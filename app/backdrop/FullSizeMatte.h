@@ -8,6 +8,7 @@ struct EdgeModel {
     cv::Mat trimap;   // CV_8U, working size
     cv::Mat backdrop; // CV_32FC3, working size: the backdrop behind each pixel
     cv::Mat person;   // CV_32FC3, working size: the person's colour at each pixel
+    double noise = 0; // the photo's own noise at full size, colour distance
 };
 
 // The matte (CV_8U) and the person's own colour (CV_8UC3, holding a copy of

@@ -75,6 +75,8 @@ CutoutResult CutOutPerson(const QImage& photo, const CutoutRequest& request)
     }
     model.backdrop = BackdropColour(working.pixels, fieldPixels, model.trimap);
     model.person = PersonColour(working.pixels, model.backdrop, model.trimap);
+    // Shrinking averaged the noise away; at full size it is back.
+    model.noise = field.noise() * working.scale;
 
     cv::Mat matte(cutout.matte.height(), cutout.matte.width(), CV_8U, cutout.matte.bits(),
                   size_t(cutout.matte.bytesPerLine()));

@@ -161,6 +161,11 @@ cv::Mat SeedTrimap(const TrimapRequest& request)
     cv::dilate(distance, farthest, Disc(3 * band));
     sure &= distance > 0.65 * farthest;
     cv::morphologyEx(sure, sure, cv::MORPH_OPEN, Disc(1));
+    // Far from any pixel of the backdrop's colour the person is whole, however
+    // its colours mix there (hair against the brow).
+    cv::Mat depth;
+    cv::distanceTransform(~(distance < faint), depth, cv::DIST_L2, 3);
+    sure |= (depth > 3 * band) & whole;
     cv::Mat priorInside;
     cv::erode(prior, priorInside, Disc(1));
     priorInside &= whole;
