@@ -68,7 +68,7 @@ CutoutResult CutOutPerson(const QImage& photo, const CutoutRequest& request)
     const cv::Mat fieldPixels = LocalBackdrop(working.pixels, field.evaluate(), field.noise());
     EdgeModel model;
     model.trimap = SeedTrimap({working.pixels, fieldPixels, field.noise(), face, request.strokes, working.scale,
-                               request.edgeWidth});
+                               request.edgeWidth, BlockDetail(pixels, working.pixels)});
     if (model.trimap.empty()) {
         result.refusal = QStringLiteral("照片里只看到背景，没有人物，无法换底色");
         return result;

@@ -114,6 +114,40 @@ cv::Mat WholePerson(const cv::Mat& person, const cv::Mat& kept)
     return whole;
 }
 
+// Hair too fine to show at the working size: what differs from the backdrop
+// faintly or only within a working pixel, and reaches the person through more
+// of the same.
+cv::Mat FineHair(const cv::Mat& whole, const cv::Mat& distance, double faint, const cv::Mat& detail)
+{
+    cv::Mat hairy = distance > faint;
+    if (!detail.empty()) {
+        // The detail a plain backdrop shows is its noise; hair stands well above it.
+        std::vector<float> plain;
+        for (int y = 0; y < detail.rows; y += 2)
+            for (int x = 0; x < detail.cols; x += 2)
+                if (distance.at<float>(y, x) <= faint && !whole.at<uchar>(y, x))
+                    plain.push_back(detail.at<float>(y, x));
+        if (!plain.empty()) {
+            auto middle = plain.begin() + plain.size() / 2;
+            std::nth_element(plain.begin(), middle, plain.end());
+            hairy |= detail > std::max(3.0 * *middle, 10.0);
+        }
+    }
+    cv::Mat labels;
+    const int count = cv::connectedComponents(hairy | whole, labels, 8, CV_32S);
+    std::vector<bool> touches(count, false);
+    for (int y = 0; y < labels.rows; ++y)
+        for (int x = 0; x < labels.cols; ++x)
+            if (whole.at<uchar>(y, x))
+                touches[labels.at<int>(y, x)] = true;
+    cv::Mat hair = cv::Mat::zeros(whole.size(), CV_8U);
+    for (int y = 0; y < labels.rows; ++y)
+        for (int x = 0; x < labels.cols; ++x)
+            if (touches[labels.at<int>(y, x)] && !whole.at<uchar>(y, x))
+                hair.at<uchar>(y, x) = 255;
+    return hair;
+}
+
 cv::Mat Disc(int radius)
 {
     return cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * radius + 1, 2 * radius + 1));
@@ -181,6 +215,9 @@ cv::Mat SeedTrimap(const TrimapRequest& request)
     cv::dilate(whole, near, Disc(band));
     cv::dilate(whole, reach, Disc(4 * band));
     cv::Mat faintNearby = (distance > faint) & reach;
+    cv::Mat fineHair;
+    cv::dilate(FineHair(whole, distance, faint, request.detail), fineHair, Disc(1));
+    faintNearby |= fineHair;
 
     cv::Mat trimap(size, CV_8U, cv::Scalar(kSureBackdrop));
     trimap.setTo(kUnknown, near | faintNearby);

@@ -16,6 +16,7 @@ struct TrimapRequest {
     QList<MatteStroke> strokes;     // photo pixels
     double scale = 1;               // photo pixels per working pixel
     double edgeWidth = 0;           // photo pixels; 0: chosen from the photo
+    cv::Mat detail;                 // CV_32F, BlockDetail of the photo; empty: none
 };
 
 inline constexpr uchar kSureBackdrop = 0;

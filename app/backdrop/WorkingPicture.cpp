@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -57,6 +58,33 @@ WorkingPicture Shrink(const cv::Mat& photo)
     }
     small.convertTo(working.pixels, CV_32FC3);
     return working;
+}
+
+cv::Mat BlockDetail(const cv::Mat& photo, const cv::Mat& working)
+{
+    cv::Mat detail(working.size(), CV_32F, cv::Scalar(0));
+    const double sx = double(photo.cols) / working.cols, sy = double(photo.rows) / working.rows;
+    std::vector<int> column(photo.cols);
+    for (int x = 0; x < photo.cols; ++x)
+        column[x] = std::min(int(x / sx), working.cols - 1);
+    cv::parallel_for_(cv::Range(0, working.rows), [&](const cv::Range& rows) {
+        for (int wy = rows.start; wy < rows.end; ++wy) {
+            const int top = int(std::ceil(wy * sy));
+            const int bottom = wy + 1 == working.rows ? photo.rows : std::min(photo.rows, int(std::ceil((wy + 1) * sy)));
+            const cv::Vec3f* mean = working.ptr<cv::Vec3f>(wy);
+            float* d = detail.ptr<float>(wy);
+            for (int y = top; y < bottom; ++y) {
+                const cv::Vec3b* p = photo.ptr<cv::Vec3b>(y);
+                for (int x = 0; x < photo.cols; ++x) {
+                    const int c = column[x];
+                    const cv::Vec3f difference = cv::Vec3f(p[x]) - mean[c];
+                    d[c] = std::max(d[c], difference.dot(difference));
+                }
+            }
+        }
+    });
+    cv::sqrt(detail, detail);
+    return detail;
 }
 
 std::optional<FacePoints> ScaledFace(const std::optional<FacePoints>& face, double scale)

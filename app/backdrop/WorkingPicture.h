@@ -27,5 +27,10 @@ struct WorkingPicture {
 
 [[nodiscard]] WorkingPicture Shrink(const cv::Mat& photo);
 
+// For each working pixel, how far the farthest photo pixel averaged into it
+// lies from it, colour distance (CV_32F): a hair strand far thinner than a
+// working pixel vanishes from the average but not from this.
+[[nodiscard]] cv::Mat BlockDetail(const cv::Mat& photo, const cv::Mat& working);
+
 // Face points carried from photo pixels to working pixels.
 [[nodiscard]] std::optional<FacePoints> ScaledFace(const std::optional<FacePoints>& face, double scale);
