@@ -195,11 +195,13 @@ cv::Mat SeedTrimap(const TrimapRequest& request)
     cv::dilate(distance, farthest, Disc(3 * band));
     sure &= distance > 0.65 * farthest;
     cv::morphologyEx(sure, sure, cv::MORPH_OPEN, Disc(1));
-    // Far from any pixel of the backdrop's colour the person is whole, however
-    // its colours mix there (hair against the brow).
-    cv::Mat depth;
+    // A thin line between sure parts, far from any pixel of the backdrop's
+    // colour, is the person however its colours mix there (hair against the
+    // brow); a broad unsure patch is not (dense hair).
+    cv::Mat depth, closed;
     cv::distanceTransform(~(distance < faint), depth, cv::DIST_L2, 3);
-    sure |= (depth > 3 * band) & whole;
+    cv::morphologyEx(sure, closed, cv::MORPH_CLOSE, Disc(2 * band));
+    sure |= closed & (depth > 3 * band) & whole;
     cv::Mat priorInside;
     cv::erode(prior, priorInside, Disc(1));
     priorInside &= whole;
