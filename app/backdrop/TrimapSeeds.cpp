@@ -74,10 +74,10 @@ void DrawStrokes(cv::Mat& mask, const QList<MatteStroke>& strokes, StrokeKind ki
 }
 
 // Drops specks too small to be part of a person, then fills the holes that
-// the backdrop around the person cannot reach and that are too large to be
+// the backdrop around the person (top and sides) cannot reach and that are too large to be
 // gaps between hair strands (clothes near the backdrop's colour, a shirt's
 // shadowed fold).
-cv::Mat WholePerson(const cv::Mat& person, const cv::Mat& kept)
+cv::Mat WholePerson(const cv::Mat& person, const cv::Mat& kept, cv::Mat& enclosed)
 {
     cv::Mat labels, stats, centroids;
     const int count = cv::connectedComponentsWithStats(person, labels, stats, centroids, 8, CV_32S);
@@ -96,21 +96,23 @@ cv::Mat WholePerson(const cv::Mat& person, const cv::Mat& kept)
     for (int label = 1; label < regions; ++label)
         filled[label] = stats.at<int>(label, cv::CC_STAT_AREA) >= smallestHole;
     const auto open = [&](int y, int x) { filled[labels.at<int>(y, x)] = false; };
-    for (int x = 0; x < labels.cols; ++x) {
+    // The bottom edge cuts through the body: a patch reaching only it is
+    // enclosed by the person (a white shirt's front on a white backdrop).
+    for (int x = 0; x < labels.cols; ++x)
         open(0, x);
-        open(labels.rows - 1, x);
-    }
     for (int y = 0; y < labels.rows; ++y) {
         open(y, 0);
         open(y, labels.cols - 1);
     }
+    enclosed = cv::Mat::zeros(person.size(), CV_8U);
     for (int y = 0; y < labels.rows; ++y) {
         const int* l = labels.ptr<int>(y);
-        uchar* w = whole.ptr<uchar>(y);
+        uchar* e = enclosed.ptr<uchar>(y);
         for (int x = 0; x < labels.cols; ++x)
             if (filled[l[x]])
-                w[x] = 255;
+                e[x] = 255;
     }
+    whole |= enclosed;
     return whole;
 }
 
@@ -177,7 +179,8 @@ cv::Mat SeedTrimap(const TrimapRequest& request)
 
     cv::Mat person = distance > strong;
     person.setTo(0, removed);
-    cv::Mat whole = WholePerson(person, kept);
+    cv::Mat enclosed;
+    cv::Mat whole = WholePerson(person, kept, enclosed);
     whole.setTo(0, removed);
     if (cv::countNonZero(whole) < std::max<double>(4, 0.005 * whole.total()))
         return {};
@@ -214,6 +217,9 @@ cv::Mat SeedTrimap(const TrimapRequest& request)
         cv::erode(whole, inside, Disc(band));
         sure |= (fromSkin < std::max(24.0, 4 * request.noise)) & inside;
     }
+    // What the person encloses is the person, whatever its colour.
+    cv::dilate(enclosed, enclosed, Disc(1));
+    sure |= enclosed & whole;
     cv::dilate(whole, near, Disc(band));
     cv::dilate(whole, reach, Disc(4 * band));
     cv::Mat faintNearby = (distance > faint) & reach;
