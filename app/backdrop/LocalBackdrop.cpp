@@ -33,8 +33,8 @@ cv::Mat KnownAverage(const cv::Mat& values, const cv::Mat& known, double sigma)
     return average;
 }
 
-// The backdrop reachable from the border's backdrop without crossing an edge:
-// a shadow darkens it gradually, a person starts with a step.
+} // namespace
+
 cv::Mat ReachableBackdrop(const cv::Mat& working, const cv::Mat& field, double noise)
 {
     cv::Mat smooth;
@@ -58,11 +58,8 @@ cv::Mat ReachableBackdrop(const cv::Mat& working, const cv::Mat& field, double n
     return mask(cv::Rect(1, 1, working.cols, working.rows)).clone();
 }
 
-} // namespace
-
-cv::Mat LocalBackdrop(const cv::Mat& working, const cv::Mat& field, double noise)
+cv::Mat LocalBackdrop(const cv::Mat& working, const cv::Mat& field, const cv::Mat& reachable)
 {
-    const cv::Mat backdrop = ReachableBackdrop(working, field, noise);
     const double sigma = std::max(2.0, kReach * working.cols);
-    return field + KnownAverage(working - field, backdrop, sigma);
+    return field + KnownAverage(working - field, reachable, sigma);
 }

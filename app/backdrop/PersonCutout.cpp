@@ -1,6 +1,7 @@
 #include "PersonCutout.h"
 
 #include "BackdropField.h"
+#include "ClutterBesideHead.h"
 #include "EdgeColour.h"
 #include "FullSizeMatte.h"
 #include "LocalBackdrop.h"
@@ -22,6 +23,28 @@ QColor ColourOf(cv::Vec3d bgr)
 
 const QString kOutOfMemory = QStringLiteral("内存不足，无法换底色");
 
+// The backdrop as the working picture shows it, or why it is not one.
+struct SeenBackdrop {
+    BackdropField field;
+    cv::Mat pixels;    // the field bent into local shadows, CV_32FC3
+    cv::Mat reachable; // CV_8U
+    QString refusal;
+};
+
+SeenBackdrop SeeBackdrop(const cv::Mat& working, const std::optional<FacePoints>& face)
+{
+    SeenBackdrop seen{BackdropField::Fit(working, face), {}, {}, {}};
+    seen.refusal = seen.field.refusal();
+    if (!seen.refusal.isEmpty())
+        return seen;
+    const cv::Mat smooth = seen.field.evaluate();
+    seen.reachable = ReachableBackdrop(working, smooth, seen.field.noise());
+    if (face)
+        seen.refusal = ClutterBesideHead(seen.reachable, *face);
+    seen.pixels = LocalBackdrop(working, smooth, seen.reachable);
+    return seen;
+}
+
 } // namespace
 
 BackdropAssessment AssessBackdrop(const QImage& photo, const std::optional<FacePoints>& face)
@@ -36,9 +59,9 @@ BackdropAssessment AssessBackdrop(const QImage& photo, const std::optional<FaceP
         return a;
     }
     const WorkingPicture working = Shrink(PixelsOf(bgr));
-    const BackdropField field = BackdropField::Fit(working.pixels, ScaledFace(face, working.scale));
-    a.colour = ColourOf(field.mean());
-    a.reason = field.refusal();
+    const SeenBackdrop seen = SeeBackdrop(working.pixels, ScaledFace(face, working.scale));
+    a.colour = ColourOf(seen.field.mean());
+    a.reason = seen.refusal;
     a.plain = a.reason.isEmpty();
     return a;
 }
@@ -60,12 +83,12 @@ CutoutResult CutOutPerson(const QImage& photo, const CutoutRequest& request)
     const cv::Mat pixels = PixelsOf(bgr);
     const WorkingPicture working = Shrink(pixels);
     const std::optional<FacePoints> face = ScaledFace(request.face, working.scale);
-    const BackdropField field = BackdropField::Fit(working.pixels, face);
-    result.refusal = field.refusal();
+    const SeenBackdrop seen = SeeBackdrop(working.pixels, face);
+    result.refusal = seen.refusal;
     if (!result.refusal.isEmpty())
         return result;
-
-    const cv::Mat fieldPixels = LocalBackdrop(working.pixels, field.evaluate(), field.noise());
+    const BackdropField& field = seen.field;
+    const cv::Mat& fieldPixels = seen.pixels;
     EdgeModel model;
     model.trimap = SeedTrimap({working.pixels, fieldPixels, field.noise(), face, request.strokes, working.scale,
                                request.edgeWidth, BlockDetail(pixels, working.pixels)});

@@ -10,6 +10,7 @@
 #include "DrawnPortrait.h"
 #include "EdgeColour.h"
 #include "FullSizeMatte.h"
+#include "LocalBackdrop.h"
 #include "PersonCutout.h"
 #include "TrimapSeeds.h"
 #include "WorkingPicture.h"
@@ -126,12 +127,15 @@ BENCHMARK(AssessBackdrop20MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 void Refused(benchmark::State& state)
 {
     QImage photo;
+    std::optional<FacePoints> face;
     const char* what = "";
     switch (state.range(0)) {
     case 0: case 1: case 2: {
         PortraitScene scene = Scene(0, {1200, 1600});
         scene.scenery = state.range(0) == 0 ? Scenery::Room : state.range(0) == 1 ? Scenery::Flag : Scenery::Bricks;
-        photo = DrawPortrait(scene).photo;
+        const DrawnPortrait portrait = DrawPortrait(scene);
+        photo = portrait.photo;
+        face = portrait.face;
         what = state.range(0) == 0 ? "room" : state.range(0) == 1 ? "flag" : "bricks";
         break;
     }
@@ -148,7 +152,7 @@ void Refused(benchmark::State& state)
     }
     CutoutResult result;
     for (auto _ : state)
-        result = CutOutPerson(photo, {});
+        result = CutOutPerson(photo, {face, {}, 0});
     state.SetLabel(std::string(what) + ": " + (result.cutout ? "ACCEPTED" : result.refusal.toStdString()));
 }
 BENCHMARK(Refused)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -164,9 +168,11 @@ void MatteSolvers(benchmark::State& state)
     const WorkingPicture working = Shrink(photo);
     const auto face = ScaledFace(portrait.face, working.scale);
     const BackdropField field = BackdropField::Fit(working.pixels, face);
-    const cv::Mat fieldPixels = field.evaluate();
+    const cv::Mat smooth = field.evaluate();
+    const cv::Mat fieldPixels = LocalBackdrop(working.pixels, smooth, ReachableBackdrop(working.pixels, smooth, field.noise()));
     EdgeModel model;
-    model.trimap = SeedTrimap({working.pixels, fieldPixels, field.noise(), face, {}, working.scale, 0});
+    model.trimap = SeedTrimap({working.pixels, fieldPixels, field.noise(), face, {}, working.scale, 0,
+                               BlockDetail(photo, working.pixels)});
     model.backdrop = BackdropColour(working.pixels, fieldPixels, model.trimap);
     model.person = PersonColour(working.pixels, model.backdrop, model.trimap);
     cv::Mat small8;

@@ -25,7 +25,7 @@ double MatteMse(const QImage& matte, const cv::Mat& truth)
 PortraitScene Scene(cv::Vec3b backdrop, Scenery scenery = Scenery::Studio)
 {
     PortraitScene scene;
-    scene.size = {300, 400};
+    scene.size = {600, 800};
     scene.backdrop = backdrop;
     scene.scenery = scenery;
     return scene;
@@ -57,9 +57,9 @@ TEST_P(PlainBackdrop, PersonCutOutAndPutOnWhite)
     const CutoutResult result = CutOutPerson(portrait.photo, request);
     ASSERT_TRUE(result.cutout) << result.refusal.toStdString();
     EXPECT_EQ(result.cutout->matte.size(), portrait.photo.size());
-    EXPECT_LT(MatteMse(result.cutout->matte, portrait.matte), 4e-3);
+    EXPECT_LT(MatteMse(result.cutout->matte, portrait.matte), 2e-3);
     const QImage onWhite = CompositeOnColour(*result.cutout, Qt::white);
-    EXPECT_GT(cv::PSNR(MatOf(onWhite, CV_8UC3), TrueComposite(portrait, {255, 255, 255})), 32);
+    EXPECT_GT(cv::PSNR(MatOf(onWhite, CV_8UC3), TrueComposite(portrait, {255, 255, 255})), 34);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, PlainBackdrop,
@@ -74,7 +74,7 @@ TEST(BusyBackdrop, RefusedWithAReason)
         const BackdropAssessment assessed = AssessBackdrop(portrait.photo, portrait.face);
         EXPECT_FALSE(assessed.plain) << int(scenery);
         EXPECT_FALSE(assessed.reason.isEmpty()) << int(scenery);
-        const CutoutResult result = CutOutPerson(portrait.photo, {});
+        const CutoutResult result = CutOutPerson(portrait.photo, {portrait.face, {}, 0});
         EXPECT_FALSE(result.cutout) << int(scenery);
         EXPECT_FALSE(result.refusal.isEmpty()) << int(scenery);
     }
@@ -90,17 +90,17 @@ TEST(Strokes, DecideTheMatteWherePainted)
     ASSERT_TRUE(plain.cutout);
 
     // Remove across the left shoulder, keep a patch of backdrop up right.
-    const QPointF shoulder(60, 370), backdrop(250, 80);
-    request.strokes = {{StrokeKind::Remove, 24, {shoulder, shoulder + QPointF(30, 0)}},
-                       {StrokeKind::Keep, 24, {backdrop}}};
+    const QPointF shoulder(120, 740), backdrop(500, 160);
+    request.strokes = {{StrokeKind::Remove, 48, {shoulder, shoulder + QPointF(60, 0)}},
+                       {StrokeKind::Keep, 48, {backdrop}}};
     const CutoutResult stroked = CutOutPerson(portrait.photo, request);
     ASSERT_TRUE(stroked.cutout);
     const auto at = [](const CutoutResult& r, QPointF p) { return r.cutout->matte.pixelColor(p.toPoint()).red(); };
-    EXPECT_EQ(at(plain, shoulder + QPointF(15, 0)), 255);
-    EXPECT_EQ(at(stroked, shoulder + QPointF(15, 0)), 0);
+    EXPECT_EQ(at(plain, shoulder + QPointF(30, 0)), 255);
+    EXPECT_EQ(at(stroked, shoulder + QPointF(30, 0)), 0);
     EXPECT_EQ(at(plain, backdrop), 0);
     EXPECT_EQ(at(stroked, backdrop), 255);
-    const QPoint face = portrait.face.chin.toPoint() - QPoint(0, 30);
+    const QPoint face = portrait.face.chin.toPoint() - QPoint(0, 60);
     EXPECT_EQ(at(stroked, face), at(plain, face));
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "PersonCutout.h"
+
+#include <opencv2/core.hpp>
+
+#include <QString>
+
+// Why the photo is refused when beside the head, where a studio shows only
+// its backdrop, much is not reachable backdrop (furniture, a doorway, a lamp);
+// empty when it is plain there or the head fills the width. `reachable` is
+// CV_8U at the working size, `face` in working pixels.
+[[nodiscard]] QString ClutterBesideHead(const cv::Mat& reachable, const FacePoints& face);
