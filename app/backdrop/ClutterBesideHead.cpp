@@ -8,18 +8,38 @@ namespace {
 // Half the width hair may reach from between the eyes, in eye gaps.
 constexpr double kHairReach = 2.5;
 // Share of the area beside the head that may be something other than backdrop
-// (a shoulder rising into it, a strand of hair, a soft shadow's far side).
-constexpr double kMostClutter = 0.25;
+// (a strand of hair, a fold the light makes sharp).
+constexpr double kMostClutter = 0.12;
+
+// Without a face: the middle share of the width, down to this share of the
+// height, is left to the head.
+constexpr double kMiddle = 0.7;
+constexpr double kHeadBottom = 0.35;
+
+struct HeadBand {
+    int left = 0, right = 0, bottom = 0;
+};
+
+HeadBand BandOf(const cv::Mat& reachable, const std::optional<FacePoints>& face)
+{
+    if (!face) {
+        const int margin = int((1 - kMiddle) / 2 * reachable.cols);
+        return {margin, reachable.cols - margin, int(kHeadBottom * reachable.rows)};
+    }
+    const QPointF eyes = (face->leftEye + face->rightEye) / 2;
+    const double eyeGap = std::hypot(face->rightEye.x() - face->leftEye.x(), face->rightEye.y() - face->leftEye.y());
+    HeadBand band;
+    band.bottom = std::clamp(int(face->chin.y()), 0, reachable.rows);
+    band.left = std::clamp(int(eyes.x() - kHairReach * eyeGap), 0, reachable.cols);
+    band.right = std::clamp(int(eyes.x() + kHairReach * eyeGap), band.left, reachable.cols);
+    return band;
+}
 
 } // namespace
 
-QString ClutterBesideHead(const cv::Mat& reachable, const FacePoints& face)
+QString ClutterBesideHead(const cv::Mat& reachable, const std::optional<FacePoints>& face)
 {
-    const QPointF eyes = (face.leftEye + face.rightEye) / 2;
-    const double eyeGap = std::hypot(face.rightEye.x() - face.leftEye.x(), face.rightEye.y() - face.leftEye.y());
-    const int bottom = std::clamp(int(face.chin.y()), 0, reachable.rows);
-    const int left = std::clamp(int(eyes.x() - kHairReach * eyeGap), 0, reachable.cols);
-    const int right = std::clamp(int(eyes.x() + kHairReach * eyeGap), left, reachable.cols);
+    const auto [left, right, bottom] = BandOf(reachable, face);
     const cv::Rect sides[] = {{0, 0, left, bottom}, {right, 0, reachable.cols - right, bottom}};
     double area = 0, backdrop = 0;
     for (const cv::Rect& side : sides) {

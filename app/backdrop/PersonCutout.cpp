@@ -39,8 +39,7 @@ SeenBackdrop SeeBackdrop(const cv::Mat& working, const std::optional<FacePoints>
         return seen;
     const cv::Mat smooth = seen.field.evaluate();
     seen.reachable = ReachableBackdrop(working, smooth, seen.field.noise());
-    if (face)
-        seen.refusal = ClutterBesideHead(seen.reachable, *face);
+    seen.refusal = ClutterBesideHead(seen.reachable, face);
     seen.pixels = LocalBackdrop(working, smooth, seen.reachable);
     return seen;
 }

@@ -74,9 +74,12 @@ TEST(BusyBackdrop, RefusedWithAReason)
         const BackdropAssessment assessed = AssessBackdrop(portrait.photo, portrait.face);
         EXPECT_FALSE(assessed.plain) << int(scenery);
         EXPECT_FALSE(assessed.reason.isEmpty()) << int(scenery);
-        const CutoutResult result = CutOutPerson(portrait.photo, {portrait.face, {}, 0});
-        EXPECT_FALSE(result.cutout) << int(scenery);
-        EXPECT_FALSE(result.refusal.isEmpty()) << int(scenery);
+        // With the face found, and as a back view without one.
+        for (const auto& face : {std::optional<FacePoints>(portrait.face), std::optional<FacePoints>()}) {
+            const CutoutResult result = CutOutPerson(portrait.photo, {face, {}, 0});
+            EXPECT_FALSE(result.cutout) << int(scenery);
+            EXPECT_FALSE(result.refusal.isEmpty()) << int(scenery);
+        }
     }
 }
 
