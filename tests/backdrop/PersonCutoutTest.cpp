@@ -107,6 +107,29 @@ TEST(Strokes, DecideTheMatteWherePainted)
     EXPECT_EQ(at(stroked, face), at(plain, face));
 }
 
+// A jacket of the backdrop's very colour cannot be told from it: the face and
+// shirt are still kept, and a keep stroke brings the jacket back.
+TEST(Strokes, KeepBringsBackClothesOfTheBackdropsColour)
+{
+    PortraitScene scene = Scene(kBlue);
+    scene.jacket = kBlue;
+    const DrawnPortrait portrait = DrawPortrait(scene);
+    CutoutRequest request;
+    request.face = portrait.face;
+    const CutoutResult plain = CutOutPerson(portrait.photo, request);
+    ASSERT_TRUE(plain.cutout) << plain.refusal.toStdString();
+    const auto at = [](const CutoutResult& r, QPoint p) { return r.cutout->matte.pixelColor(p).red(); };
+    const QPoint face = portrait.face.chin.toPoint() - QPoint(0, 60), shirt(300, 780), jacket(150, 740);
+    EXPECT_EQ(at(plain, face), 255);
+    EXPECT_EQ(at(plain, shirt), 255);
+
+    request.strokes = {{StrokeKind::Keep, 48, {QPointF(100, 740), QPointF(200, 740)}}};
+    const CutoutResult kept = CutOutPerson(portrait.photo, request);
+    ASSERT_TRUE(kept.cutout);
+    EXPECT_EQ(at(kept, jacket), 255);
+    EXPECT_EQ(at(kept, QPoint(40, 300)), 0);
+}
+
 TEST(DegeneratePhoto, RefusedWithoutACrash)
 {
     QImage huge(8000, 7000, QImage::Format_Mono); // 56 MP, small in memory

@@ -78,9 +78,9 @@ cv::Mat Strands(const Figure& f, cv::Size size, std::mt19937& random)
     return strands;
 }
 
-cv::Vec3f PersonColourAt(const Figure& f, double x, double y)
+cv::Vec3f PersonColourAt(const Figure& f, double x, double y, cv::Vec3f jacket)
 {
-    const cv::Vec3f skin(150, 172, 214), hair(32, 36, 48), jacket(72, 60, 54), shirt(228, 230, 232);
+    const cv::Vec3f skin(150, 172, 214), hair(32, 36, 48), shirt(228, 230, 232);
     if (y < f.neck.y + 0.02 * f.head.radii.y || f.head.distance(x, y) < 0) {
         if (f.face.distance(x, y) < 0 && y > f.face.centre.y - 0.6 * f.face.radii.y)
             return skin * float(1 - 0.08 * std::abs(x - f.face.centre.x) / f.face.radii.x);
@@ -162,7 +162,7 @@ DrawnPortrait DrawPortrait(const PortraitScene& scene)
                 const double cx = x + 0.5, cy = y + 0.5;
                 const double body = BodyAlpha(f, cx, cy);
                 const double alpha = 1 - (1 - body) * (1 - s[x] / 255.0);
-                const cv::Vec3f person = body > 0 ? PersonColourAt(f, cx, cy) : cv::Vec3f(32, 36, 48);
+                const cv::Vec3f person = body > 0 ? PersonColourAt(f, cx, cy, cv::Vec3f(scene.jacket)) : cv::Vec3f(32, 36, 48);
                 const cv::Vec3f behind = busy.empty() ? StudioAt(scene.backdrop, size, cx, cy) : cv::Vec3f(busy.at<cv::Vec3b>(y, x));
                 m[x] = float(alpha);
                 p[x] = cv::Vec3b(person);

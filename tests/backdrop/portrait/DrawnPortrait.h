@@ -17,6 +17,7 @@ enum class Scenery {
 struct PortraitScene {
     cv::Size size{600, 800};
     cv::Vec3b backdrop{219, 142, 67}; // BGR
+    cv::Vec3b jacket{72, 60, 54};     // BGR
     Scenery scenery = Scenery::Studio;
     double noise = 2;    // sensor noise, levels
     int jpegQuality = 90; // 0: no JPEG round trip
