@@ -17,9 +17,6 @@ struct WorkingPicture {
     double scale = 1;  // photo pixels per working pixel
 };
 
-// Why a photo of this size cannot be cut out (Chinese), or empty when it can.
-[[nodiscard]] QString UnusablePhotoSize(QSize size);
-
 // `photo` as Format_BGR888 (shared, not copied, when it already is) and a
 // cv::Mat over the same pixels.
 [[nodiscard]] QImage AsBgr(const QImage& photo);
