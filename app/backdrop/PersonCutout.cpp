@@ -1,101 +1,132 @@
 #include "PersonCutout.h"
 
+#include "BackdropField.h"
+#include "ClutterBesideHead.h"
+#include "EdgeColour.h"
+#include "FullSizeMatte.h"
+#include "LocalBackdrop.h"
+#include "TrimapSeeds.h"
+#include "WorkingPicture.h"
+
+#include <opencv2/core.hpp>
+
 #include <algorithm>
 #include <cmath>
 
-// A first, plain colour-key cut: to be replaced by the backdrop model and the matte solve.
-
 namespace {
 
-struct Stats {
-    double mean[3] = {};
-    double deviation = 0;
+QColor ColourOf(cv::Vec3d bgr)
+{
+    const auto level = [](double v) { return std::clamp(int(std::lround(v)), 0, 255); };
+    return QColor(level(bgr[2]), level(bgr[1]), level(bgr[0]));
+}
+
+const QString kOutOfMemory = QStringLiteral("内存不足，无法换底色");
+
+// The backdrop as the working picture shows it, or why it is not one.
+struct SeenBackdrop {
+    BackdropField field;
+    cv::Mat pixels;    // the field bent into local shadows, CV_32FC3
+    cv::Mat reachable; // CV_8U
+    QString refusal;
 };
 
-Stats BorderStats(const QImage& rgb)
+SeenBackdrop SeeBackdrop(const cv::Mat& working, const std::optional<FacePoints>& face)
 {
-    const int band = std::max(1, std::min(rgb.width(), rgb.height()) / 20);
-    double sum[3] = {}, squares = 0;
-    long count = 0;
-    const auto take = [&](int x, int y) {
-        const uchar* p = rgb.constScanLine(y) + 3 * x;
-        for (int k = 0; k < 3; ++k) {
-            sum[k] += p[k];
-            squares += double(p[k]) * p[k];
-        }
-        ++count;
-    };
-    for (int y = 0; y < rgb.height() / 2; ++y)
-        for (int x = 0; x < rgb.width(); ++x)
-            if (y < band || x < band || x >= rgb.width() - band)
-                take(x, y);
-    Stats s;
-    if (count == 0)
-        return s;
-    double meanSquares = 0;
-    for (int k = 0; k < 3; ++k) {
-        s.mean[k] = sum[k] / count;
-        meanSquares += s.mean[k] * s.mean[k];
-    }
-    s.deviation = std::sqrt(std::max(0.0, squares / count / 3 - meanSquares / 3));
-    return s;
+    SeenBackdrop seen{BackdropField::Fit(working, face), {}, {}, {}};
+    seen.refusal = seen.field.refusal();
+    if (!seen.refusal.isEmpty())
+        return seen;
+    const cv::Mat smooth = seen.field.evaluate();
+    seen.reachable = ReachableBackdrop(working, smooth, seen.field.noise());
+    seen.refusal = ClutterBesideHead(seen.reachable, face);
+    seen.pixels = LocalBackdrop(working, smooth, seen.reachable);
+    return seen;
 }
 
 } // namespace
 
-BackdropAssessment AssessBackdrop(const QImage& photo, const std::optional<FacePoints>&)
+BackdropAssessment AssessBackdrop(const QImage& photo, const std::optional<FacePoints>& face)
 {
     BackdropAssessment a;
-    if (photo.width() < 8 || photo.height() < 8) {
-        a.reason = QStringLiteral("照片太小，看不出背景");
+    a.reason = UnusablePhotoSize(photo.size());
+    if (!a.reason.isEmpty())
+        return a;
+    const QImage bgr = AsBgr(photo);
+    if (bgr.isNull()) {
+        a.reason = kOutOfMemory;
         return a;
     }
-    const QImage rgb = photo.convertToFormat(QImage::Format_RGB888);
-    const Stats s = BorderStats(rgb);
-    a.colour = QColor(int(s.mean[0]), int(s.mean[1]), int(s.mean[2]));
-    a.plain = s.deviation < 18;
-    if (!a.plain)
-        a.reason = QStringLiteral("背景不是单一的纯色幕布，无法换底色");
+    const WorkingPicture working = Shrink(PixelsOf(bgr));
+    const SeenBackdrop seen = SeeBackdrop(working.pixels, ScaledFace(face, working.scale));
+    a.colour = ColourOf(seen.field.mean());
+    a.reason = seen.refusal;
+    a.plain = a.reason.isEmpty();
     return a;
 }
 
 CutoutResult CutOutPerson(const QImage& photo, const CutoutRequest& request)
 {
     CutoutResult result;
-    const BackdropAssessment assessed = AssessBackdrop(photo, request.face);
-    if (!assessed.plain) {
-        result.refusal = assessed.reason;
+    result.refusal = UnusablePhotoSize(photo.size());
+    if (!result.refusal.isEmpty())
+        return result;
+    const QImage bgr = AsBgr(photo);
+    Cutout cutout;
+    cutout.matte = QImage(photo.size(), QImage::Format_Grayscale8);
+    cutout.foreground = bgr.copy();
+    if (bgr.isNull() || cutout.matte.isNull() || cutout.foreground.isNull()) {
+        result.refusal = kOutOfMemory;
         return result;
     }
-    const QImage rgb = photo.convertToFormat(QImage::Format_RGB888);
-    Cutout cutout;
-    cutout.backdrop = assessed.colour;
-    cutout.matte = QImage(photo.size(), QImage::Format_Grayscale8);
-    const int b[3] = {assessed.colour.red(), assessed.colour.green(), assessed.colour.blue()};
-    for (int y = 0; y < rgb.height(); ++y) {
-        const uchar* p = rgb.constScanLine(y);
-        uchar* m = cutout.matte.scanLine(y);
-        for (int x = 0; x < rgb.width(); ++x, p += 3) {
-            const double d = std::hypot(p[0] - b[0], std::hypot(p[1] - b[1], p[2] - b[2]));
-            m[x] = uchar(std::clamp((d - 30) * 255 / 40, 0.0, 255.0));
-        }
+    const cv::Mat pixels = PixelsOf(bgr);
+    const WorkingPicture working = Shrink(pixels);
+    const std::optional<FacePoints> face = ScaledFace(request.face, working.scale);
+    const SeenBackdrop seen = SeeBackdrop(working.pixels, face);
+    result.refusal = seen.refusal;
+    if (!result.refusal.isEmpty())
+        return result;
+    const BackdropField& field = seen.field;
+    const cv::Mat& fieldPixels = seen.pixels;
+    EdgeModel model;
+    model.trimap = SeedTrimap({working.pixels, fieldPixels, field.noise(), face, request.strokes, working.scale,
+                               request.edgeWidth, BlockDetail(pixels, working.pixels)});
+    if (model.trimap.empty()) {
+        result.refusal = QStringLiteral("照片里只看到背景，没有人物，无法换底色");
+        return result;
     }
-    cutout.foreground = photo.convertToFormat(QImage::Format_BGR888);
+    model.backdrop = BackdropColour(working.pixels, fieldPixels, model.trimap);
+    model.person = PersonColour(working.pixels, model.backdrop, model.trimap);
+    // Shrinking averaged the noise away; at full size it is back.
+    model.noise = field.noise() * working.scale;
+
+    cv::Mat matte(cutout.matte.height(), cutout.matte.width(), CV_8U, cutout.matte.bits(),
+                  size_t(cutout.matte.bytesPerLine()));
+    cv::Mat foreground = PixelsOf(cutout.foreground);
+    SolveFullSize(pixels, model, matte, foreground);
+    cutout.backdrop = ColourOf(field.mean());
     result.cutout = std::move(cutout);
     return result;
 }
 
 QImage CompositeOnColour(const Cutout& cutout, QColor colour)
 {
+    if (cutout.foreground.isNull() || cutout.matte.size() != cutout.foreground.size()
+        || cutout.matte.format() != QImage::Format_Grayscale8 || cutout.foreground.format() != QImage::Format_BGR888)
+        return {};
     QImage out(cutout.foreground.size(), QImage::Format_BGR888);
+    if (out.isNull())
+        return out;
     const int c[3] = {colour.blue(), colour.green(), colour.red()};
-    for (int y = 0; y < out.height(); ++y) {
-        const uchar* f = cutout.foreground.constScanLine(y);
-        const uchar* m = cutout.matte.constScanLine(y);
-        uchar* o = out.scanLine(y);
-        for (int x = 0; x < out.width(); ++x)
-            for (int k = 0; k < 3; ++k)
-                o[3 * x + k] = uchar((f[3 * x + k] * m[x] + c[k] * (255 - m[x]) + 127) / 255);
-    }
+    cv::parallel_for_(cv::Range(0, out.height()), [&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y) {
+            const uchar* f = cutout.foreground.constScanLine(y);
+            const uchar* m = cutout.matte.constScanLine(y);
+            uchar* o = out.scanLine(y);
+            for (int x = 0; x < out.width(); ++x)
+                for (int k = 0; k < 3; ++k)
+                    o[3 * x + k] = uchar((f[3 * x + k] * m[x] + c[k] * (255 - m[x]) + 127) / 255);
+        }
+    });
     return out;
 }

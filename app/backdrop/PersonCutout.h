@@ -49,6 +49,10 @@ struct CutoutResult {
     QString refusal;
 };
 
+// Why a photo of this size cannot be cut out at all (Chinese: too small, too
+// narrow, too large), or empty when it can.
+[[nodiscard]] QString UnusablePhotoSize(QSize size);
+
 // Cuts the person in `photo` (any QImage format; converted as needed) off the
 // backdrop seen along its border. A null or degenerate photo is refused too.
 // Runs on the calling thread; safe to call from several threads at once.

@@ -5,6 +5,7 @@
 #include "Configuration.h"
 #include "FaceFinder.h"
 #include "PageFile.h"
+#include "PersonCutout.h"
 #include "PictureFile.h"
 
 #include <QCommandLineParser>
@@ -77,6 +78,9 @@ int ReplaceBackdrop(const QCommandLineParser& parser, const QStringList& photos)
     } catch (const std::runtime_error& error) {
         Stop(QStringLiteral("cannot use %1: %2").arg(photos[0], QString::fromUtf8(error.what())));
     }
+
+    if (const QString unusable = UnusablePhotoSize(photo.size()); !unusable.isEmpty())
+        Stop(QStringLiteral("cannot use %1: %2").arg(photos[0], unusable));
 
     QImage composite;
     const CutoutResult cut = CutOutOnto(photo, SearchFace(photo), colour, composite);

@@ -160,6 +160,7 @@ TEST_F(Cli, PutsThePersonOnTheColourAskedForOrExitsWithWhy)
 {
     const QString sitter = photo(QStringLiteral("sitter.jpg"), DrawnSitter(400, 520, QColor(67, 142, 219)));
     const QString wall = photo(QStringLiteral("wall.jpg"), BrickWall(400, 520));
+    const QString sliver = photo(QStringLiteral("sliver.jpg"), NewBitmap24(40, 4000, QColor(67, 142, 219)));
     const QString out = path(QStringLiteral("out.png")), matte = path(QStringLiteral("matte.png"));
     const struct {
         const char* name;
@@ -168,6 +169,7 @@ TEST_F(Cli, PutsThePersonOnTheColourAskedForOrExitsWithWhy)
     } cases[] = {
         {"a busy backdrop", {"backdrop", wall, "--colour", "white", "-o", out}, 1},
         {"no photo", {"backdrop", path("missing.jpg"), "--colour", "white", "-o", out}, 2},
+        {"a photo no portrait has", {"backdrop", sliver, "--colour", "white", "-o", out}, 2},
         {"no such colour", {"backdrop", sitter, "--colour", "purple", "-o", out}, 2},
         {"no colour", {"backdrop", sitter, "-o", out}, 2},
         {"a format not written", {"backdrop", sitter, "--colour", "red", "-o", path("out.gif")}, 2},
