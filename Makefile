@@ -69,9 +69,10 @@ ifeq ($(DESTDIR),)
 	-udevadm control --reload-rules && udevadm trigger --subsystem-match=usb
 endif
 
-# The Debian package, in $(BUILD)/framewise_<version>_<arch>.deb.
+# The Debian packages, from the build tree as it is, in $(BUILD)/debian-packages/.
 package: build
-	cd $(BUILD) && cpack
+	@scripts/install-deps.sh --package
+	scripts/package.sh $(BUILD)
 
 # Lets the desktop user open a printer on USB without root; run as root after a build.
 install-udev:
