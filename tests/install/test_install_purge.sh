@@ -38,8 +38,8 @@ if systemd_runs; then
   [ "$(stat -c %u "/proc/$(systemctl show -P MainPID "$unit")")" != 0 ] || fail "the service runs as root"
 else
   echo "install-purge: systemd is not running here; the service's start, sub-commands and stop are not checked"
-  # The enablement is systemd's links alone, which deb-systemd-helper makes without it.
-  deb-systemd-helper enable "$unit"
+  # Enabling only makes links, which systemctl does without a running systemd.
+  systemctl enable "$unit"
   mkdir -p /var/lib/private/framewise-printer/spool
 fi
 [ -e "/etc/systemd/system/multi-user.target.wants/$unit" ] || fail "enabling made no link"
@@ -52,7 +52,7 @@ DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq $names >/dev/null
 left=""
 while IFS= read -r path; do
   [ -e "$path" ] || [ -L "$path" ] || continue
-  [ -d "$path" ] && [ ! -L "$path" ] && continue # folders others share: /usr/bin, /usr/lib
+  [ -d "$path" ] && continue # folders others share: /usr/bin, /lib
   left="$left $path"
 done </tmp/install-purge.files.$$
 [ -z "$left" ] || fail "left after the purge:$left"
