@@ -61,11 +61,13 @@ fuzz:
 	  -max_len=1048576 -timeout=5 -dict=app/config/fuzz/config.dict -artifact_prefix=$(FUZZ_DIR)/crashes/ \
 	  $(FUZZ_DIR)/corpus/config $(FUZZ_DIR)/seeds/config
 
-# Installs the program, the library and the udev rule below PREFIX (DESTDIR honoured).
+# Installs the program, the library and the udev rule below PREFIX (DESTDIR
+# honoured); without DESTDIR also the printer service's system user.
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 ifeq ($(DESTDIR),)
 	-ldconfig
+	-systemd-sysusers packaging/framewise-printer.sysusers
 	-udevadm control --reload-rules && udevadm trigger --subsystem-match=usb
 endif
 

@@ -13,6 +13,7 @@ mkdir -p "$out/framewise"
 cp -r "$source/packaging/debian" "$out/framewise/debian"
 rm "$out/framewise/debian/libmv820api0.postinst.in"
 cp "$build/packaging/libmv820api0.postinst" "$out/framewise/debian/"
+cp "$source/packaging/framewise-printer.sysusers" "$out/framewise/debian/"
 cd "$out/framewise"
 # The build tree has been built and tested with its own dependencies; the
 # Build-Depends are for a build from source alone.

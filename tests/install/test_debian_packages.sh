@@ -30,7 +30,7 @@ while read -r package files; do
   done
 done <<'LIST'
 framewise usr/bin/framewise usr/bin/framewise-cli usr/bin/framewise-config usr/libexec/framewise/framewise usr/share/framewise/conf/Main.cf usr/share/applications/framewise.desktop usr/share/man/man1/framewise.1.gz usr/share/man/man1/framewise-cli.1.gz usr/share/man/man1/framewise-config.1.gz usr/share/doc/framewise/copyright usr/share/doc/framewise/changelog.gz
-framewise-printer usr/bin/framewise-printer lib/systemd/system/framewise-printer.service usr/share/man/man1/framewise-printer.1.gz
+framewise-printer usr/bin/framewise-printer lib/systemd/system/framewise-printer.service usr/lib/sysusers.d/framewise-printer.conf usr/share/man/man1/framewise-printer.1.gz
 libmv820api0 usr/lib/libMV820API.so.0 usr/lib/libhxlink.so lib/udev/rules.d/70-mv820.rules
 libmv820api-dev usr/lib/libMV820API.so usr/include/mv820api/MV820API.h usr/lib/pkgconfig/mv820api.pc usr/share/doc/libmv820api-dev/examples/print_bmp.c usr/bin/mv820-emulator usr/share/man/man1/mv820-emulator.1.gz
 LIST
@@ -59,6 +59,7 @@ done
 
 unit=$scratch/framewise-printer/lib/systemd/system/framewise-printer.service
 grep -qx 'ExecStart=/usr/bin/framewise-printer server' "$unit" || fail "the unit: $(grep ExecStart= "$unit")"
+grep -qx 'User=framewise-printer' "$unit" || fail "the unit does not run as framewise-printer"
 
 # The service: never enabled or started by the package, stopped on removal,
 # its enablement and state purged; the library: an ldconfig trigger, no call.
@@ -69,7 +70,7 @@ control() { # package script
 }
 # The helpers faked: a first install, of a unit never enabled before.
 mkdir -p "$scratch/fakebin"
-for tool in deb-systemd-helper deb-systemd-invoke systemctl udevadm; do
+for tool in deb-systemd-helper deb-systemd-invoke systemctl systemd-sysusers udevadm; do
   printf '#!/bin/sh\necho "%s $*" >>"%s"\n[ "$1 $2" != "--quiet was-enabled" ]\n' \
     "$tool" "$scratch/calls" >"$scratch/fakebin/$tool"
   chmod +x "$scratch/fakebin/$tool"
@@ -78,6 +79,8 @@ control framewise-printer postinst >"$scratch/postinst"
 PATH=$scratch/fakebin:$PATH sh "$scratch/postinst" configure ""
 ! grep -q 'deb-systemd-helper enable\|deb-systemd-invoke start\|systemctl.* enable' "$scratch/calls" ||
   fail "postinst enables or starts the service: $(cat "$scratch/calls")"
+grep -qx 'systemd-sysusers framewise-printer.conf' "$scratch/calls" ||
+  fail "postinst does not make the service's user: $(cat "$scratch/calls")"
 rm "$scratch/calls"
 grep -q 'deb-systemd-invoke stop.*framewise-printer.service' <(control framewise-printer prerm) ||
   fail "prerm does not stop the service"

@@ -35,12 +35,17 @@ if systemd_runs; then
   for _ in $(seq 50); do [ -S /run/framewise-printer.sock ] && break; sleep 0.2; done
   systemctl is-active -q "$unit" || fail "the service does not run: $(systemctl status "$unit" --no-pager)"
   framewise-printer status || fail "framewise-printer status does not reach the service"
-  [ "$(stat -c %u "/proc/$(systemctl show -P MainPID "$unit")")" != 0 ] || fail "the service runs as root"
+  [ "$(stat -c %U "/proc/$(systemctl show -P MainPID "$unit")")" = framewise-printer ] ||
+    fail "the service does not run as its own user"
+  # Announcing goes through D-Bus, which must let the service's user in.
+  if systemctl is-active -q avahi-daemon; then
+    ! journalctl -q _SYSTEMD_INVOCATION_ID="$(systemctl show -P InvocationID "$unit")" | grep -q 'Unable to initialize DNS-SD' || fail "the service cannot announce itself"
+  fi
 else
   echo "install-purge: systemd is not running here; the service's start, sub-commands and stop are not checked"
   # Enabling only makes links, which systemctl does without a running systemd.
   systemctl enable "$unit"
-  mkdir -p /var/lib/private/framewise-printer/spool
+  mkdir -p /var/lib/framewise-printer/spool
 fi
 [ -e "/etc/systemd/system/multi-user.target.wants/$unit" ] || fail "enabling made no link"
 
