@@ -61,17 +61,20 @@ fuzz:
 	  -max_len=1048576 -timeout=5 -dict=app/config/fuzz/config.dict -artifact_prefix=$(FUZZ_DIR)/crashes/ \
 	  $(FUZZ_DIR)/corpus/config $(FUZZ_DIR)/seeds/config
 
-# Installs the program, the library and the udev rule below PREFIX (DESTDIR honoured).
+# Installs the program, the library and the udev rule below PREFIX (DESTDIR
+# honoured); without DESTDIR also the printer service's system user.
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 ifeq ($(DESTDIR),)
 	-ldconfig
+	-systemd-sysusers packaging/framewise-printer.sysusers
 	-udevadm control --reload-rules && udevadm trigger --subsystem-match=usb
 endif
 
-# The Debian package, in $(BUILD)/framewise_<version>_<arch>.deb.
+# The Debian packages, from the build tree as it is, in $(BUILD)/debian-packages/.
 package: build
-	cd $(BUILD) && cpack
+	@scripts/install-deps.sh --package
+	scripts/package.sh $(BUILD)
 
 # Lets the desktop user open a printer on USB without root; run as root after a build.
 install-udev:

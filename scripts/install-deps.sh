@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages that build, run and test need, only where missing.
-# Usage: scripts/install-deps.sh [--bench] [--fuzz]
+# Usage: scripts/install-deps.sh [--bench] [--fuzz] [--package]
 set -eu
 
 packages="cmake g++ make pkg-config qt6-base-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev
@@ -10,6 +10,9 @@ for option in "$@"; do
   case "$option" in
     --bench) packages="$packages libbenchmark-dev libexif-dev libexiv2-dev libturbojpeg0-dev" ;;
     --fuzz)  packages="$packages clang libclang-rt-14-dev" ;;
+    # The Debian packages and their checks (systemd-analyze is in systemd), and
+    # the clean Debian 12 they are tried in.
+    --package) packages="$packages debhelper lintian systemd debootstrap systemd-container" ;;
     *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
   esac
 done

@@ -65,11 +65,12 @@ start_emulator() { # root name
 }
 
 # Builds the installed example through pkg-config and prints a page with it on
-# an emulator; root "" means the system's own folders.
+# an emulator; root "" means the system's own folders. EXAMPLES_DIR names the
+# example's folder below the root where it is not make install's.
 print_with_example() { # root
   local lib=$1/usr/$INSTALL_LIBDIR
   mkdir -p "$scratch/example"
-  cp "$1/usr/share/doc/framewise/examples/"* "$scratch/example/"
+  cp "$1/${EXAMPLES_DIR:-usr/share/doc/framewise/examples}/"* "$scratch/example/"
   PKG_CONFIG_PATH=$lib/pkgconfig make -s -C "$scratch/example" print_bmp
   write_test_page "$scratch/page.bmp"
   start_emulator "$1" "install-test-$$"
