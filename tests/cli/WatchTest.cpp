@@ -15,7 +15,9 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
@@ -281,25 +283,47 @@ TEST_F(WatchCli, TakesAPhotoOnlyOnceItIsComplete)
     EXPECT_EQ(doneSlow.readAll(), photo);
 }
 
-TEST_F(WatchCli, APrinterErrorMovesThePhotoToFailedWithTheCode)
+// A printer condition is the printer's, not the photo's: the photo waits in
+// the folder, the condition is told once, and the photo prints once it clears.
+// A page the printer took counts as printed however the link ends after.
+TEST_F(WatchCli, APrinterConditionKeepsThePhotoWaitingUntilItClears)
 {
-    // From the job's first condition query on, the printer reports an error.
-    EmulatorProcess printer({"--sense", "0xB0:0x20", "--sense-at", "9-"});
-    printer.useAsDeviceFolder();
-    const auto watcher = watch({"--print"});
-    drop("p.jpg");
-    ASSERT_TRUE(Eventually([&] { return finishedIn("failed", 2) || !watcher->running(); })) << watcher->err().constData();
-    EXPECT_EQ(watcher->stop(), 0) << watcher->err().constData();
+    // Commands are counted over all connections; a print is commands 1 to 42
+    // (42: PRINT) when nothing fails.
+    const struct {
+        const char* name;
+        std::vector<std::string> printer;
+        const char* waitingCode; // nullptr: it never waits
+    } cases[] = {
+        {"an error from the start", {"--sense", "0xB0:0x20", "--sense-at", "2-5"}, "0x22031100"},
+        {"PRINT refused", {"--sense", "0xB0:0x20", "--sense-at", "42"}, "0x22031100"},
+        {"the link lost after PRINT", {"--disconnect-at", "43"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> options{"--print-time", "100"};
+        options.insert(options.end(), c.printer.begin(), c.printer.end());
+        EmulatorProcess printer(options);
+        printer.useAsDeviceFolder();
+        const auto watcher = watch({"--print"});
+        drop("p.jpg");
+        ASSERT_TRUE(Eventually([&] { return finishedIn("done", 1) || !watcher->running(); }))
+            << watcher->err().constData();
+        EXPECT_EQ(watcher->stop(), 0) << watcher->err().constData();
 
-    EXPECT_EQ(PagesPrinted(printer), 0);
-    EXPECT_EQ(namesIn("failed"), "p.jpg p.jpg.txt");
-    QFile reason(in("failed/p.jpg.txt"));
-    ASSERT_TRUE(reason.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(reason.readAll().contains("0x22031100")) << in("failed/p.jpg.txt").toStdString();
-    const QStringList lines = logLines();
-    ASSERT_EQ(lines.size(), 1);
-    ExpectLogLine(lines[0], "p.jpg", "failed", "0x22031100");
-    EXPECT_TRUE(watcher->out().contains("p.jpg failed: ")) << watcher->out().constData();
+        EXPECT_EQ(PagesPrinted(printer), 1) << printer.log();
+        EXPECT_FALSE(QDir(in("failed")).exists());
+        const QStringList lines = logLines();
+        ASSERT_EQ(lines.size(), c.waitingCode ? 2 : 1) << lines.join(u'\n').toStdString();
+        if (c.waitingCode)
+            ExpectLogLine(lines[0], "p.jpg", "waiting", QString::fromUtf8(c.waitingCode));
+        EXPECT_TRUE(lines.back().contains(u",printed,")) << lines.back().toStdString();
+        EXPECT_EQ(watcher->out().count(" p.jpg waiting: "), c.waitingCode ? 1 : 0) << watcher->out().constData();
+
+        QDir(in("done")).removeRecursively();
+        for (const QString& log : QDir(in(QString())).entryList({QStringLiteral("*.csv")}))
+            QFile::remove(in(log));
+    }
 }
 
 // Killed before the page reached the printer, the photo is made again; killed
@@ -325,8 +349,11 @@ TEST_F(WatchCli, EachPhotoIsPrintedOnceWhereverAKillLands)
             drop("p.jpg");
             QThread::msleep(11);
             drop("q.jpg");
-            ASSERT_TRUE(Eventually([&] { return journalStage() == c.stage || !first->running(); }))
-                << first->err().constData();
+            // Stage 1 is written before PRINT goes out; the case is a kill once it has.
+            ASSERT_TRUE(Eventually([&] {
+                return (journalStage() == c.stage && (c.stage == 0 || printer.log().find(" PRINT:") != std::string::npos)) ||
+                       !first->running();
+            })) << first->err().constData();
             first->kill();
             ASSERT_EQ(journalStage(), c.stage);
         }

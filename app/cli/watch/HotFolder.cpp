@@ -1,6 +1,9 @@
 #include "HotFolder.h"
 
+#include "CrashMark.h"
 #include "FileNameCodec.h"
+
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -82,16 +85,33 @@ HotFolder::HotFolder(QString folder, int templateNo, QString outFolder, SheetMak
       outFolder_(std::move(outFolder)),
       make_(std::move(make)),
       journalPath_(folder_ + QStringLiteral("/.framewise-watch-job")),
+      crashMarkPath_(folder_ + QStringLiteral("/.framewise-watch-crashed")),
       journal_(journalPath_),
       log_(folder_)
 {
 }
 
+void HotFolder::setAside(const QString& why)
+{
+    notices_ << QStringLiteral("%1; set aside as %2, nothing done by it").arg(why, ShownFileName(journal_.setAside()));
+}
+
 std::optional<Finished> HotFolder::recover()
 {
-    std::optional<JobRecord> job = journal_.load();
+    const bool crashed = TakeCrashMark(crashMarkPath_);
+    std::optional<JobRecord> job;
+    try {
+        job = journal_.load();
+    } catch (const DamagedJournal& damage) {
+        setAside(QString::fromUtf8(damage.what()));
+        return std::nullopt;
+    }
     if (!job)
         return std::nullopt;
+    if (!job->output.isEmpty() && (outFolder_.isEmpty() || QFileInfo(job->output).absolutePath() != outFolder_)) {
+        setAside(journalPath_ + QStringLiteral(": a page file outside the --out folder"));
+        return std::nullopt;
+    }
     // Gone: it was moved (only the journal was left to clear) or taken away.
     // Changed: a new photo took the name, and is made as any other.
     const std::optional<Sighting> now = LookAt(folder_, job->photo);
@@ -102,6 +122,7 @@ std::optional<Finished> HotFolder::recover()
     if (job->stage == JobStage::Taken) {
         // A page file is written whole or not at all: if it is there, it is done.
         if (outFolder_.isEmpty() || !Exists(job->output)) {
+            job->crashes += crashed ? 1 : 0;
             interrupted_ = job;
             return std::nullopt;
         }
@@ -117,11 +138,11 @@ Finished HotFolder::take(const Sighting& photo)
     JobRecord job{photo.name, photo.size, photo.modifiedMs, JobStage::Taken, {}, {}};
     if (interrupted_ && interrupted_->photo == photo.name && interrupted_->size == photo.size &&
         interrupted_->modifiedMs == photo.modifiedMs)
-        job.attempts = interrupted_->attempts + 1;
+        job.crashes = interrupted_->crashes;
     interrupted_.reset();
-    if (job.attempts > MaxAttempts) {
+    if (job.crashes >= MaxCrashes) {
         job.outcome = {SheetEnd::Failed, 0,
-                       QStringLiteral("the watch stopped %1 times while making this sheet").arg(MaxAttempts)};
+                       QStringLiteral("the watch crashed %1 times while making this sheet").arg(MaxCrashes)};
         return finish(job, false);
     }
     if (!outFolder_.isEmpty())
@@ -140,22 +161,38 @@ Finished HotFolder::take(const Sighting& photo)
     return finish(job, false);
 }
 
-Finished HotFolder::finish(JobRecord job, bool recovered)
+// The log's line is written once: the journal keeps the log's size from
+// before it, so a restart after the line sees it is there.
+void HotFolder::logOnce(JobRecord& job, const QDateTime& when)
 {
-    Finished finished{job.photo, job.outcome, {}, job.output, recovered, QDateTime::currentDateTime()};
-    if (job.outcome.end == SheetEnd::PrinterAway) {
-        journal_.clear();
-        return finished;
-    }
     if (job.stage < JobStage::Ended) {
         job.stage = JobStage::Ended;
+        job.loggedAtMs = when.toMSecsSinceEpoch();
+        job.logBytes = log_.bytesOn(when.date());
         journal_.write(job);
     }
     if (job.stage < JobStage::Logged) {
-        log_.append(finished.when, job.photo, templateNo_, job.outcome);
+        if (job.logBytes < 0 || log_.bytesOn(when.date()) <= job.logBytes)
+            log_.append(when, job.photo, templateNo_, job.outcome);
         job.stage = JobStage::Logged;
         journal_.write(job);
     }
+}
+
+Finished HotFolder::finish(JobRecord job, bool recovered)
+{
+    const QDateTime when =
+        job.loggedAtMs > 0 ? QDateTime::fromMSecsSinceEpoch(job.loggedAtMs) : QDateTime::currentDateTime();
+    Finished finished{job.photo, job.outcome, {}, job.output, recovered, when};
+    if (job.outcome.end == SheetEnd::PrinterAway) {
+        journal_.clear();
+        if (job.outcome.reason != toldWaiting_)
+            log_.append(when, job.photo, templateNo_, job.outcome);
+        toldWaiting_ = job.outcome.reason;
+        return finished;
+    }
+    toldWaiting_.clear();
+    logOnce(job, when);
     if (job.outcome.end != SheetEnd::Cancelled)
         finished.movedTo = moveAway(job);
     journal_.clear();

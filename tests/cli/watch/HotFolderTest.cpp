@@ -115,7 +115,7 @@ TEST_F(HotFolderTest, PutsEachPhotoWhereItsOutcomeSays)
         {"printer error", {SheetEnd::Failed, 0x22031100, "出错了：570626304"}, "failed/a.jpg", "a.jpg,3,failed,0x22031100",
          "出错了：570626304\n0x22031100\n"},
         {"cancelled: stays", {SheetEnd::Cancelled, 0, "已取消"}, "", "a.jpg,3,cancelled,", nullptr},
-        {"no printer: stays, not logged", {SheetEnd::PrinterAway, 0, "找不到打印机"}, "", nullptr, nullptr},
+        {"no printer: stays, waiting", {SheetEnd::PrinterAway, 0, "找不到打印机"}, "", "a.jpg,3,waiting,", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,17 +193,42 @@ TEST_F(HotFolderTest, ARestartAfterAKillAtAnyStepPrintsThePhotoOnce)
     }
 }
 
-TEST_F(HotFolderTest, APhotoThatKillsTheWatchAgainAndAgainIsLeftOut)
+// Kills are not the photo's fault and never send it away; crashes, marked on
+// the way down, do once there were MaxCrashes of them.
+TEST_F(HotFolderTest, OnlyAPhotoThatCrashesTheWatchAgainAndAgainIsLeftOut)
 {
     photo("a.jpg");
     printer_.kill = KillPoint::BeforePageSent;
-    for (int start = 1; start <= HotFolder::MaxAttempts; ++start)
+    for (int start = 1; start <= MaxCrashes + 2; ++start)
         EXPECT_THROW(watchOnce(), Killed);
+    EXPECT_TRUE(exists("a.jpg"));
+    // Each mark stands for a crash of the start before.
+    for (int crash = 1; crash < MaxCrashes; ++crash) {
+        QFile(hotFolder().crashMarkPath()).open(QIODevice::WriteOnly);
+        EXPECT_THROW(watchOnce(), Killed);
+    }
+    QFile(hotFolder().crashMarkPath()).open(QIODevice::WriteOnly);
     printer_.kill = KillPoint::None;
     watchOnce();
     EXPECT_EQ(printer_.pages, 0);
     EXPECT_TRUE(exists("failed/a.jpg"));
     EXPECT_EQ(logLines(), QStringList{"a.jpg,3,failed,"});
+}
+
+// A printer condition is logged once while it lasts, the photo staying;
+// once it clears the photo prints.
+TEST_F(HotFolderTest, APrinterConditionIsLoggedOnceAndThePhotoWaits)
+{
+    photo("a.jpg");
+    HotFolder folder = hotFolder();
+    printer_.outcome = {SheetEnd::PrinterAway, 0x22111100, "no media"};
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_EQ(folder.take(LookAtFolder(dir_.path()).front()).movedTo, QString());
+    printer_.outcome = {SheetEnd::PrinterAway, 0, "找不到打印机"};
+    (void)folder.take(LookAtFolder(dir_.path()).front());
+    printer_.outcome = {SheetEnd::Printed, 0, {}};
+    EXPECT_EQ(folder.take(LookAtFolder(dir_.path()).front()).movedTo, QStringLiteral("done/a.jpg"));
+    EXPECT_EQ(logLines(), (QStringList{"a.jpg,3,waiting,0x22111100", "a.jpg,3,waiting,", "a.jpg,3,printed,"}));
 }
 
 TEST_F(HotFolderTest, ASavedPageIsFoundOnRestartAndNeverReplaced)
@@ -251,14 +276,72 @@ TEST_F(HotFolderTest, ARecordForAnotherFileOfTheNameIsDropped)
     EXPECT_EQ(printer_.pages, 1) << "the photo now there is a new one";
 }
 
-TEST_F(HotFolderTest, AJournalThisProgramDidNotWriteStopsTheWatch)
+// A journal is outside input: what this program never writes is set aside,
+// said, and never acted on; the photo it names is made as any other.
+TEST_F(HotFolderTest, ADamagedJournalIsSetAsideUnused)
 {
-    for (const QByteArray& text : {QByteArray("{\"photo\": \"a.jpg\", \"stage\": 9, \"end\": 0}"), QByteArray("not json"),
-                                   QByteArray(70'000, ' ')}) {
+    photo("a.jpg");
+    photo("x");
+    const Sighting seen = *LookAt(dir_.path(), "a.jpg");
+    const auto job = [&](const char* field, const char* value) {
+        return QStringLiteral(R"({"photo": "a.jpg", "size": %1, "modified_ms": %2, "stage": 1, "output": "", "end": 0,
+                                 "code": 0, "reason": "", "crashes": 0, "logged_at_ms": 0, "log_bytes": -1, "%3": %4})")
+            .arg(seen.size)
+            .arg(seen.modifiedMs)
+            .arg(QString::fromUtf8(field), QString::fromUtf8(value))
+            .toUtf8();
+    };
+    const struct {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        {"stage out of range", job("stage", "9")},
+        {"not JSON", "not json"},
+        {"too large", QByteArray(70'000, ' ')},
+        {"NUL in the name", job("photo", "\"a.jpg%00x\"")},
+        {"a path out of the folder", job("photo", "\"..%2F..%2Fx\"")},
+        {"dot-dot", job("photo", "\"..\"")},
+        {"a name too long", job("photo", ("\"" + QByteArray(256, 'a') + "\"").constData())},
+        {"crashes beyond bounds", job("crashes", "2147483647")},
+        {"a fraction", job("size", "1.5")},
+        {"a page file outside --out", job("output", "\"%2Ftmp%2Fx.jpg\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QFile journal(hotFolder().journalPath());
         ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
-        journal.write(text);
+        journal.write(c.text);
         journal.close();
-        EXPECT_THROW((void)hotFolder().recover(), JournalError);
+        HotFolder folder = hotFolder();
+        EXPECT_FALSE(folder.recover());
+        ASSERT_EQ(folder.notices().size(), 1);
+        EXPECT_TRUE(folder.notices().front().contains(u"set aside")) << folder.notices().front().toStdString();
+        EXPECT_FALSE(QFile::exists(folder.journalPath()));
+        EXPECT_EQ(printer_.pages, 0);
+        EXPECT_TRUE(exists("a.jpg"));
+        EXPECT_TRUE(exists("x"));
     }
+    EXPECT_TRUE(exists(".framewise-watch-job.damaged-10"));
+    // The well-formed record, for comparison, is acted on.
+    WatchJournal(hotFolder().journalPath()).write({"a.jpg", seen.size, seen.modifiedMs, JobStage::PageSent, {}, {}});
+    EXPECT_TRUE(hotFolder().recover());
+    EXPECT_TRUE(exists("done/a.jpg"));
+}
+
+// A kill after the log's line and before the journal said so: the restart
+// finds the line there and writes no second one.
+TEST_F(HotFolderTest, ALogLineIsWrittenOnceAcrossAKill)
+{
+    photo("a.jpg");
+    const Sighting seen = LookAtFolder(dir_.path()).front();
+    const DailyLog log(dir_.path());
+    const QDateTime when = QDateTime::currentDateTime();
+    JobRecord job{"a.jpg", seen.size, seen.modifiedMs, JobStage::Ended, {}, {SheetEnd::Printed, 0, {}}};
+    job.loggedAtMs = when.toMSecsSinceEpoch();
+    job.logBytes = log.bytesOn(when.date());
+    WatchJournal(hotFolder().journalPath()).write(job);
+    log.append(when, "a.jpg", 3, job.outcome);
+    ASSERT_TRUE(hotFolder().recover());
+    EXPECT_EQ(logLines(), QStringList{"a.jpg,3,printed,"});
+    EXPECT_TRUE(exists("done/a.jpg"));
 }
