@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
@@ -237,6 +238,24 @@ WatchOptions ReadOptions(const QCommandLineParser& parser, const QStringList& fo
     return options;
 }
 
+// Each entry the watch will not take is told once while it stays.
+class IgnoredEntries {
+public:
+    void tell(const std::vector<Ignored>& ignored)
+    {
+        QSet<QString> now;
+        for (const Ignored& entry : ignored) {
+            now.insert(entry.name);
+            if (!told_.contains(entry.name))
+                Say(QStringLiteral("framewise-cli: %1 is not taken: %2").arg(ShownFileName(entry.name), entry.why));
+        }
+        told_ = std::move(now);
+    }
+
+private:
+    QSet<QString> told_;
+};
+
 // Takes complete photos in arrival order until a stop is asked for; returns
 // the exit status.
 int WatchLoop(HotFolder& hotFolder, const WatchOptions& options, WatchOutput& output)
@@ -250,9 +269,12 @@ int WatchLoop(HotFolder& hotFolder, const WatchOptions& options, WatchOutput& ou
     clock.start();
     qint64 pausedUntil = 0;
     QStringList closed;
+    IgnoredEntries ignoredEntries;
     while (!StopAsked()) {
         const qint64 now = clock.elapsed();
-        arrivals.observe(LookAtFolder(options.folder), now);
+        std::vector<Ignored> ignored;
+        arrivals.observe(LookAtFolder(options.folder, &ignored), now);
+        ignoredEntries.tell(ignored);
         for (const QString& name : closed)
             arrivals.noteClosed(name, now);
         closed.clear();

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -34,16 +35,40 @@ QString Stem(const QString& name)
     return dot > 0 ? name.left(dot) : name;
 }
 
+// Room for a name in done/ or failed/ with ".txt" after it.
+constexpr qsizetype NameRoom = NAME_MAX - 4;
+
+qsizetype Bytes(const QString& name) { return EncodeFileName(name).size(); }
+
+// `stem` + `ending`, the stem cut in its middle ("~" marks the cut) until the
+// whole fits in `room` bytes: its start and its ending stay.
+QString Fitted(QString stem, const QString& ending, qsizetype room)
+{
+    if (Bytes(stem) + Bytes(ending) <= room)
+        return stem + ending;
+    while (stem.size() > 1 && Bytes(stem) + 1 + Bytes(ending) > room) {
+        qsizetype middle = stem.size() / 2;
+        if (middle > 0 && stem[middle].isLowSurrogate() && stem[middle - 1].isHighSurrogate())
+            --middle;
+        stem.remove(middle, stem[middle].isHighSurrogate() && middle + 1 < stem.size() ? 2 : 1);
+    }
+    const qsizetype middle = stem.size() / 2;
+    return stem.left(middle) + u'~' + stem.mid(middle) + ending;
+}
+
 // `name` in `folder`, else NAME-2, NAME-3 ... before the extension: a photo
-// of the same name from an earlier day is never replaced.
+// of the same name from an earlier day is never replaced. A name too long for
+// that, or for its ".txt" beside it, is shortened.
 QString FreeName(const QString& folder, const QString& name)
 {
     const QString stem = Stem(name);
-    const QString extension = name.mid(stem.size());
-    QString free = name;
-    for (int k = 2; Exists(folder + u'/' + free); ++k)
-        free = QStringLiteral("%1-%2%3").arg(stem).arg(k).arg(extension);
-    return free;
+    const QString extension = name.size() - stem.size() <= 16 ? name.mid(stem.size()) : QString();
+    const QString base = extension.isEmpty() ? name : stem;
+    for (int k = 1;; ++k) {
+        const QString free = Fitted(base, (k == 1 ? QString() : QStringLiteral("-%1").arg(k)) + extension, NameRoom);
+        if (!Exists(folder + u'/' + free))
+            return free;
+    }
 }
 
 void MakeFolder(const QString& folder)

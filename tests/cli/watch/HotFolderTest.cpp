@@ -266,6 +266,37 @@ TEST_F(HotFolderTest, APhotoOfTheSameNameIsKeptBesideTheFirst)
     EXPECT_EQ(printer_.pages, 2);
 }
 
+TEST_F(HotFolderTest, ANameTooLongForItsNewPlaceIsShortenedKeepingItsEnds)
+{
+    // 255 bytes, the most a name can have: "NAME.txt" and "NAME-2.jpg" would not fit.
+    const QString name = QStringLiteral("start") + QString(80, u'照') + QStringLiteral("xx") + QStringLiteral("-end.jpg");
+    ASSERT_EQ(EncodeFileName(name).size(), 255);
+    const auto fits = [&](const QString& moved, const QString& folder) {
+        SCOPED_TRACE(moved.toStdString());
+        EXPECT_TRUE(moved.startsWith(folder + QStringLiteral("/start")));
+        EXPECT_TRUE(moved.endsWith(QStringLiteral("-end.jpg")) || moved.contains(QStringLiteral("-end-")));
+        EXPECT_LE(EncodeFileName(moved.mid(folder.size() + 1)).size() + 4, 255);
+        EXPECT_TRUE(exists(moved));
+    };
+    printer_.outcome = {SheetEnd::Failed, 0, "出错了"};
+    photo(name);
+    HotFolder folder = hotFolder();
+    const Finished failed = folder.take(LookAtFolder(dir_.path()).front());
+    fits(failed.movedTo, "failed");
+    EXPECT_TRUE(exists(failed.movedTo + ".txt"));
+
+    printer_.outcome = {SheetEnd::Printed, 0, {}};
+    QStringList moved;
+    for (int k = 0; k < 2; ++k) {
+        photo(name);
+        moved << folder.take(LookAtFolder(dir_.path()).front()).movedTo;
+        fits(moved.back(), "done");
+    }
+    EXPECT_NE(moved[0], moved[1]);
+    EXPECT_TRUE(moved[1].endsWith(QStringLiteral("-2.jpg")));
+    EXPECT_EQ(logLines().size(), 3);
+}
+
 TEST_F(HotFolderTest, ARecordForAnotherFileOfTheNameIsDropped)
 {
     photo("a.jpg");
