@@ -12,6 +12,7 @@
 #include "PictureFile.h"
 #include "PrintCallback.h"
 #include "PrinterColour.h"
+#include "PrinterNow.h"
 #include "SheetSetup.h"
 #include "StopSignals.h"
 #include "WatchReport.h"
@@ -325,7 +326,11 @@ int Watch(const QCommandLineParser& parser, const QStringList& folders)
                  : QStringLiteral("cannot write in %1").arg(options.folder));
     WatchOutput output(parser.isSet(QStringLiteral("quiet")), parser.isSet(QStringLiteral("json")), setup.templateNo);
     SheetMaker maker(setup, options, output);
-    HotFolder hotFolder(options.folder, setup.templateNo, options.outFolder, std::ref(maker));
+    const auto askPrinting = []() -> std::optional<bool> {
+        const PrinterNow now = AskPrinterNow();
+        return now == PrinterNow::Unknown ? std::nullopt : std::optional<bool>(now == PrinterNow::Printing);
+    };
+    HotFolder hotFolder(options.folder, setup.templateNo, options.outFolder, std::ref(maker), askPrinting);
     NoteStopSignals(true);
     MarkCrashesAt(hotFolder.crashMarkPath());
     int status = Fails;

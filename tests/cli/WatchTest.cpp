@@ -338,7 +338,8 @@ TEST_F(WatchCli, EachPhotoIsPrintedOnceWhereverAKillLands)
         const char* restartSays;
     } cases[] = {
         {"before the page is sent", 0, "300", "p.jpg printed"},
-        {"while the page prints", 1, "1000", "p.jpg printed (after a restart)"},
+        // Longer than the shortest print: the page comes out before the restart.
+        {"while the page prints", 1, "2500", "p.jpg printed (after a restart)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -104,11 +104,12 @@ void WriteReason(const QString& path, const SheetOutcome& outcome)
 
 } // namespace
 
-HotFolder::HotFolder(QString folder, int templateNo, QString outFolder, SheetMaker make)
+HotFolder::HotFolder(QString folder, int templateNo, QString outFolder, SheetMaker make, AskPrinting askPrinting)
     : folder_(std::move(folder)),
       templateNo_(templateNo),
       outFolder_(std::move(outFolder)),
       make_(std::move(make)),
+      askPrinting_(std::move(askPrinting)),
       journalPath_(folder_ + QStringLiteral("/.framewise-watch-job")),
       crashMarkPath_(folder_ + QStringLiteral("/.framewise-watch-crashed")),
       journal_(journalPath_),
@@ -153,9 +154,27 @@ std::optional<Finished> HotFolder::recover()
         }
         job->outcome = {SheetEnd::Saved, 0, {}};
     } else if (job->stage == JobStage::PageSent) {
+        if (printerNeverGotPrint()) {
+            interrupted_ = job;
+            return std::nullopt;
+        }
         job->outcome = {SheetEnd::Printed, 0, {}};
     }
     return finish(*job, true);
+}
+
+// The journal says the page is sent just before PRINT goes out. A printer
+// idle within the shortest print since then never printed it; later, or
+// when it cannot be asked, the page may well be out.
+bool HotFolder::printerNeverGotPrint() const
+{
+    if (!outFolder_.isEmpty() || !askPrinting_)
+        return false;
+    const QDateTime written = QFileInfo(journalPath_).lastModified();
+    if (!written.isValid() || written.msecsTo(QDateTime::currentDateTime()) >= PrintTakesAtLeastMs)
+        return false;
+    const std::optional<bool> printing = askPrinting_();
+    return printing && !*printing;
 }
 
 Finished HotFolder::take(const Sighting& photo)

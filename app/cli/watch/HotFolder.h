@@ -27,7 +27,8 @@ struct Finished {
 // the photo then moves into done/, or into failed/ with NAME.txt beside it
 // saying why, and the daily log gets its line. A restart goes on from the
 // step written down: a page the printer may hold counts as printed and is
-// never printed again; a page that never reached it is made again, unless
+// never printed again (unless the printer, idle too soon after, says it never
+// got PRINT); a page that never reached it is made again, unless
 // the watch crashed MaxCrashes times making it (kills do not count): that
 // photo goes to failed/. A photo waiting for a printer condition stays, and
 // the log gets one `waiting` line per condition.
@@ -39,8 +40,16 @@ public:
     using SheetMaker =
         std::function<SheetOutcome(const QString& photoPath, const QString& output, const PageSent& pageSent)>;
 
+    // Whether the photo printer is printing right now; nothing when it cannot be asked.
+    using AskPrinting = std::function<std::optional<bool>()>;
+    // A page takes the printer at least this long: idle sooner after the page
+    // was sent, it never got PRINT.
+    static constexpr qint64 PrintTakesAtLeastMs = 2000;
+
     // `outFolder` empty: the sheets are printed; else saved there as JPEG.
-    HotFolder(QString folder, int templateNo, QString outFolder, SheetMaker make);
+    // `askPrinting` settles a restart after a kill between the last block and
+    // PRINT; without it such a page counts as printed.
+    HotFolder(QString folder, int templateNo, QString outFolder, SheetMaker make, AskPrinting askPrinting = {});
 
     // Finishes the job a kill left in hand; nothing when there is none, or
     // when its photo is to be made again. A damaged journal is set aside,
@@ -64,11 +73,13 @@ private:
     void setAside(const QString& why);
     void logOnce(JobRecord& job, const QDateTime& when);
     [[nodiscard]] QString pathOf(const QString& name) const { return folder_ + u'/' + name; }
+    [[nodiscard]] bool printerNeverGotPrint() const;
 
     QString folder_;
     int templateNo_;
     QString outFolder_;
     SheetMaker make_;
+    AskPrinting askPrinting_;
     QString journalPath_;
     QString crashMarkPath_;
     WatchJournal journal_;

@@ -193,6 +193,49 @@ TEST_F(HotFolderTest, ARestartAfterAKillAtAnyStepPrintsThePhotoOnce)
     }
 }
 
+// Killed between the last block and PRINT, the journal already says the page
+// is sent: the printer's state decides whether it is sent again.
+TEST_F(HotFolderTest, AfterAKillAtPrintThePrinterSaysWhetherThePageIsOut)
+{
+    const struct {
+        const char* name;
+        std::optional<bool> printing;
+        qint64 journalAgeMs;
+        int pagesSent;
+    } cases[] = {
+        {"printing it", true, 0, 1},
+        {"idle at once: it never got PRINT", false, 0, 2},
+        {"cannot be asked", std::nullopt, 0, 1},
+        {"idle, but long enough after to have printed it", false, HotFolder::PrintTakesAtLeastMs + 500, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        remove("done");
+        QFile::remove(DailyLog(dir_.path()).pathFor(QDate::currentDate()));
+        photo("a.jpg");
+        printer_ = FakePrinter{};
+        const auto ask = [&c] { return c.printing; };
+        HotFolder first(dir_.path(), 3, {}, printer_.maker(), ask);
+        printer_.kill = KillPoint::AfterPageSent;
+        EXPECT_THROW((void)first.take(LookAtFolder(dir_.path()).front()), Killed);
+        printer_.kill = KillPoint::None;
+        QFile journal(first.journalPath());
+        ASSERT_TRUE(journal.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(journal.setFileTime(QDateTime::currentDateTime().addMSecs(-c.journalAgeMs),
+                                        QFileDevice::FileModificationTime));
+        journal.close();
+
+        HotFolder second(dir_.path(), 3, {}, printer_.maker(), ask);
+        const std::optional<Finished> recovered = second.recover();
+        EXPECT_EQ(recovered.has_value(), c.pagesSent == 1);
+        for (const Sighting& next : LookAtFolder(dir_.path()))
+            (void)second.take(next);
+        EXPECT_EQ(printer_.pages, c.pagesSent);
+        EXPECT_TRUE(exists("done/a.jpg"));
+        EXPECT_EQ(logLines(), QStringList{"a.jpg,3,printed,"});
+    }
+}
+
 // Kills are not the photo's fault and never send it away; crashes, marked on
 // the way down, do once there were MaxCrashes of them.
 TEST_F(HotFolderTest, OnlyAPhotoThatCrashesTheWatchAgainAndAgainIsLeftOut)
