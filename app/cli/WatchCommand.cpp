@@ -26,6 +26,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
 #include <cstdio>
 #include <exception>
 
@@ -143,7 +146,7 @@ public:
             return {SheetEnd::Failed, 0, made.problems.join(u'\n')};
         output_.problems(QFileInfo(photoPath).fileName(), made.problems);
         if (!output.isEmpty()) {
-            SavePageFile(made.page, output, PageFileFormat::Jpeg);
+            save(made.page, output);
             return {SheetEnd::Saved, 0, {}};
         }
         return print(made.page, QFileInfo(photoPath).fileName(), pageSent);
@@ -171,6 +174,18 @@ private:
         const FilledSheet sheet = MakeSheet(setup_, {photo});
         made_ = {photoPath, file.lastModified(), file.size(), sheet.page, SheetProblems(sheet)};
         return made_;
+    }
+
+    // Saved under a plain name, then renamed by the bytes of its own: Qt's
+    // files would spoil a name that is not UTF-8.
+    static void save(const QImage& page, const QString& output)
+    {
+        const QString plain = QFileInfo(output).absolutePath() + QStringLiteral("/.framewise-page.jpg");
+        SavePageFile(page, plain, PageFileFormat::Jpeg);
+        if (std::rename(EncodeFileName(plain).constData(), EncodeFileName(output).constData()) != 0)
+            throw std::runtime_error(QStringLiteral("cannot save %1: %2")
+                                         .arg(ShownFileName(output), QString::fromLocal8Bit(std::strerror(errno)))
+                                         .toStdString());
     }
 
     SheetOutcome print(const QImage& page, const QString& photo, const HotFolder::PageSent& pageSent)

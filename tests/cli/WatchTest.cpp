@@ -13,6 +13,8 @@
 #include <QTransform>
 
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -465,6 +467,32 @@ TEST_F(WatchCli, SavesEachPageUnderItsPhotosNameWithoutReplacingOne)
     EXPECT_TRUE(out.contains(QStringLiteral(" p.jpg saved ") + path("pages/p.jpg") + u'\n')) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral(" p.bmp saved ") + path("pages/p-2.jpg") + u'\n')) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral(" p.jpg saved ") + path("pages/p-3.jpg") + u'\n')) << out.toStdString();
+}
+
+// A name that is not UTF-8 keeps its bytes in done/ and in the page's name;
+// what is not a photo is named once and left where it is.
+TEST_F(WatchCli, KeepsEveryNamesBytesAndNamesWhatItLeaves)
+{
+    QDir(in(QString())).mkdir(QStringLiteral("folder.jpg"));
+    WriteFile(in("notes.txt"), "not a photo");
+    const auto watcher = watch({"--out", "pages"});
+    const QByteArray latin1 = QFile::encodeName(path("in")) + "/caf\xE9.jpg";
+    std::FILE* file = std::fopen(latin1.constData(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(PortraitJpeg().constData(), 1, size_t(PortraitJpeg().size()), file);
+    std::fclose(file);
+    // Qt's own listing cannot tell such a name: looked for by its bytes.
+    const QByteArray done = QFile::encodeName(in("done")) + "/caf\xE9.jpg";
+    ASSERT_TRUE(Eventually([&] { return ::access(done.constData(), F_OK) == 0 || !watcher->running(); }));
+    EXPECT_EQ(watcher->stop(), 0) << watcher->err().constData();
+
+    EXPECT_EQ(::access((QFile::encodeName(path("pages")) + "/caf\xE9.jpg").constData(), F_OK), 0);
+    EXPECT_TRUE(watcher->out().contains(" caf\xC3\xA9.jpg saved ")) << watcher->out().constData();
+    const QByteArray err = watcher->err();
+    EXPECT_EQ(err.count("folder.jpg is not taken: a folder\n"), 1) << err.constData();
+    EXPECT_EQ(err.count("notes.txt is not taken: not a .jpg, .jpeg or .bmp photo\n"), 1) << err.constData();
+    std::filesystem::remove_all(done.toStdString());
+    std::filesystem::remove_all((QFile::encodeName(path("pages")) + "/caf\xE9.jpg").toStdString());
 }
 
 // A photo without a face, or one whose face breaks its type's rules, is not
