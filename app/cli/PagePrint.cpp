@@ -20,7 +20,7 @@ constexpr int LeftRunWaitMs = 5000;
 
 PagePrintEnd EndOf(const PrintProgress& progress)
 {
-    PagePrintEnd result{progress.end(), progress.code(), progress.endMessage()};
+    PagePrintEnd result{progress.end(), progress.code(), progress.endMessage(), progress.printerTookPage()};
     if (result.end == PrintEnd::Failed)
         result.message = QStringLiteral("%1 (0x%2: %3)")
                              .arg(progress.endMessage())
@@ -52,7 +52,7 @@ PagePrintEnd PrintPage(const QImage& page, const ColourTransform& toPrinter,
     try {
         (void)worker.printedPage();
     } catch (const std::exception& error) {
-        result = {PrintEnd::Failed, 0, QString::fromUtf8(error.what())};
+        result = {PrintEnd::Failed, 0, QString::fromUtf8(error.what()), result.taken};
     }
     return result;
 }

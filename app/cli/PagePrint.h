@@ -16,6 +16,7 @@ struct PagePrintEnd {
     // How it ended in the operator's words, a failure's code in decimal and
     // hex with what its class means; empty when it printed.
     QString message;
+    bool taken = false; // the printer said it prints the page
 };
 
 // Prints the page through MV820API in the quiet mode's sequence and waits,

@@ -2,6 +2,7 @@
 
 #include "Arrivals.h"
 #include "CommandSupport.h"
+#include "CrashMark.h"
 #include "FaceFinder.h"
 #include "FileNameCodec.h"
 #include "FolderEvents.h"
@@ -9,7 +10,9 @@
 #include "PageFile.h"
 #include "PagePrint.h"
 #include "PictureFile.h"
+#include "PrintCallback.h"
 #include "PrinterColour.h"
+#include "PrinterNow.h"
 #include "SheetSetup.h"
 #include "StopSignals.h"
 #include "WatchReport.h"
@@ -19,8 +22,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
 #include <cstdio>
 #include <exception>
 
@@ -29,9 +37,9 @@
 namespace {
 
 // How often the folder is looked at even when the kernel tells nothing, and
-// how long a missing or busy printer is left before the next try.
+// how long a printer condition is left before the next try.
 constexpr qint64 LookEveryMs = 1000;
-constexpr qint64 PrinterRetryMs = 5000;
+constexpr qint64 PrinterRetryMs = 1000;
 
 struct WatchOptions {
     QString folder;
@@ -98,21 +106,23 @@ private:
     QString lastTold_;
 };
 
-SheetOutcome OutcomeOf(const PagePrintEnd& printed)
+// The class of a return code that tells the link failed, not the printer.
+constexpr std::uint32_t LinkFailureClass = 3;
+
+// A page the printer took is printed whatever came after. After the last
+// block a lost link counts as printed too: the printer may hold the page,
+// and printing it again is the one thing the watch must never do. Every other
+// failure is the printer's condition: the photo waits until it clears.
+SheetOutcome OutcomeOf(const PagePrintEnd& printed, bool allSent)
 {
-    switch (printed.end) {
-    case PrintEnd::Printed:
+    if (printed.end == PrintEnd::Printed)
         return {SheetEnd::Printed, 0, {}};
-    case PrintEnd::Cancelled:
+    if (printed.taken || (allSent && printed.end == PrintEnd::Failed &&
+                          ((printed.code >> 24) & 0x0Fu) == LinkFailureClass))
+        return {SheetEnd::Printed, printed.code, printed.message};
+    if (printed.end == PrintEnd::Cancelled)
         return {SheetEnd::Cancelled, 0, printed.message};
-    case PrintEnd::NoPrinter:
-    case PrintEnd::PrinterBusy:
-        return {SheetEnd::PrinterAway, 0, printed.message};
-    case PrintEnd::Failed:
-    case PrintEnd::Running:
-        break;
-    }
-    return {SheetEnd::Failed, printed.code, printed.message};
+    return {SheetEnd::PrinterAway, printed.code, printed.message};
 }
 
 // One photo's sheet, saved or printed; what cannot be made throws its reason.
@@ -131,52 +141,88 @@ public:
 
     SheetOutcome operator()(const QString& photoPath, const QString& output, const HotFolder::PageSent& pageSent)
     {
-        QImage photo;
-        LoadPictureFile(photo, photoPath);
-        const FilledSheet sheet = MakeSheet(setup_, {photo});
-        const QStringList problems = SheetProblems(sheet);
-        if (options_.check && !problems.isEmpty())
-            return {SheetEnd::Failed, 0, problems.join(u'\n')};
-        output_.problems(QFileInfo(photoPath).fileName(), problems);
+        const Made& made = sheetOf(photoPath);
+        if (options_.check && !made.problems.isEmpty())
+            return {SheetEnd::Failed, 0, made.problems.join(u'\n')};
+        output_.problems(QFileInfo(photoPath).fileName(), made.problems);
         if (!output.isEmpty()) {
-            SavePageFile(sheet.page, output, PageFileFormat::Jpeg);
+            save(made.page, output);
             return {SheetEnd::Saved, 0, {}};
         }
-        return print(sheet.page, QFileInfo(photoPath).fileName(), pageSent);
+        return print(made.page, QFileInfo(photoPath).fileName(), pageSent);
     }
 
 private:
+    struct Made {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+        QImage page;
+        QStringList problems;
+    };
+
+    // The last photo's page is kept: a photo waiting for the printer is
+    // tried again every second and must not be made again each time.
+    const Made& sheetOf(const QString& photoPath)
+    {
+        const QFileInfo file(photoPath);
+        if (made_.path == photoPath && made_.size == file.size() && made_.modified == file.lastModified())
+            return made_;
+        made_ = {};
+        QImage photo;
+        LoadPictureFile(photo, photoPath);
+        const FilledSheet sheet = MakeSheet(setup_, {photo});
+        made_ = {photoPath, file.lastModified(), file.size(), sheet.page, SheetProblems(sheet)};
+        return made_;
+    }
+
+    // Saved under a plain name, then renamed by the bytes of its own: Qt's
+    // files would spoil a name that is not UTF-8.
+    static void save(const QImage& page, const QString& output)
+    {
+        const QString plain = QFileInfo(output).absolutePath() + QStringLiteral("/.framewise-page.jpg");
+        SavePageFile(page, plain, PageFileFormat::Jpeg);
+        if (std::rename(EncodeFileName(plain).constData(), EncodeFileName(output).constData()) != 0)
+            throw std::runtime_error(QStringLiteral("cannot save %1: %2")
+                                         .arg(ShownFileName(output), QString::fromLocal8Bit(std::strerror(errno)))
+                                         .toStdString());
+    }
+
     SheetOutcome print(const QImage& page, const QString& photo, const HotFolder::PageSent& pageSent)
     {
-        bool sent = false;
+        // The job's thread waits here before PRINT, so the journal says the
+        // page is sent before the printer can take it. A Ctrl+C that came
+        // before stops the page there, however fast the link.
+        std::atomic<bool> sent{false};
         std::exception_ptr journalFailure;
-        const auto onChange = [&](const PrintProgress& progress) {
-            output_.progress(photo, progress);
-            // The last block is out and PRINT follows at once: from here a
-            // restart must not print the page again.
-            if (!sent && progress.percent() >= 100 && progress.end() == PrintEnd::Running) {
-                sent = true;
-                try {
-                    pageSent();
-                } catch (...) {
-                    journalFailure = std::current_exception();
-                }
+        SetLastBlockStep([&] {
+            if (CtrlCPressed())
+                throw std::runtime_error("cancelled");
+            try {
+                pageSent();
+            } catch (...) {
+                journalFailure = std::current_exception();
+                throw;
             }
-        };
-        // Once the printer holds the page, it is printed, not cancelled: a
+            sent = true;
+        });
+        const auto onChange = [&](const PrintProgress& progress) { output_.progress(photo, progress); };
+        // Once the printer may hold the page, it is printed, not cancelled: a
         // cancel may reach the printer only after the page is out, and the
         // photo, left in the folder, would print twice.
         const auto mayCancel = [&sent] { return !sent; };
         const PagePrintEnd printed = PrintPage(page, toPrinter_, onChange, mayCancel);
+        SetLastBlockStep({});
         if (journalFailure)
             std::rethrow_exception(journalFailure);
-        return OutcomeOf(printed);
+        return OutcomeOf(printed, sent);
     }
 
     const SheetSetup& setup_;
     const WatchOptions& options_;
     WatchOutput& output_;
     ColourTransform toPrinter_;
+    Made made_;
 };
 
 WatchOptions ReadOptions(const QCommandLineParser& parser, const QStringList& folders)
@@ -208,6 +254,24 @@ WatchOptions ReadOptions(const QCommandLineParser& parser, const QStringList& fo
     return options;
 }
 
+// Each entry the watch will not take is told once while it stays.
+class IgnoredEntries {
+public:
+    void tell(const std::vector<Ignored>& ignored)
+    {
+        QSet<QString> now;
+        for (const Ignored& entry : ignored) {
+            now.insert(entry.name);
+            if (!told_.contains(entry.name))
+                Say(QStringLiteral("framewise-cli: %1 is not taken: %2").arg(ShownFileName(entry.name), entry.why));
+        }
+        told_ = std::move(now);
+    }
+
+private:
+    QSet<QString> told_;
+};
+
 // Takes complete photos in arrival order until a stop is asked for; returns
 // the exit status.
 int WatchLoop(HotFolder& hotFolder, const WatchOptions& options, WatchOutput& output)
@@ -221,9 +285,12 @@ int WatchLoop(HotFolder& hotFolder, const WatchOptions& options, WatchOutput& ou
     clock.start();
     qint64 pausedUntil = 0;
     QStringList closed;
+    IgnoredEntries ignoredEntries;
     while (!StopAsked()) {
         const qint64 now = clock.elapsed();
-        arrivals.observe(LookAtFolder(options.folder), now);
+        std::vector<Ignored> ignored;
+        arrivals.observe(LookAtFolder(options.folder, &ignored), now);
+        ignoredEntries.tell(ignored);
         for (const QString& name : closed)
             arrivals.noteClosed(name, now);
         closed.clear();
@@ -274,11 +341,19 @@ int Watch(const QCommandLineParser& parser, const QStringList& folders)
                  : QStringLiteral("cannot write in %1").arg(options.folder));
     WatchOutput output(parser.isSet(QStringLiteral("quiet")), parser.isSet(QStringLiteral("json")), setup.templateNo);
     SheetMaker maker(setup, options, output);
-    HotFolder hotFolder(options.folder, setup.templateNo, options.outFolder, std::ref(maker));
+    const auto askPrinting = []() -> std::optional<bool> {
+        const PrinterNow now = AskPrinterNow();
+        return now == PrinterNow::Unknown ? std::nullopt : std::optional<bool>(now == PrinterNow::Printing);
+    };
+    HotFolder hotFolder(options.folder, setup.templateNo, options.outFolder, std::ref(maker), askPrinting);
     NoteStopSignals(true);
+    MarkCrashesAt(hotFolder.crashMarkPath());
     int status = Fails;
     try {
-        if (const std::optional<Finished> recovered = hotFolder.recover())
+        const std::optional<Finished> recovered = hotFolder.recover();
+        for (const QString& notice : hotFolder.notices())
+            Say(QStringLiteral("framewise-cli: ") + notice);
+        if (recovered)
             output.finished(*recovered);
         status = WatchLoop(hotFolder, options, output);
     } catch (const std::exception& error) {

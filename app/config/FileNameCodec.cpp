@@ -66,7 +66,11 @@ QString ShownFileName(const QString& name)
     // Decoded folder by folder: the rest of the path may well be UTF-8.
     QStringList parts = name.split(u'/');
     for (QString& part : parts)
-        if (HasKeptBytes(part))
-            part = DecodeGbk(EncodeFileName(part));
+        if (HasKeptBytes(part)) {
+            // Not GBK either (Latin-1 from an older camera): shown byte for byte.
+            const QByteArray bytes = EncodeFileName(part);
+            const QString gbk = DecodeGbk(bytes);
+            part = gbk.contains(QChar::ReplacementCharacter) ? QString::fromLatin1(bytes) : gbk;
+        }
     return parts.join(u'/');
 }

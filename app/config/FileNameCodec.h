@@ -9,5 +9,6 @@
 [[nodiscard]] QString DecodeFileName(const QByteArray& bytes);
 [[nodiscard]] QByteArray EncodeFileName(const QString& name);
 
-// A name as the operator reads it: kept bytes are decoded as GBK.
+// A name as the operator reads it: kept bytes are decoded as GBK, or as
+// Latin-1 where they are no GBK; either way the bytes can be had back.
 [[nodiscard]] QString ShownFileName(const QString& name);

@@ -2,8 +2,10 @@
 
 #include "FaceFinder.h"
 #include "FaceFit.h"
+#include "Orientation.h"
 #include "PageGeometry.h"
 #include "QuarterTurns.h"
+#include "Rounding.h"
 #include "SlotCheck.h"
 
 #include <stdexcept>
@@ -18,34 +20,80 @@ bool NeedsTurn(const QImage& photo, const QString& picAlign)
         || (word == u"landscape" && photo.height() > photo.width());
 }
 
+struct FaceView {
+    QImage photo; // turned so the face stands upright
+    FaceSearch search;
+};
+
+// The face finder sees upright faces only: the photo as the camera saw it
+// first, then its other three quarter turns (a camera held sideways).
+std::optional<FaceView> UprightFace(const QImage& photo)
+{
+    FaceView view{photo, {}};
+    for (int turn = 0; turn < 4; ++turn) {
+        view.search = FindFace(view.photo);
+        if (view.search.count != FaceCount::None)
+            return view;
+        RotateQuarterCounterClockwise(view.photo);
+    }
+    return std::nullopt;
+}
+
+// A landscape slot holds an upright ID photo laid on its side: the face is
+// placed in the upright frame, then photo and frame are turned together.
+FaceFitted PlaceUpright(SlotState& slot, const FaceView& view)
+{
+    FaceFitted placed = FitFaceIntoFrame(view.photo, view.search, slot.IdType, QStringLiteral("portrait"));
+    slot.SourceBmp = view.photo;
+    if (IsPortrait(slot.Pic.PicAlign))
+        return placed;
+    FittedPicture& picture = placed.picture;
+    const int uprightWidth = picture.bitmap.width();
+    const int drawnWidth = roundHalfEven(picture.scale * view.photo.width());
+    RotateQuarterCounterClockwise(slot.SourceBmp);
+    RotateQuarterCounterClockwise(picture.bitmap);
+    picture.offset = QPoint(picture.offset.y(), uprightWidth - picture.offset.x() - drawnWidth);
+    return placed;
+}
+
 } // namespace
 
 std::optional<QString> FillSlot(SlotState& slot, const QImage& photo, bool placeFace, const BackdropChoice& backdrop)
 {
     slot.SourceBmp = photo;
-    if (NeedsTurn(slot.SourceBmp, slot.Pic.PicAlign))
-        RotateQuarterCounterClockwise(slot.SourceBmp);
     std::optional<FittedPicture> fitted;
     std::optional<IdCheck> check;
     QStringList notes;
-    FaceSearch search;
+    std::optional<FaceView> view;
     bool searched = false;
     if (placeFace || backdrop.any()) {
         try {
-            search = FindFace(slot.SourceBmp);
+            view = UprightFace(photo);
             searched = true;
         } catch (const std::runtime_error& error) {
             // Without the detector the slot still gets its photo; the line says why.
             notes << QString::fromUtf8(error.what());
         }
     }
-    notes << SwapChosenBackdrop(slot.SourceBmp, search, slot.IdType, slot.Pic.PicAlign, backdrop);
+    if (view) {
+        // The backdrop is swapped on the upright photo, framed as the upright ID frame.
+        notes << SwapChosenBackdrop(view->photo, view->search, slot.IdType, QStringLiteral("portrait"), backdrop);
+        slot.SourceBmp = view->photo;
+    } else {
+        if (NeedsTurn(slot.SourceBmp, slot.Pic.PicAlign))
+            RotateQuarterCounterClockwise(slot.SourceBmp);
+        FaceSearch none;
+        notes << SwapChosenBackdrop(slot.SourceBmp, none, slot.IdType, slot.Pic.PicAlign, backdrop);
+    }
     if (placeFace && searched) {
-        FaceFitted placed = FitFaceIntoFrame(slot.SourceBmp, search, slot.IdType, slot.Pic.PicAlign);
+        FaceFitted placed = view ? PlaceUpright(slot, *view)
+                                 : FitFaceIntoFrame(slot.SourceBmp, FaceSearch{}, slot.IdType, slot.Pic.PicAlign);
         notes.prepend(FaceNotice(placed.faces));
         fitted = std::move(placed.picture);
         check = std::move(placed.check);
     }
+    if (!fitted && NeedsTurn(slot.SourceBmp, slot.Pic.PicAlign))
+        RotateQuarterCounterClockwise(slot.SourceBmp);
     if (!fitted) {
         const QSize frame = PlaceSlot(slot.Pic, 1.0, {}).printSize;
         fitted = FitPictureIntoFrame(slot.SourceBmp, frame.width(), frame.height());

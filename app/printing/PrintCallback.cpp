@@ -22,6 +22,27 @@ std::condition_variable jobNews;
 bool jobEnded = false;
 std::uint32_t jobFailure = 0;
 
+std::mutex stepMutex;
+std::function<void()> lastBlockStep;
+
+constexpr std::uint8_t Sending = 0xF1;
+
+// False when the step failed: the job must not print.
+bool RunLastBlockStep(const PrintReport& report)
+{
+    if (report.condition != Sending || report.detail < 100 || report.code != 0)
+        return true;
+    std::lock_guard lock(stepMutex);
+    if (!lastBlockStep)
+        return true;
+    try {
+        lastBlockStep();
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
 void NoteReport(bool ended, std::uint32_t code)
 {
     {
@@ -98,19 +119,27 @@ WatchedJobEnd WaitForJobEnd(const std::atomic<bool>& cancelled, const std::funct
 
 void StopWatchingJob() { watching = false; }
 
+void SetLastBlockStep(std::function<void()> step)
+{
+    std::lock_guard lock(stepMutex);
+    lastBlockStep = std::move(step);
+}
+
 void WakeJobWaiter()
 {
     { std::lock_guard lock(jobMutex); }
     jobNews.notify_all();
 }
 
-void myPrintCallBack(uint32_t, PrinterStatus* status, uint32_t code)
+void myPrintCallBack(uint32_t printer, PrinterStatus* status, uint32_t code)
 {
     if (watching) {
         PrintReport report;
         if (status)
             report = {status->condition, status->detail, status->detail2, code};
         report.code = code;
+        if (!RunLastBlockStep(report))
+            (void)TA_CancelPrint(printer);
         PostToModel([report](PrintProgress& progress) { progress.report(report); });
         NoteReport(report.condition == 0 || code != 0, code);
         return;

@@ -39,3 +39,9 @@ void WatchNextJob();
 void StopWatchingJob();
 // Wakes the waiter so it sees `cancelled`.
 void WakeJobWaiter();
+
+// Runs on the job's thread once the watched job's last block is sent, before
+// the job goes on to print: what must be on disk before the printer may take
+// the page is written there. When it throws, the job is cancelled. Empty:
+// nothing runs. Set it before the job starts, clear it after.
+void SetLastBlockStep(std::function<void()> step);

@@ -24,6 +24,7 @@ void PrintProgress::report(const PrintReport& report)
         printerText_ = QStringLiteral("正在发送图像：%1%").arg(report.detail);
     } else if (report.condition == Printing) {
         percent_ = 100;
+        tookPage_ = true;
         // A printer that goes on after a recoverable error reports no copies.
         printerText_ = report.detail2 != 0 ? QStringLiteral("正在打印...")
                                            : QStringLiteral("打印机等待处理，请检查色带和相纸");

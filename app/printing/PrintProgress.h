@@ -46,6 +46,9 @@ public:
     // The message that tells how the print ended; empty while it runs and
     // when it printed (the page says so).
     [[nodiscard]] QString endMessage() const;
+    // Whether the printer said it prints the page: from then on the page is
+    // the printer's, whatever happens to the link.
+    [[nodiscard]] bool printerTookPage() const { return tookPage_; }
     // Seconds since the last news.
     [[nodiscard]] int silentSeconds() const;
 
@@ -60,6 +63,7 @@ private:
     int percent_ = 0;
     bool cancelling_ = false;
     bool silent_ = false;
+    bool tookPage_ = false;
     PrintEnd end_ = PrintEnd::Running;
     std::uint32_t code_ = 0;
     QElapsedTimer sinceNews_;

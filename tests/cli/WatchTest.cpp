@@ -13,9 +13,13 @@
 #include <QTransform>
 
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
@@ -281,25 +285,47 @@ TEST_F(WatchCli, TakesAPhotoOnlyOnceItIsComplete)
     EXPECT_EQ(doneSlow.readAll(), photo);
 }
 
-TEST_F(WatchCli, APrinterErrorMovesThePhotoToFailedWithTheCode)
+// A printer condition is the printer's, not the photo's: the photo waits in
+// the folder, the condition is told once, and the photo prints once it clears.
+// A page the printer took counts as printed however the link ends after.
+TEST_F(WatchCli, APrinterConditionKeepsThePhotoWaitingUntilItClears)
 {
-    // From the job's first condition query on, the printer reports an error.
-    EmulatorProcess printer({"--sense", "0xB0:0x20", "--sense-at", "9-"});
-    printer.useAsDeviceFolder();
-    const auto watcher = watch({"--print"});
-    drop("p.jpg");
-    ASSERT_TRUE(Eventually([&] { return finishedIn("failed", 2) || !watcher->running(); })) << watcher->err().constData();
-    EXPECT_EQ(watcher->stop(), 0) << watcher->err().constData();
+    // Commands are counted over all connections; a print is commands 1 to 42
+    // (42: PRINT) when nothing fails.
+    const struct {
+        const char* name;
+        std::vector<std::string> printer;
+        const char* waitingCode; // nullptr: it never waits
+    } cases[] = {
+        {"an error from the start", {"--sense", "0xB0:0x20", "--sense-at", "2-5"}, "0x22031100"},
+        {"PRINT refused", {"--sense", "0xB0:0x20", "--sense-at", "42"}, "0x22031100"},
+        {"the link lost after PRINT", {"--disconnect-at", "43"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> options{"--print-time", "100"};
+        options.insert(options.end(), c.printer.begin(), c.printer.end());
+        EmulatorProcess printer(options);
+        printer.useAsDeviceFolder();
+        const auto watcher = watch({"--print"});
+        drop("p.jpg");
+        ASSERT_TRUE(Eventually([&] { return finishedIn("done", 1) || !watcher->running(); }))
+            << watcher->err().constData();
+        EXPECT_EQ(watcher->stop(), 0) << watcher->err().constData();
 
-    EXPECT_EQ(PagesPrinted(printer), 0);
-    EXPECT_EQ(namesIn("failed"), "p.jpg p.jpg.txt");
-    QFile reason(in("failed/p.jpg.txt"));
-    ASSERT_TRUE(reason.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(reason.readAll().contains("0x22031100")) << in("failed/p.jpg.txt").toStdString();
-    const QStringList lines = logLines();
-    ASSERT_EQ(lines.size(), 1);
-    ExpectLogLine(lines[0], "p.jpg", "failed", "0x22031100");
-    EXPECT_TRUE(watcher->out().contains("p.jpg failed: ")) << watcher->out().constData();
+        EXPECT_EQ(PagesPrinted(printer), 1) << printer.log();
+        EXPECT_FALSE(QDir(in("failed")).exists());
+        const QStringList lines = logLines();
+        ASSERT_EQ(lines.size(), c.waitingCode ? 2 : 1) << lines.join(u'\n').toStdString();
+        if (c.waitingCode)
+            ExpectLogLine(lines[0], "p.jpg", "waiting", QString::fromUtf8(c.waitingCode));
+        EXPECT_TRUE(lines.back().contains(u",printed,")) << lines.back().toStdString();
+        EXPECT_EQ(watcher->out().count(" p.jpg waiting: "), c.waitingCode ? 1 : 0) << watcher->out().constData();
+
+        QDir(in("done")).removeRecursively();
+        for (const QString& log : QDir(in(QString())).entryList({QStringLiteral("*.csv")}))
+            QFile::remove(in(log));
+    }
 }
 
 // Killed before the page reached the printer, the photo is made again; killed
@@ -314,7 +340,8 @@ TEST_F(WatchCli, EachPhotoIsPrintedOnceWhereverAKillLands)
         const char* restartSays;
     } cases[] = {
         {"before the page is sent", 0, "300", "p.jpg printed"},
-        {"while the page prints", 1, "1000", "p.jpg printed (after a restart)"},
+        // Longer than the shortest print: the page comes out before the restart.
+        {"while the page prints", 1, "2500", "p.jpg printed (after a restart)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,8 +352,11 @@ TEST_F(WatchCli, EachPhotoIsPrintedOnceWhereverAKillLands)
             drop("p.jpg");
             QThread::msleep(11);
             drop("q.jpg");
-            ASSERT_TRUE(Eventually([&] { return journalStage() == c.stage || !first->running(); }))
-                << first->err().constData();
+            // Stage 1 is written before PRINT goes out; the case is a kill once it has.
+            ASSERT_TRUE(Eventually([&] {
+                return (journalStage() == c.stage && (c.stage == 0 || printer.log().find(" PRINT:") != std::string::npos)) ||
+                       !first->running();
+            })) << first->err().constData();
             first->kill();
             ASSERT_EQ(journalStage(), c.stage);
         }
@@ -437,6 +467,32 @@ TEST_F(WatchCli, SavesEachPageUnderItsPhotosNameWithoutReplacingOne)
     EXPECT_TRUE(out.contains(QStringLiteral(" p.jpg saved ") + path("pages/p.jpg") + u'\n')) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral(" p.bmp saved ") + path("pages/p-2.jpg") + u'\n')) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral(" p.jpg saved ") + path("pages/p-3.jpg") + u'\n')) << out.toStdString();
+}
+
+// A name that is not UTF-8 keeps its bytes in done/ and in the page's name;
+// what is not a photo is named once and left where it is.
+TEST_F(WatchCli, KeepsEveryNamesBytesAndNamesWhatItLeaves)
+{
+    QDir(in(QString())).mkdir(QStringLiteral("folder.jpg"));
+    WriteFile(in("notes.txt"), "not a photo");
+    const auto watcher = watch({"--out", "pages"});
+    const QByteArray latin1 = QFile::encodeName(path("in")) + "/caf\xE9.jpg";
+    std::FILE* file = std::fopen(latin1.constData(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(PortraitJpeg().constData(), 1, size_t(PortraitJpeg().size()), file);
+    std::fclose(file);
+    // Qt's own listing cannot tell such a name: looked for by its bytes.
+    const QByteArray done = QFile::encodeName(in("done")) + "/caf\xE9.jpg";
+    ASSERT_TRUE(Eventually([&] { return ::access(done.constData(), F_OK) == 0 || !watcher->running(); }));
+    EXPECT_EQ(watcher->stop(), 0) << watcher->err().constData();
+
+    EXPECT_EQ(::access((QFile::encodeName(path("pages")) + "/caf\xE9.jpg").constData(), F_OK), 0);
+    EXPECT_TRUE(watcher->out().contains(" caf\xC3\xA9.jpg saved ")) << watcher->out().constData();
+    const QByteArray err = watcher->err();
+    EXPECT_EQ(err.count("folder.jpg is not taken: a folder\n"), 1) << err.constData();
+    EXPECT_EQ(err.count("notes.txt is not taken: not a .jpg, .jpeg or .bmp photo\n"), 1) << err.constData();
+    std::filesystem::remove_all(done.toStdString());
+    std::filesystem::remove_all((QFile::encodeName(path("pages")) + "/caf\xE9.jpg").toStdString());
 }
 
 // A photo without a face, or one whose face breaks its type's rules, is not

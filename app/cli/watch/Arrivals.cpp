@@ -1,10 +1,13 @@
 #include "Arrivals.h"
 
 #include "FileNameCodec.h"
-#include "FolderListing.h"
 
 #include <algorithm>
 
+#include <memory>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 std::optional<Sighting> LookAt(const QString& folder, const QString& name)
@@ -15,15 +18,64 @@ std::optional<Sighting> LookAt(const QString& folder, const QString& name)
     return Sighting{name, qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000};
 }
 
-std::vector<Sighting> LookAtFolder(const QString& folder)
+namespace {
+
+bool EndsWith(const QByteArray& name, const char* ending)
+{
+    const QByteArray tail(ending);
+    return name.size() > tail.size() && name.right(tail.size()).compare(tail, Qt::CaseInsensitive) == 0;
+}
+
+bool PhotoName(const QByteArray& name)
+{
+    return EndsWith(name, ".jpg") || EndsWith(name, ".jpeg") || EndsWith(name, ".bmp");
+}
+
+// The watch's own: its folders and daily logs.
+bool WatchOwn(const QByteArray& name, bool folder)
+{
+    return folder ? name == "done" || name == "failed" : name.startsWith("framewise-watch-") && EndsWith(name, ".csv");
+}
+
+// Why the entry is not taken; empty when it is a photo.
+QString WhyNot(const QByteArray& name, const struct stat& info)
+{
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISLNK(info.st_mode))
+        return QStringLiteral("a link");
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("not a regular file");
+    if (!PhotoName(name))
+        return QStringLiteral("not a .jpg, .jpeg or .bmp photo");
+    return {};
+}
+
+} // namespace
+
+std::vector<Sighting> LookAtFolder(const QString& folder, std::vector<Ignored>* ignored)
 {
     std::vector<Sighting> photos;
-    for (const QString& name : ListPictureFiles(folder))
-        if (!name.startsWith(u'.'))
-            if (std::optional<Sighting> photo = LookAt(folder, name))
-                photos.push_back(std::move(*photo));
-    std::stable_sort(photos.begin(), photos.end(),
-                     [](const Sighting& a, const Sighting& b) { return a.modifiedMs < b.modifiedMs; });
+    // Read by bytes: a name that is not UTF-8 (GBK from a Windows zip) must list too.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(EncodeFileName(folder).constData()), ::closedir);
+    if (!dir)
+        return photos;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QByteArray name(entry->d_name);
+        struct stat info {};
+        if (name.startsWith('.') || ::fstatat(::dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            WatchOwn(name, S_ISDIR(info.st_mode)))
+            continue;
+        const QString why = WhyNot(name, info);
+        if (why.isEmpty())
+            photos.push_back({DecodeFileName(name), qint64(info.st_size),
+                              qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000});
+        else if (ignored)
+            ignored->push_back({DecodeFileName(name), why});
+    }
+    std::sort(photos.begin(), photos.end(), [](const Sighting& a, const Sighting& b) {
+        return a.modifiedMs != b.modifiedMs ? a.modifiedMs < b.modifiedMs : a.name < b.name;
+    });
     return photos;
 }
 

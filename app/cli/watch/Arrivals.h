@@ -15,9 +15,17 @@ struct Sighting {
 // The photo `name` in `folder` as it is now; nothing when it is gone.
 [[nodiscard]] std::optional<Sighting> LookAt(const QString& folder, const QString& name);
 
-// The photos of a folder, hidden names left out (writers hide a file until it
-// is whole), in order of modification time, then name.
-[[nodiscard]] std::vector<Sighting> LookAtFolder(const QString& folder);
+// An entry of the watched folder the watch will not take, and why.
+struct Ignored {
+    QString name;
+    QString why;
+};
+
+// The photos of a folder (regular files ending .jpg, .jpeg or .bmp in any
+// case), hidden names left out (writers hide a file until it is whole), in
+// order of modification time, then name. Every other entry but the watch's
+// own goes to `ignored` when given.
+[[nodiscard]] std::vector<Sighting> LookAtFolder(const QString& folder, std::vector<Ignored>* ignored = nullptr);
 
 // Which photos of the watched folder are complete, in the order they arrived.
 // A photo is complete once it was closed after its last change or moved in,

@@ -3,6 +3,7 @@
 #include "FileNameCodec.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -19,6 +20,11 @@ QString CsvCell(const QString& text)
 QString DailyLog::pathFor(const QDate& day) const
 {
     return folder_ + QStringLiteral("/framewise-watch-") + day.toString(Qt::ISODate) + QStringLiteral(".csv");
+}
+
+qint64 DailyLog::bytesOn(const QDate& day) const
+{
+    return QFileInfo(pathFor(day)).size();
 }
 
 void DailyLog::append(const QDateTime& when, const QString& photo, int templateNo, const SheetOutcome& outcome) const

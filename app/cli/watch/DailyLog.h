@@ -14,6 +14,9 @@ public:
     explicit DailyLog(QString folder) : folder_(std::move(folder)) {}
 
     [[nodiscard]] QString pathFor(const QDate& day) const;
+    // The day's file's size now, 0 when there is none: a restart compares it
+    // with the size before a line to tell whether the line was written.
+    [[nodiscard]] qint64 bytesOn(const QDate& day) const;
     // Throws std::runtime_error when the line cannot be written.
     void append(const QDateTime& when, const QString& photo, int templateNo, const SheetOutcome& outcome) const;
 

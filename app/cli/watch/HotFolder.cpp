@@ -1,8 +1,12 @@
 #include "HotFolder.h"
 
+#include "CrashMark.h"
 #include "FileNameCodec.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -31,16 +35,40 @@ QString Stem(const QString& name)
     return dot > 0 ? name.left(dot) : name;
 }
 
+// Room for a name in done/ or failed/ with ".txt" after it.
+constexpr qsizetype NameRoom = NAME_MAX - 4;
+
+qsizetype Bytes(const QString& name) { return EncodeFileName(name).size(); }
+
+// `stem` + `ending`, the stem cut in its middle ("~" marks the cut) until the
+// whole fits in `room` bytes: its start and its ending stay.
+QString Fitted(QString stem, const QString& ending, qsizetype room)
+{
+    if (Bytes(stem) + Bytes(ending) <= room)
+        return stem + ending;
+    while (stem.size() > 1 && Bytes(stem) + 1 + Bytes(ending) > room) {
+        qsizetype middle = stem.size() / 2;
+        if (middle > 0 && stem[middle].isLowSurrogate() && stem[middle - 1].isHighSurrogate())
+            --middle;
+        stem.remove(middle, stem[middle].isHighSurrogate() && middle + 1 < stem.size() ? 2 : 1);
+    }
+    const qsizetype middle = stem.size() / 2;
+    return stem.left(middle) + u'~' + stem.mid(middle) + ending;
+}
+
 // `name` in `folder`, else NAME-2, NAME-3 ... before the extension: a photo
-// of the same name from an earlier day is never replaced.
+// of the same name from an earlier day is never replaced. A name too long for
+// that, or for its ".txt" beside it, is shortened.
 QString FreeName(const QString& folder, const QString& name)
 {
     const QString stem = Stem(name);
-    const QString extension = name.mid(stem.size());
-    QString free = name;
-    for (int k = 2; Exists(folder + u'/' + free); ++k)
-        free = QStringLiteral("%1-%2%3").arg(stem).arg(k).arg(extension);
-    return free;
+    const QString extension = name.size() - stem.size() <= 16 ? name.mid(stem.size()) : QString();
+    const QString base = extension.isEmpty() ? name : stem;
+    for (int k = 1;; ++k) {
+        const QString free = Fitted(base, (k == 1 ? QString() : QStringLiteral("-%1").arg(k)) + extension, NameRoom);
+        if (!Exists(folder + u'/' + free))
+            return free;
+    }
 }
 
 void MakeFolder(const QString& folder)
@@ -76,22 +104,40 @@ void WriteReason(const QString& path, const SheetOutcome& outcome)
 
 } // namespace
 
-HotFolder::HotFolder(QString folder, int templateNo, QString outFolder, SheetMaker make)
+HotFolder::HotFolder(QString folder, int templateNo, QString outFolder, SheetMaker make, AskPrinting askPrinting)
     : folder_(std::move(folder)),
       templateNo_(templateNo),
       outFolder_(std::move(outFolder)),
       make_(std::move(make)),
+      askPrinting_(std::move(askPrinting)),
       journalPath_(folder_ + QStringLiteral("/.framewise-watch-job")),
+      crashMarkPath_(folder_ + QStringLiteral("/.framewise-watch-crashed")),
       journal_(journalPath_),
       log_(folder_)
 {
 }
 
+void HotFolder::setAside(const QString& why)
+{
+    notices_ << QStringLiteral("%1; set aside as %2, nothing done by it").arg(why, ShownFileName(journal_.setAside()));
+}
+
 std::optional<Finished> HotFolder::recover()
 {
-    std::optional<JobRecord> job = journal_.load();
+    const bool crashed = TakeCrashMark(crashMarkPath_);
+    std::optional<JobRecord> job;
+    try {
+        job = journal_.load();
+    } catch (const DamagedJournal& damage) {
+        setAside(QString::fromUtf8(damage.what()));
+        return std::nullopt;
+    }
     if (!job)
         return std::nullopt;
+    if (!job->output.isEmpty() && (outFolder_.isEmpty() || QFileInfo(job->output).absolutePath() != outFolder_)) {
+        setAside(journalPath_ + QStringLiteral(": a page file outside the --out folder"));
+        return std::nullopt;
+    }
     // Gone: it was moved (only the journal was left to clear) or taken away.
     // Changed: a new photo took the name, and is made as any other.
     const std::optional<Sighting> now = LookAt(folder_, job->photo);
@@ -102,14 +148,33 @@ std::optional<Finished> HotFolder::recover()
     if (job->stage == JobStage::Taken) {
         // A page file is written whole or not at all: if it is there, it is done.
         if (outFolder_.isEmpty() || !Exists(job->output)) {
+            job->crashes += crashed ? 1 : 0;
             interrupted_ = job;
             return std::nullopt;
         }
         job->outcome = {SheetEnd::Saved, 0, {}};
     } else if (job->stage == JobStage::PageSent) {
+        if (printerNeverGotPrint()) {
+            interrupted_ = job;
+            return std::nullopt;
+        }
         job->outcome = {SheetEnd::Printed, 0, {}};
     }
     return finish(*job, true);
+}
+
+// The journal says the page is sent just before PRINT goes out. A printer
+// idle within the shortest print since then never printed it; later, or
+// when it cannot be asked, the page may well be out.
+bool HotFolder::printerNeverGotPrint() const
+{
+    if (!outFolder_.isEmpty() || !askPrinting_)
+        return false;
+    const QDateTime written = QFileInfo(journalPath_).lastModified();
+    if (!written.isValid() || written.msecsTo(QDateTime::currentDateTime()) >= PrintTakesAtLeastMs)
+        return false;
+    const std::optional<bool> printing = askPrinting_();
+    return printing && !*printing;
 }
 
 Finished HotFolder::take(const Sighting& photo)
@@ -117,11 +182,11 @@ Finished HotFolder::take(const Sighting& photo)
     JobRecord job{photo.name, photo.size, photo.modifiedMs, JobStage::Taken, {}, {}};
     if (interrupted_ && interrupted_->photo == photo.name && interrupted_->size == photo.size &&
         interrupted_->modifiedMs == photo.modifiedMs)
-        job.attempts = interrupted_->attempts + 1;
+        job.crashes = interrupted_->crashes;
     interrupted_.reset();
-    if (job.attempts > MaxAttempts) {
+    if (job.crashes >= MaxCrashes) {
         job.outcome = {SheetEnd::Failed, 0,
-                       QStringLiteral("the watch stopped %1 times while making this sheet").arg(MaxAttempts)};
+                       QStringLiteral("the watch crashed %1 times while making this sheet").arg(MaxCrashes)};
         return finish(job, false);
     }
     if (!outFolder_.isEmpty())
@@ -140,22 +205,38 @@ Finished HotFolder::take(const Sighting& photo)
     return finish(job, false);
 }
 
-Finished HotFolder::finish(JobRecord job, bool recovered)
+// The log's line is written once: the journal keeps the log's size from
+// before it, so a restart after the line sees it is there.
+void HotFolder::logOnce(JobRecord& job, const QDateTime& when)
 {
-    Finished finished{job.photo, job.outcome, {}, job.output, recovered, QDateTime::currentDateTime()};
-    if (job.outcome.end == SheetEnd::PrinterAway) {
-        journal_.clear();
-        return finished;
-    }
     if (job.stage < JobStage::Ended) {
         job.stage = JobStage::Ended;
+        job.loggedAtMs = when.toMSecsSinceEpoch();
+        job.logBytes = log_.bytesOn(when.date());
         journal_.write(job);
     }
     if (job.stage < JobStage::Logged) {
-        log_.append(finished.when, job.photo, templateNo_, job.outcome);
+        if (job.logBytes < 0 || log_.bytesOn(when.date()) <= job.logBytes)
+            log_.append(when, job.photo, templateNo_, job.outcome);
         job.stage = JobStage::Logged;
         journal_.write(job);
     }
+}
+
+Finished HotFolder::finish(JobRecord job, bool recovered)
+{
+    const QDateTime when =
+        job.loggedAtMs > 0 ? QDateTime::fromMSecsSinceEpoch(job.loggedAtMs) : QDateTime::currentDateTime();
+    Finished finished{job.photo, job.outcome, {}, job.output, recovered, when};
+    if (job.outcome.end == SheetEnd::PrinterAway) {
+        journal_.clear();
+        if (job.outcome.reason != toldWaiting_)
+            log_.append(when, job.photo, templateNo_, job.outcome);
+        toldWaiting_ = job.outcome.reason;
+        return finished;
+    }
+    toldWaiting_.clear();
+    logOnce(job, when);
     if (job.outcome.end != SheetEnd::Cancelled)
         finished.movedTo = moveAway(job);
     journal_.clear();

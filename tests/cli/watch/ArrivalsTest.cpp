@@ -1,11 +1,17 @@
 #include "Arrivals.h"
 
+#include "FileNameCodec.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <map>
+
+#include <sys/stat.h>
 #include <utime.h>
 
 namespace {
@@ -68,28 +74,51 @@ TEST(Arrivals, WaitsUntilTheNextPhotoMaySettle)
     EXPECT_EQ(arrivals.msToNextSettle(300), -1) << "complete, and an empty file waits for nothing";
 }
 
-TEST(Arrivals, LooksAtPhotosOldestFirstLeavingHiddenAndOtherFilesAlone)
+TEST(Arrivals, LooksAtPhotosOldestFirstNamingEveryOtherEntry)
 {
     QTemporaryDir dir;
-    const auto write = [&dir](const char* name, qint64 modifiedSeconds) {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("photo");
-        file.close();
+    const auto write = [&dir](const QByteArray& name, qint64 modifiedSeconds) {
+        const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+        std::FILE* file = std::fopen(path.constData(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("photo", file);
+        std::fclose(file);
         const utimbuf times{modifiedSeconds, modifiedSeconds};
-        ASSERT_EQ(::utime(QFile::encodeName(file.fileName()).constData(), &times), 0);
+        ASSERT_EQ(::utime(path.constData(), &times), 0);
     };
     write("new.jpg", 3000);
     write("old.BMP", 1000);
-    write("mid.jpg", 2000);
+    write("mid.jpeg", 2000);
+    write("b-same.jpg", 2500);
+    write("a-same.jpg", 2500);
     write(".hidden.jpg", 500);
     write("notes.txt", 500);
-    write("log.csv", 500);
+    write("framewise-watch-2027-01-01.csv", 500);
     QDir(dir.path()).mkdir("done.jpg");
+    QDir(dir.path()).mkdir("done");
+    QDir(dir.path()).mkdir("failed");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.jpg")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(dir.filePath("new.jpg"), dir.filePath("link.jpg")));
+    // A Latin-1 name is listed by its bytes and opens.
+    const QByteArray latin1 = "caf\xe9.jpg";
+    write(latin1, 4000);
+
+    std::vector<Ignored> ignored;
+    const std::vector<Sighting> photos = LookAtFolder(dir.path(), &ignored);
     std::vector<QString> names;
-    for (const Sighting& photo : LookAtFolder(dir.path()))
+    for (const Sighting& photo : photos)
         names.push_back(photo.name);
-    EXPECT_EQ(names, (std::vector<QString>{"old.BMP", "mid.jpg", "new.jpg"}));
-    EXPECT_EQ(LookAtFolder(dir.path()).front().modifiedMs, 1'000'000);
-    EXPECT_EQ(LookAtFolder(dir.path()).front().size, 5);
+    EXPECT_EQ(names, (std::vector<QString>{"old.BMP", "mid.jpeg", "a-same.jpg", "b-same.jpg", "new.jpg",
+                                           DecodeFileName(latin1)}));
+    EXPECT_EQ(photos.front().modifiedMs, 1'000'000);
+    EXPECT_EQ(photos.front().size, 5);
+    EXPECT_TRUE(LookAt(dir.path(), photos.back().name));
+
+    std::map<QString, QString> why;
+    for (const Ignored& entry : ignored)
+        why[entry.name] = entry.why;
+    EXPECT_EQ(why, (std::map<QString, QString>{{"done.jpg", "a folder"},
+                                               {"link.jpg", "a link"},
+                                               {"notes.txt", "not a .jpg, .jpeg or .bmp photo"},
+                                               {"pipe.jpg", "not a regular file"}}));
 }

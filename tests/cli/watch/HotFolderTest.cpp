@@ -115,7 +115,7 @@ TEST_F(HotFolderTest, PutsEachPhotoWhereItsOutcomeSays)
         {"printer error", {SheetEnd::Failed, 0x22031100, "出错了：570626304"}, "failed/a.jpg", "a.jpg,3,failed,0x22031100",
          "出错了：570626304\n0x22031100\n"},
         {"cancelled: stays", {SheetEnd::Cancelled, 0, "已取消"}, "", "a.jpg,3,cancelled,", nullptr},
-        {"no printer: stays, not logged", {SheetEnd::PrinterAway, 0, "找不到打印机"}, "", nullptr, nullptr},
+        {"no printer: stays, waiting", {SheetEnd::PrinterAway, 0, "找不到打印机"}, "", "a.jpg,3,waiting,", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,17 +193,85 @@ TEST_F(HotFolderTest, ARestartAfterAKillAtAnyStepPrintsThePhotoOnce)
     }
 }
 
-TEST_F(HotFolderTest, APhotoThatKillsTheWatchAgainAndAgainIsLeftOut)
+// Killed between the last block and PRINT, the journal already says the page
+// is sent: the printer's state decides whether it is sent again.
+TEST_F(HotFolderTest, AfterAKillAtPrintThePrinterSaysWhetherThePageIsOut)
+{
+    const struct {
+        const char* name;
+        std::optional<bool> printing;
+        qint64 journalAgeMs;
+        int pagesSent;
+    } cases[] = {
+        {"printing it", true, 0, 1},
+        {"idle at once: it never got PRINT", false, 0, 2},
+        {"cannot be asked", std::nullopt, 0, 1},
+        {"idle, but long enough after to have printed it", false, HotFolder::PrintTakesAtLeastMs + 500, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        remove("done");
+        QFile::remove(DailyLog(dir_.path()).pathFor(QDate::currentDate()));
+        photo("a.jpg");
+        printer_ = FakePrinter{};
+        const auto ask = [&c] { return c.printing; };
+        HotFolder first(dir_.path(), 3, {}, printer_.maker(), ask);
+        printer_.kill = KillPoint::AfterPageSent;
+        EXPECT_THROW((void)first.take(LookAtFolder(dir_.path()).front()), Killed);
+        printer_.kill = KillPoint::None;
+        QFile journal(first.journalPath());
+        ASSERT_TRUE(journal.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(journal.setFileTime(QDateTime::currentDateTime().addMSecs(-c.journalAgeMs),
+                                        QFileDevice::FileModificationTime));
+        journal.close();
+
+        HotFolder second(dir_.path(), 3, {}, printer_.maker(), ask);
+        const std::optional<Finished> recovered = second.recover();
+        EXPECT_EQ(recovered.has_value(), c.pagesSent == 1);
+        for (const Sighting& next : LookAtFolder(dir_.path()))
+            (void)second.take(next);
+        EXPECT_EQ(printer_.pages, c.pagesSent);
+        EXPECT_TRUE(exists("done/a.jpg"));
+        EXPECT_EQ(logLines(), QStringList{"a.jpg,3,printed,"});
+    }
+}
+
+// Kills are not the photo's fault and never send it away; crashes, marked on
+// the way down, do once there were MaxCrashes of them.
+TEST_F(HotFolderTest, OnlyAPhotoThatCrashesTheWatchAgainAndAgainIsLeftOut)
 {
     photo("a.jpg");
     printer_.kill = KillPoint::BeforePageSent;
-    for (int start = 1; start <= HotFolder::MaxAttempts; ++start)
+    for (int start = 1; start <= MaxCrashes + 2; ++start)
         EXPECT_THROW(watchOnce(), Killed);
+    EXPECT_TRUE(exists("a.jpg"));
+    // Each mark stands for a crash of the start before.
+    for (int crash = 1; crash < MaxCrashes; ++crash) {
+        QFile(hotFolder().crashMarkPath()).open(QIODevice::WriteOnly);
+        EXPECT_THROW(watchOnce(), Killed);
+    }
+    QFile(hotFolder().crashMarkPath()).open(QIODevice::WriteOnly);
     printer_.kill = KillPoint::None;
     watchOnce();
     EXPECT_EQ(printer_.pages, 0);
     EXPECT_TRUE(exists("failed/a.jpg"));
     EXPECT_EQ(logLines(), QStringList{"a.jpg,3,failed,"});
+}
+
+// A printer condition is logged once while it lasts, the photo staying;
+// once it clears the photo prints.
+TEST_F(HotFolderTest, APrinterConditionIsLoggedOnceAndThePhotoWaits)
+{
+    photo("a.jpg");
+    HotFolder folder = hotFolder();
+    printer_.outcome = {SheetEnd::PrinterAway, 0x22111100, "no media"};
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_EQ(folder.take(LookAtFolder(dir_.path()).front()).movedTo, QString());
+    printer_.outcome = {SheetEnd::PrinterAway, 0, "找不到打印机"};
+    (void)folder.take(LookAtFolder(dir_.path()).front());
+    printer_.outcome = {SheetEnd::Printed, 0, {}};
+    EXPECT_EQ(folder.take(LookAtFolder(dir_.path()).front()).movedTo, QStringLiteral("done/a.jpg"));
+    EXPECT_EQ(logLines(), (QStringList{"a.jpg,3,waiting,0x22111100", "a.jpg,3,waiting,", "a.jpg,3,printed,"}));
 }
 
 TEST_F(HotFolderTest, ASavedPageIsFoundOnRestartAndNeverReplaced)
@@ -241,6 +309,37 @@ TEST_F(HotFolderTest, APhotoOfTheSameNameIsKeptBesideTheFirst)
     EXPECT_EQ(printer_.pages, 2);
 }
 
+TEST_F(HotFolderTest, ANameTooLongForItsNewPlaceIsShortenedKeepingItsEnds)
+{
+    // 255 bytes, the most a name can have: "NAME.txt" and "NAME-2.jpg" would not fit.
+    const QString name = QStringLiteral("start") + QString(80, u'照') + QStringLiteral("xx") + QStringLiteral("-end.jpg");
+    ASSERT_EQ(EncodeFileName(name).size(), 255);
+    const auto fits = [&](const QString& moved, const QString& folder) {
+        SCOPED_TRACE(moved.toStdString());
+        EXPECT_TRUE(moved.startsWith(folder + QStringLiteral("/start")));
+        EXPECT_TRUE(moved.endsWith(QStringLiteral("-end.jpg")) || moved.contains(QStringLiteral("-end-")));
+        EXPECT_LE(EncodeFileName(moved.mid(folder.size() + 1)).size() + 4, 255);
+        EXPECT_TRUE(exists(moved));
+    };
+    printer_.outcome = {SheetEnd::Failed, 0, "出错了"};
+    photo(name);
+    HotFolder folder = hotFolder();
+    const Finished failed = folder.take(LookAtFolder(dir_.path()).front());
+    fits(failed.movedTo, "failed");
+    EXPECT_TRUE(exists(failed.movedTo + ".txt"));
+
+    printer_.outcome = {SheetEnd::Printed, 0, {}};
+    QStringList moved;
+    for (int k = 0; k < 2; ++k) {
+        photo(name);
+        moved << folder.take(LookAtFolder(dir_.path()).front()).movedTo;
+        fits(moved.back(), "done");
+    }
+    EXPECT_NE(moved[0], moved[1]);
+    EXPECT_TRUE(moved[1].endsWith(QStringLiteral("-2.jpg")));
+    EXPECT_EQ(logLines().size(), 3);
+}
+
 TEST_F(HotFolderTest, ARecordForAnotherFileOfTheNameIsDropped)
 {
     photo("a.jpg");
@@ -251,14 +350,72 @@ TEST_F(HotFolderTest, ARecordForAnotherFileOfTheNameIsDropped)
     EXPECT_EQ(printer_.pages, 1) << "the photo now there is a new one";
 }
 
-TEST_F(HotFolderTest, AJournalThisProgramDidNotWriteStopsTheWatch)
+// A journal is outside input: what this program never writes is set aside,
+// said, and never acted on; the photo it names is made as any other.
+TEST_F(HotFolderTest, ADamagedJournalIsSetAsideUnused)
 {
-    for (const QByteArray& text : {QByteArray("{\"photo\": \"a.jpg\", \"stage\": 9, \"end\": 0}"), QByteArray("not json"),
-                                   QByteArray(70'000, ' ')}) {
+    photo("a.jpg");
+    photo("x");
+    const Sighting seen = *LookAt(dir_.path(), "a.jpg");
+    const auto job = [&](const char* field, const char* value) {
+        return QStringLiteral(R"({"photo": "a.jpg", "size": %1, "modified_ms": %2, "stage": 1, "output": "", "end": 0,
+                                 "code": 0, "reason": "", "crashes": 0, "logged_at_ms": 0, "log_bytes": -1, "%3": %4})")
+            .arg(seen.size)
+            .arg(seen.modifiedMs)
+            .arg(QString::fromUtf8(field), QString::fromUtf8(value))
+            .toUtf8();
+    };
+    const struct {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        {"stage out of range", job("stage", "9")},
+        {"not JSON", "not json"},
+        {"too large", QByteArray(70'000, ' ')},
+        {"NUL in the name", job("photo", "\"a.jpg%00x\"")},
+        {"a path out of the folder", job("photo", "\"..%2F..%2Fx\"")},
+        {"dot-dot", job("photo", "\"..\"")},
+        {"a name too long", job("photo", ("\"" + QByteArray(256, 'a') + "\"").constData())},
+        {"crashes beyond bounds", job("crashes", "2147483647")},
+        {"a fraction", job("size", "1.5")},
+        {"a page file outside --out", job("output", "\"%2Ftmp%2Fx.jpg\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QFile journal(hotFolder().journalPath());
         ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
-        journal.write(text);
+        journal.write(c.text);
         journal.close();
-        EXPECT_THROW((void)hotFolder().recover(), JournalError);
+        HotFolder folder = hotFolder();
+        EXPECT_FALSE(folder.recover());
+        ASSERT_EQ(folder.notices().size(), 1);
+        EXPECT_TRUE(folder.notices().front().contains(u"set aside")) << folder.notices().front().toStdString();
+        EXPECT_FALSE(QFile::exists(folder.journalPath()));
+        EXPECT_EQ(printer_.pages, 0);
+        EXPECT_TRUE(exists("a.jpg"));
+        EXPECT_TRUE(exists("x"));
     }
+    EXPECT_TRUE(exists(".framewise-watch-job.damaged-10"));
+    // The well-formed record, for comparison, is acted on.
+    WatchJournal(hotFolder().journalPath()).write({"a.jpg", seen.size, seen.modifiedMs, JobStage::PageSent, {}, {}});
+    EXPECT_TRUE(hotFolder().recover());
+    EXPECT_TRUE(exists("done/a.jpg"));
+}
+
+// A kill after the log's line and before the journal said so: the restart
+// finds the line there and writes no second one.
+TEST_F(HotFolderTest, ALogLineIsWrittenOnceAcrossAKill)
+{
+    photo("a.jpg");
+    const Sighting seen = LookAtFolder(dir_.path()).front();
+    const DailyLog log(dir_.path());
+    const QDateTime when = QDateTime::currentDateTime();
+    JobRecord job{"a.jpg", seen.size, seen.modifiedMs, JobStage::Ended, {}, {SheetEnd::Printed, 0, {}}};
+    job.loggedAtMs = when.toMSecsSinceEpoch();
+    job.logBytes = log.bytesOn(when.date());
+    WatchJournal(hotFolder().journalPath()).write(job);
+    log.append(when, "a.jpg", 3, job.outcome);
+    ASSERT_TRUE(hotFolder().recover());
+    EXPECT_EQ(logLines(), QStringList{"a.jpg,3,printed,"});
+    EXPECT_TRUE(exists("done/a.jpg"));
 }

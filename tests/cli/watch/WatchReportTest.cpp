@@ -1,5 +1,7 @@
 #include "WatchReport.h"
 
+#include "FileNameCodec.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
@@ -7,7 +9,7 @@
 
 namespace {
 
-Finished At(const char* photo, SheetOutcome outcome)
+Finished At(const QString& photo, SheetOutcome outcome)
 {
     return {photo, std::move(outcome), {}, {}, false, QDateTime(QDate(2026, 12, 15), QTime(23, 58, 1))};
 }
@@ -32,6 +34,8 @@ TEST(WatchReport, SaysInOneLineWhatBecameOfEachPhoto)
         {At("a.jpg", {SheetEnd::PrinterAway, 0, "找不到打印机"}), "23:58:01 a.jpg waiting: 找不到打印机"},
         {saved, "23:58:01 a.jpg saved /pages/a.jpg"},
         {recovered, "23:58:01 a.jpg printed (after a restart)"},
+        {At(DecodeFileName("\xD5\xD5\xC6\xAC.jpg"), {SheetEnd::Printed, 0, {}}), "23:58:01 照片.jpg printed"},
+        {At(DecodeFileName("caf\xE9.jpg"), {SheetEnd::Printed, 0, {}}), "23:58:01 café.jpg printed"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SheetLine(c.finished), QString::fromUtf8(c.line));

@@ -1,0 +1,76 @@
+#include "Bitmap24.h"
+#include "FaceFinder.h"
+#include "QuarterTurns.h"
+#include "RealPortrait.h"
+#include "SlotFill.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The portrait in the middle of a wide white photo: an upright person taken
+// with the camera held level.
+QImage Landscape(const QImage& portrait)
+{
+    QImage wide = NewBitmap24(portrait.width() * 2, portrait.height(), Qt::white);
+    QPainter(&wide).drawImage(portrait.width() / 2, 0, portrait);
+    return wide;
+}
+
+QImage TurnedClockwise(QImage photo)
+{
+    RotateQuarterClockwise(photo);
+    return photo;
+}
+
+SlotState Slot(const QString& align)
+{
+    SlotState slot;
+    slot.Pic.PicAlign = align;
+    slot.Pic.IdType.Width = slot.IdType.Width = 35;
+    slot.Pic.IdType.Height = slot.IdType.Height = 45;
+    slot.IdType.HorizontalLimitLineCount = 3;
+    slot.IdType.HorizontalLimitLines = {4, 20, 36};
+    slot.IdType.VerticalLimitLineCount = 1;
+    slot.IdType.VerticalLimitLines = {17.5};
+    return slot;
+}
+
+} // namespace
+
+// The face is placed upright whatever way the camera was held; a landscape
+// slot holds the upright frame laid on its side.
+TEST(SlotFill, PlacesTheFaceUprightForEveryCameraTurnAndSlot)
+{
+    const QImage portrait = RealPortrait();
+    ASSERT_FALSE(portrait.isNull());
+    const struct {
+        const char* name;
+        QImage photo;
+    } photos[] = {
+        {"portrait", portrait},
+        {"landscape of an upright person", Landscape(portrait)},
+        {"camera held sideways", TurnedClockwise(Landscape(portrait))},
+    };
+    for (const auto& p : photos) {
+        for (const char* align : {"Portrait", "Landscape"}) {
+            SCOPED_TRACE(std::string(p.name) + " in a " + align + " slot");
+            SlotState slot = Slot(QString::fromLatin1(align));
+            const std::optional<QString> notice = FillSlot(slot, p.photo, true);
+            ASSERT_TRUE(notice);
+            EXPECT_TRUE(notice->isEmpty()) << notice->toStdString();
+            QImage upright = slot.CroppedBmp;
+            if (QStringLiteral("Landscape") == align) {
+                EXPECT_GT(upright.width(), upright.height());
+                RotateQuarterClockwise(upright);
+            }
+            EXPECT_LT(upright.width(), upright.height());
+            const FaceSearch found = FindFace(upright);
+            ASSERT_EQ(found.count, FaceCount::One);
+            // Placed on the guide lines, not shrunk into a corner: the eyes near the middle line.
+            EXPECT_NEAR(found.face.eyeMid().y() / upright.height(), 20.0 / 45, 0.06);
+        }
+    }
+}
