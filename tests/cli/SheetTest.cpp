@@ -6,6 +6,7 @@
 #include "PageFile.h"
 #include "PictureFile.h"
 #include "RealPortrait.h"
+#include "ResamplingChoice.h"
 #include "SheetFill.h"
 
 #include <QElapsedTimer>
@@ -88,6 +89,28 @@ TEST_F(SheetCli, SavesTheModelsPageAsBmpAndJpegUnderTheWindowsNames)
     LoadPictureFile(written, path("page.JPG.jpg"));
     LoadPictureFile(expected, path("expected.jpg"));
     EXPECT_EQ(written, expected);
+}
+
+// The command line follows Main.cf's Resampling as the window does, with no
+// call of its own: a zone plate's page is the model's under the same choice,
+// and the filtered one is not the point-sampled one.
+TEST_F(SheetCli, FollowsTheResamplingOfMainCf)
+{
+    const QString plate = path(QStringLiteral("plate.bmp"));
+    ASSERT_TRUE(ZonePlate(1200, 1500).save(plate, "BMP"));
+    QImage pages[2];
+    for (const Resampling resampling : {Resampling::Nearest, Resampling::Quality}) {
+        const bool quality = resampling == Resampling::Quality;
+        SCOPED_TRACE(quality ? "quality" : "nearest");
+        WriteFile(path(QStringLiteral("conf/Main.cf")),
+                  quality ? "[PRINT_ADJUST]\nResampling=quality\n" : "[PRINT_ADJUST]\nResampling=nearest\n");
+        const Run saved = sheet({plate}, {"-o", path("page.bmp")});
+        ASSERT_EQ(saved.exit, 0) << saved.err.constData();
+        LoadPictureFile(pages[quality], path("page.bmp"));
+        const ScopedResampling model(resampling);
+        EXPECT_EQ(pages[quality], modelPage(1, {plate}));
+    }
+    EXPECT_GT(MeanDifference(pages[0], pages[1]), 5.0);
 }
 
 TEST_F(SheetCli, RefusesUnusableInputWithTwoAndSaysWhy)

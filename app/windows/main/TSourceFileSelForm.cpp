@@ -17,7 +17,6 @@
 #include "PreviewScreen.h"
 #include "PrintThroughLibrary.h"
 #include "PrinterColour.h"
-#include "ResamplingChoice.h"
 #include "ScreenDensity.h"
 #include "SelectedPhotos.h"
 #include "SourceScreen.h"
@@ -95,7 +94,6 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
     state_.Config.loadMainSettings(state_.WorkDir);
     if (!state_.Config.LandmarkModel.isEmpty())
         SetLandmarkModelPath(state_.Config.LandmarkModel);
-    SetResampling(state_.Config.Quality.resampling);
     state_.PrinterColours = LoadPrinterColour(state_.Config.Quality, state_.Config.Findings);
     state_.Debug = DebugOutput(state_.Config.DebugMode, state_.WorkDir);
     state_.Debug.message(QStringLiteral("program runs under debug mode!"));
