@@ -20,8 +20,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The interface is Chinese: a CJK font, though no binary names one.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-wqy-microhei)
-# The face landmark model is a data file the binaries read, not a library they link.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS libdlib-data)
+# The face landmark model and the standard CMYK profile are data files the
+# binaries read, not libraries they link.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libdlib-data, libgs-common")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <lcms2.h>
@@ -90,10 +91,17 @@ TEST(LibraryPage, MissingOrBrokenPrinterProfileIsAFinding)
     QTemporaryDir folder;
     WriteFile(folder.filePath("broken.icc"), "not a profile");
     WriteFile(folder.filePath("printer.icc"), AdobeRgbProfile());
+    QFile cmyk(QStringLiteral("/usr/share/color/icc/ghostscript/ps_cmyk.icc"));
+    ASSERT_TRUE(cmyk.open(QIODevice::ReadOnly));
+    WriteFile(folder.filePath("cmyk.icc"), cmyk.readAll());
     const struct {
         const char* name;
         bool converts;
-    } cases[] = {{"missing.icc", false}, {"broken.icc", false}, {"printer.icc", true}};
+        const char* said;
+    } cases[] = {{"missing.icc", false, "找不到或无法读取"},
+                 {"broken.icc", false, "找不到或无法读取"},
+                 {"cmyk.icc", false, "不是RGB配置文件"},
+                 {"printer.icc", true, ""}};
     for (const auto& c : cases) {
         QStringList findings;
         const PrinterColour colour = LoadPrinterColour({Resampling::Nearest, folder.filePath(c.name), {}}, findings);
@@ -102,6 +110,7 @@ TEST(LibraryPage, MissingOrBrokenPrinterProfileIsAFinding)
         EXPECT_EQ(findings.size(), c.converts ? 0 : 1) << c.name;
         if (!c.converts) {
             EXPECT_TRUE(findings.value(0).contains(c.name));
+            EXPECT_TRUE(findings.value(0).contains(QString::fromUtf8(c.said))) << findings.value(0).toStdString();
         }
     }
 }
