@@ -37,7 +37,8 @@ FaceFitted FitFaceIntoFrame(const QImage& photo, const FaceSearch& search, const
     }
     QImage zoomed = photo;
     ScaleBitmap(zoomed, placed->zoom);
-    fitted.picture = {NewBitmap24(frame.width(), frame.height(), Qt::white), placed->zoom, placed->offset};
+    fitted.picture = {NewBitmap24(frame.width(), frame.height(), Qt::white), placed->zoom, placed->offset,
+                      zoomed.size()};
     QPainter(&fitted.picture.bitmap).drawImage(placed->offset, zoomed);
     fitted.check = CheckFramedFace(search, photo.size(), *placed, type, fitted.picture.bitmap);
     return fitted;

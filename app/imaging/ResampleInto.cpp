@@ -1,0 +1,137 @@
+#include "ResampleInto.h"
+
+#include "CvView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+constexpr double Lobes = 3.0;
+
+double Lanczos(double x)
+{
+    x = std::abs(x);
+    if (x < 1e-9)
+        return 1.0;
+    if (x >= Lobes)
+        return 0.0;
+    const double px = std::numbers::pi * x;
+    return Lobes * std::sin(px) * std::sin(px / Lobes) / (px * px);
+}
+
+// The filter taps of one output pixel along one axis.
+struct Taps {
+    int first = 0;
+    std::vector<float> weights;
+};
+
+// Output pixels `from` to `to` (exclusive) whose centres map to source
+// positions (i + 0.5 - origin) * scale - 0.5, on a source of `extent` pixels;
+// taps past the source's edge fall on its edge pixel.
+std::vector<Taps> AxisTaps(int from, int to, double origin, double scale, int extent)
+{
+    const double stretch = std::max(1.0, scale);
+    const double reach = Lobes * stretch;
+    std::vector<Taps> axis;
+    axis.reserve(std::size_t(std::max(0, to - from)));
+    for (int i = from; i < to; ++i) {
+        const double centre = (i + 0.5 - origin) * scale - 0.5;
+        const int first = int(std::ceil(centre - reach));
+        const int last = int(std::floor(centre + reach));
+        Taps taps{std::clamp(first, 0, extent - 1), {}};
+        const int lastClamped = std::clamp(last, 0, extent - 1);
+        taps.weights.assign(std::size_t(lastClamped - taps.first + 1), 0.0f);
+        double sum = 0;
+        for (int j = first; j <= last; ++j) {
+            const double w = Lanczos((j - centre) / stretch);
+            taps.weights[std::size_t(std::clamp(j, 0, extent - 1) - taps.first)] += float(w);
+            sum += w;
+        }
+        for (float& w : taps.weights)
+            w = float(w / sum);
+        axis.push_back(std::move(taps));
+    }
+    return axis;
+}
+
+// A large reduction first averages whole blocks, which OpenCV does fast, so
+// the filter itself never reduces by much more than its own reach.
+int BlockFor(double scale)
+{
+    return std::max(1, int(scale / 3));
+}
+
+} // namespace
+
+void ResampleInto(const QImage& source, QImage& target, const QRectF& place, const QRect& clip)
+{
+    if (source.isNull() || target.isNull() || place.isEmpty())
+        return;
+    const auto centred = [](double edge) { return int(std::ceil(edge - 0.5)); };
+    const QRect area = QRect(QPoint(centred(place.left()), centred(place.top())),
+                             QPoint(centred(place.right()) - 1, centred(place.bottom()) - 1))
+                           .intersected(clip)
+                           .intersected(target.rect());
+    if (area.isEmpty())
+        return;
+    const double scaleX = source.width() / place.width();
+    const double scaleY = source.height() / place.height();
+    const int blockX = BlockFor(scaleX), blockY = BlockFor(scaleY);
+    cv::Mat reduced = CvView(source);
+    if (blockX > 1 || blockY > 1) {
+        const int width = std::max(1, source.width() / blockX);
+        const int height = std::max(1, source.height() / blockY);
+        const cv::Rect whole(0, 0, std::min(source.width(), width * blockX),
+                             std::min(source.height(), height * blockY));
+        cv::Mat averaged;
+        cv::resize(reduced(whole), averaged, cv::Size(width, height), 0, 0, cv::INTER_AREA);
+        reduced = averaged;
+    }
+    // In the reduced source a block of k pixels is one pixel, edges where they were.
+    const std::vector<Taps> columns =
+        AxisTaps(area.left(), area.right() + 1, place.left(), scaleX / blockX, reduced.cols);
+    const std::vector<Taps> rows =
+        AxisTaps(area.top(), area.bottom() + 1, place.top(), scaleY / blockY, reduced.rows);
+
+    const int firstRow = rows.front().first;
+    const int lastRow = rows.back().first + int(rows.back().weights.size()) - 1;
+    const int width = area.width();
+    // Across first, on the source rows the output needs.
+    std::vector<float> across(std::size_t(lastRow - firstRow + 1) * std::size_t(width) * 3);
+    for (int r = firstRow; r <= lastRow; ++r) {
+        const uchar* in = reduced.ptr<uchar>(r);
+        float* out = &across[std::size_t(r - firstRow) * std::size_t(width) * 3];
+        for (const Taps& taps : columns) {
+            float b = 0, g = 0, red = 0;
+            const uchar* p = in + 3 * taps.first;
+            for (const float w : taps.weights) {
+                b += w * p[0];
+                g += w * p[1];
+                red += w * p[2];
+                p += 3;
+            }
+            *out++ = b;
+            *out++ = g;
+            *out++ = red;
+        }
+    }
+    std::vector<float> sum(std::size_t(width) * 3);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const Taps& taps = rows[std::size_t(y - area.top())];
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (std::size_t k = 0; k < taps.weights.size(); ++k) {
+            const float w = taps.weights[k];
+            const float* in = &across[std::size_t(taps.first - firstRow + int(k)) * std::size_t(width) * 3];
+            for (std::size_t i = 0; i < sum.size(); ++i)
+                sum[i] += w * in[i];
+        }
+        uchar* out = target.scanLine(y) + 3 * area.left();
+        for (const float v : sum)
+            *out++ = uchar(std::clamp(std::lround(v), 0L, 255L));
+    }
+}
