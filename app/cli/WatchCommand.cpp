@@ -10,6 +10,7 @@
 #include "PagePrint.h"
 #include "PictureFile.h"
 #include "PrinterColour.h"
+#include "PrinterGridPage.h"
 #include "SheetSetup.h"
 #include "StopSignals.h"
 #include "WatchReport.h"
@@ -142,7 +143,8 @@ public:
             SavePageFile(sheet.page, output, PageFileFormat::Jpeg);
             return {SheetEnd::Saved, 0, {}};
         }
-        return print(sheet.page, QFileInfo(photoPath).fileName(), pageSent);
+        return print(PrinterGridPage(sheet.page, sheet.pageSlots(), sheet.cutMarks),
+                     QFileInfo(photoPath).fileName(), pageSent);
     }
 
 private:

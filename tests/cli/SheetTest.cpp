@@ -2,7 +2,7 @@
 #include "CliFixture.h"
 #include "Configuration.h"
 #include "EmulatorProcess.h"
-#include "LibraryPage.h"
+#include "PrinterGridPage.h"
 #include "PageFile.h"
 #include "PictureFile.h"
 #include "RealPortrait.h"
@@ -27,8 +27,8 @@ protected:
         portrait = photo(QStringLiteral("portrait.jpg"), RealPortrait());
     }
 
-    // The page the application's model composes from the same files.
-    [[nodiscard]] QImage modelPage(int templateNo, const QStringList& photoPaths) const
+    // The sheet the application's model composes from the same files.
+    [[nodiscard]] FilledSheet modelSheet(int templateNo, const QStringList& photoPaths) const
     {
         Configuration config;
         config.loadMainSettings(dir_.path());
@@ -39,7 +39,12 @@ protected:
             LoadPictureFile(picture, file);
             photos.push_back(picture);
         }
-        return ComposeSheet(config.Templates[templateNo - 1], photos, config.AutoPlaceFace, config.CutMarks).page;
+        return ComposeSheet(config.Templates[templateNo - 1], photos, config.AutoPlaceFace, config.CutMarks);
+    }
+
+    [[nodiscard]] QImage modelPage(int templateNo, const QStringList& photoPaths) const
+    {
+        return modelSheet(templateNo, photoPaths).page;
     }
 
     [[nodiscard]] Run sheet(const QStringList& photos, const QStringList& output) const
@@ -150,7 +155,8 @@ TEST_F(SheetCli, PrintsThePageOnThePhotoPrinter)
     EXPECT_TRUE(QString::fromLocal8Bit(printed.err).contains(QStringLiteral("正在发送图像"))) << printed.err.constData();
     const QImage page(QString::fromStdString((printer.outputFolder() / "page-0001.bmp").string()));
     ASSERT_EQ(page.size(), QSize(1842, 1268));
-    EXPECT_LT(MeanDifference(page, LibraryPage(modelPage(1, {portrait}))), 2.0);
+    const FilledSheet model = modelSheet(1, {portrait});
+    EXPECT_LT(MeanDifference(page, PrinterGridPage(model.page, model.pageSlots(), model.cutMarks)), 2.0);
 }
 
 TEST_F(SheetCli, PrinterFailuresExitWithOneAndTheCode)

@@ -17,6 +17,7 @@
 #include "PreviewScreen.h"
 #include "PrintThroughLibrary.h"
 #include "PrinterColour.h"
+#include "PrinterGridPage.h"
 #include "ScreenDensity.h"
 #include "SelectedPhotos.h"
 #include "SourceScreen.h"
@@ -432,9 +433,13 @@ void TSourceFileSelForm::ImgPrintClick()
 
 void TSourceFileSelForm::printThroughLibrary()
 {
-    const QImage printed =
-        PrintThroughLibrary(state_.PageBmp, state_.PrinterColours.toPrinter,
-                            ShowPrintSteps(state_.Config.MainIni), this);
+    QImage onGrid;
+    {
+        const WaitCursor wait;
+        onGrid = PrinterGridPage(state_.PageBmp, state_.Slots(), SlotCutMarks(state_));
+    }
+    const QImage printed = PrintThroughLibrary(onGrid, state_.PrinterColours.toPrinter,
+                                               ShowPrintSteps(state_.Config.MainIni), this);
     // The page keeps the printer's size until the next preview; an upright
     // page, printed turned, keeps its own.
     if (!printed.isNull() && !IsUpright(state_.PageBmp))
