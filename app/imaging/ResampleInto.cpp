@@ -1,5 +1,6 @@
 #include "ResampleInto.h"
 
+#include "Bitmap24.h"
 #include "CvView.h"
 
 #include <algorithm>
@@ -82,7 +83,8 @@ void ResampleInto(const QImage& source, QImage& target, const QRectF& place, con
     const double scaleX = source.width() / place.width();
     const double scaleY = source.height() / place.height();
     const int blockX = BlockFor(scaleX), blockY = BlockFor(scaleY);
-    cv::Mat reduced = CvView(source);
+    const QImage source24 = Bitmap24Copy(source);
+    cv::Mat reduced = CvView(source24);
     if (blockX > 1 || blockY > 1) {
         const int width = std::max(1, source.width() / blockX);
         const int height = std::max(1, source.height() / blockY);
