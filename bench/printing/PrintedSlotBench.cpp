@@ -10,6 +10,7 @@
 #include "FitPicture.h"
 #include "LibraryPage.h"
 #include "PageComposition.h"
+#include "PairChroma.h"
 #include "PrinterGridPage.h"
 #include "ResamplingChoice.h"
 #include "SlotState.h"
@@ -165,29 +166,6 @@ QImage Reference(const QImage& source, const QRectF& place)
     return page;
 }
 
-// Each pair's even pixel given the pair's mean chroma, keeping its own luma,
-// so the printer's even-pixel chroma is the pair's.
-void AveragePairChroma(QImage& page)
-{
-    for (int y = 0; y < page.height(); ++y) {
-        uchar* p = page.scanLine(y);
-        for (int x = 0; x + 1 < page.width(); x += 2, p += 6) {
-            double ycc[2][3];
-            for (int k = 0; k < 2; ++k) {
-                const double b = p[3 * k], g = p[3 * k + 1], r = p[3 * k + 2];
-                ycc[k][0] = 0.299 * r + 0.587 * g + 0.114 * b;
-                ycc[k][1] = (b - ycc[k][0]) / 1.772;
-                ycc[k][2] = (r - ycc[k][0]) / 1.402;
-            }
-            const double luma = ycc[0][0], cb = (ycc[0][1] + ycc[1][1]) / 2, cr = (ycc[0][2] + ycc[1][2]) / 2;
-            const auto byte = [](double v) { return uchar(std::clamp(std::lround(v), 0L, 255L)); };
-            p[2] = byte(luma + 1.402 * cr);
-            p[1] = byte(luma - 0.344136 * cb - 0.714136 * cr);
-            p[0] = byte(luma + 1.772 * cb);
-        }
-    }
-}
-
 // The page as the printer shows it: into its YCbCr data and back.
 QImage Transferred(const QImage& page)
 {
@@ -260,7 +238,7 @@ void ReportPhoto(const char* name, const QImage& photo, double reduction, bool p
                 LeftColumnError(printed.before, reference, area), LeftColumnError(printed.after, reference, area));
     if (pairChroma) {
         QImage paired = printed.after;
-        AveragePairChroma(paired);
+        AverageChromaOfPairs(paired);
         std::printf("  | shown against the untransferred reference: even chroma %5.1f dB, pair chroma %5.1f dB",
                     Psnr(shownAfter, reference, area), Psnr(Transferred(paired), reference, area));
     }

@@ -1,5 +1,6 @@
 #include "Bitmap24.h"
 #include "LibraryPage.h"
+#include "PairChroma.h"
 #include "PrinterColour.h"
 #include "ResamplingChoice.h"
 #include "TestPictures.h"
@@ -61,6 +62,12 @@ TEST(LibraryPage, PrinterProfileConvertsThePageAsLittleCmsDoes)
         EXPECT_GT(LargestDifference(PrinterPage(libraryPage, toPrinter), libraryPage), 10);
     }
     EXPECT_EQ(PrinterPage(libraryPage, {}), libraryPage);
+    // With the quality resampling each pair's chroma is averaged on the way.
+    const ScopedResampling quality(Resampling::Quality);
+    QImage paired = libraryPage;
+    AverageChromaOfPairs(paired);
+    EXPECT_NE(paired, libraryPage);
+    EXPECT_EQ(PrinterPage(libraryPage, {}), paired);
 }
 
 // The soft proof shows sRGB colours as the printer prints them: through its
