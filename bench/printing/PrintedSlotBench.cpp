@@ -3,16 +3,23 @@
 // Lanczos-3 reduction of the same rectangle (both through the printer's YCbCr
 // transfer), the error of the photo's left column, overshoot and edge width of
 // a step, and the print click's time for a page of eight 20-megapixel photos.
-// `--pair-chroma` also reports the transfer with each pair's chroma averaged.
+// `--pair-chroma` also reports the transfer with each pair's chroma averaged;
+// `--sheet-print` prints real photos with `framewise-cli sheet --print` on the
+// emulator and measures the slot the emulator received.
 
+#include "BenchEmulator.h"
 #include "Bitmap24.h"
+#include "Configuration.h"
 #include "CvView.h"
 #include "FitPicture.h"
 #include "LibraryPage.h"
 #include "PageComposition.h"
+#include "PageGeometry.h"
 #include "PairChroma.h"
 #include "PrinterGridPage.h"
 #include "ResamplingChoice.h"
+#include "SheetFill.h"
+#include "PictureFile.h"
 #include "SlotState.h"
 
 #include "PrinterData.h"
@@ -20,7 +27,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <opencv2/imgproc.hpp>
 
@@ -78,13 +89,18 @@ SlotState FilledSlot(double x, double y, const QImage& photo, QSize frame)
     return slot;
 }
 
-// Where the slot's photo lies on the printer's grid of a landscape page.
-QRectF GridPlace(const SlotState& slot)
+// A rectangle of a landscape page on the printer's grid.
+QRectF OnGrid(const QRectF& onPage, QSize page)
 {
-    const double sx = double(LibraryPageSize.width()) / Page.width();
-    const double sy = double(LibraryPageSize.height()) / Page.height();
-    const QRectF place = slot.PhotoInFrame().place.translated(SlotCorner(slot));
-    return {place.left() * sx, place.top() * sy, place.width() * sx, place.height() * sy};
+    const double sx = double(LibraryPageSize.width()) / page.width();
+    const double sy = double(LibraryPageSize.height()) / page.height();
+    return {onPage.left() * sx, onPage.top() * sy, onPage.width() * sx, onPage.height() * sy};
+}
+
+// Where the slot's photo lies on the printer's grid of a landscape page.
+QRectF GridPlace(const SlotState& slot, QSize page = Page)
+{
+    return OnGrid(slot.PhotoInFrame().place.translated(SlotCorner(slot)), page);
 }
 
 QRect Covered(const QRectF& place)
@@ -282,6 +298,56 @@ void ReportSteps()
     ReportStep(printed.after, area, "after");
 }
 
+// Real photos printed as the studio prints them: framewise-cli sheet --print
+// with the shipped configuration, template 1, on the emulator; the first
+// slot of the page the emulator received against the reference of the slot
+// the model composes from the same file.
+void ReportSheetPrints()
+{
+    QTemporaryDir work;
+    QDir(work.path()).mkdir(QStringLiteral("conf"));
+    for (const char* name : {"Main.cf", "PaperType.cf", "Template.cf", "IDType.cf"})
+        QFile::copy(QStringLiteral(FRAMEWISE_ASSETS_DIR "/conf/") + name, work.filePath(QStringLiteral("conf/") + name));
+    for (const char* name : {"astronaut.png", "coffee.png", "chelsea.png", "motorcycle_left.png", "rocket.jpg"}) {
+        const QString jpeg = work.filePath(QString::fromUtf8(name) + QStringLiteral(".jpg"));
+        Loaded((QStringLiteral(FRAMEWISE_SKIMAGE_DATA "/") + name).toUtf8().constData()).save(jpeg, "JPEG", 95);
+        // Other emulators on this machine may hold the printer's lock for a
+        // while: a print that cannot open it is tried again.
+        QImage printed;
+        QProcess cli;
+        for (int attempt = 0; attempt < 5 && printed.isNull(); ++attempt) {
+            bench::Emulator printer({"--print-time", "300"});
+            cli.setWorkingDirectory(work.path());
+            cli.start(QStringLiteral(FRAMEWISE_CLI), {"sheet", "--template", "1", jpeg, "--print"});
+            cli.waitForFinished(120000);
+            printed = QImage(QString::fromStdString((printer.pages() / "page-0001.bmp").string()))
+                          .convertToFormat(Bitmap24Format);
+        }
+        if (printed.size() != LibraryPageSize) {
+            std::printf("%-18s not printed: %s\n", name, cli.readAllStandardError().constData());
+            continue;
+        }
+        Configuration config;
+        config.loadMainSettings(work.path());
+        config.loadLists(work.path());
+        QImage photo;
+        LoadPictureFile(photo, jpeg);
+        const TTemplate& chosen = config.Templates.front();
+        const FilledSheet sheet = ComposeSheet(chosen, {photo}, config.AutoPlaceFace, config.CutMarks);
+        const SlotState& slot = sheet.slotStates.front();
+        const QRectF place = GridPlace(slot, PageSize(chosen));
+        const QRect area = Covered(place).intersected(
+            Covered(OnGrid(QRectF(SlotCorner(slot), slot.CroppedBmp.size()), PageSize(chosen))));
+        const QImage reference = Reference(slot.PhotoInFrame().picture, place);
+        const QImage before = Transferred(LibraryPage(sheet.page));
+        std::printf("%-18s sheet --print, slot 1 %dx%d: PSNR through the transfer %5.1f dB (before %5.1f dB),"
+                    " against the untransferred reference %5.1f dB (before %5.1f dB)\n",
+                    name, area.width(), area.height(), Psnr(printed, Transferred(reference), area),
+                    Psnr(before, Transferred(reference), area), Psnr(printed, reference, area),
+                    Psnr(before, reference, area));
+    }
+}
+
 // Eight 20-megapixel photos on a page of 25 x 35 mm fills, filled once.
 const std::vector<SlotState>& EightSlots()
 {
@@ -346,9 +412,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    bool pairChroma = false, quality = true;
+    bool pairChroma = false, quality = true, sheetPrint = false;
     for (int k = 1; k < argc; ++k) {
         pairChroma |= std::strcmp(argv[k], "--pair-chroma") == 0;
+        sheetPrint |= std::strcmp(argv[k], "--sheet-print") == 0;
         if (std::strcmp(argv[k], "--no-quality-report") == 0)
             quality = false;
     }
@@ -371,9 +438,12 @@ int main(int argc, char** argv)
         ReportPhoto("zone plate 20 MP", ZonePlate(QSize(3660, 5124)), 305.0 / 3660, pairChroma);
         ReportSteps();
     }
+    if (sheetPrint)
+        ReportSheetPrints();
     int kept = 1;
     for (int k = 1; k < argc; ++k)
-        if (std::strcmp(argv[k], "--pair-chroma") != 0 && std::strcmp(argv[k], "--no-quality-report") != 0)
+        if (std::strcmp(argv[k], "--pair-chroma") != 0 && std::strcmp(argv[k], "--no-quality-report") != 0 &&
+            std::strcmp(argv[k], "--sheet-print") != 0)
             argv[kept++] = argv[k];
     argc = kept;
     benchmark::Initialize(&argc, argv);
