@@ -32,16 +32,16 @@ struct Taps {
 };
 
 // Output pixels `from` to `to` (exclusive) whose centres map to source
-// positions (i + 0.5 - origin) * scale - 0.5, on a source of `extent` pixels;
-// taps past the source's edge fall on its edge pixel.
-std::vector<Taps> AxisTaps(int from, int to, double origin, double scale, int extent)
+// positions (i + 0.5 - origin) * scale - 0.5 - offset, on a source of
+// `extent` pixels; taps past the source's edge fall on its edge pixel.
+std::vector<Taps> AxisTaps(int from, int to, double origin, double scale, int offset, int extent)
 {
     const double stretch = std::max(1.0, scale);
     const double reach = Lobes * stretch;
     std::vector<Taps> axis;
     axis.reserve(std::size_t(std::max(0, to - from)));
     for (int i = from; i < to; ++i) {
-        const double centre = (i + 0.5 - origin) * scale - 0.5;
+        const double centre = (i + 0.5 - origin) * scale - 0.5 - offset;
         const int first = int(std::ceil(centre - reach));
         const int last = int(std::floor(centre + reach));
         Taps taps{std::clamp(first, 0, extent - 1), {}};
@@ -60,11 +60,31 @@ std::vector<Taps> AxisTaps(int from, int to, double origin, double scale, int ex
     return axis;
 }
 
-// A large reduction first averages whole blocks, which OpenCV does fast, so
-// the filter itself never reduces by much more than its own reach.
-int BlockFor(double scale)
+// One axis of the resampling. A large reduction first averages whole blocks,
+// which OpenCV does fast, so the filter itself never reduces by much more
+// than its own reach; and only the blocks the output reaches are averaged
+// (a photo the frame cuts is mostly not), counted from the source's edge.
+struct Axis {
+    int block = 1;
+    int start = 0;  // the first source pixel averaged
+    int blocks = 0; // averaged pixels
+    std::vector<Taps> taps;
+};
+
+Axis AxisFor(int from, int to, double origin, double scale, int extent)
 {
-    return std::max(1, int(scale / 3));
+    Axis axis;
+    axis.block = std::clamp(int(scale / 3), 1, extent);
+    const int block = axis.block;
+    const int whole = extent / block;
+    const double reach = Lobes * std::max(scale, double(block)) + 2 * block;
+    const int first = std::clamp(int(std::floor(((from - origin) * scale - reach) / block)), 0, whole - 1);
+    const int last = std::clamp(int(std::ceil(((to - origin) * scale + reach) / block)), first + 1, whole);
+    axis.start = first * block;
+    axis.blocks = last - first;
+    // In the averaged source a block of k pixels is one pixel, edges where they were.
+    axis.taps = AxisTaps(from, to, origin, scale / block, first, axis.blocks);
+    return axis;
 }
 
 } // namespace
@@ -80,25 +100,21 @@ void ResampleInto(const QImage& source, QImage& target, const QRectF& place, con
                            .intersected(target.rect());
     if (area.isEmpty())
         return;
-    const double scaleX = source.width() / place.width();
-    const double scaleY = source.height() / place.height();
-    const int blockX = BlockFor(scaleX), blockY = BlockFor(scaleY);
+    const Axis horizontal = AxisFor(area.left(), area.right() + 1, place.left(),
+                                    source.width() / place.width(), source.width());
+    const Axis vertical = AxisFor(area.top(), area.bottom() + 1, place.top(),
+                                  source.height() / place.height(), source.height());
     const QImage source24 = Bitmap24Copy(source);
-    cv::Mat reduced = CvView(source24);
-    if (blockX > 1 || blockY > 1) {
-        const int width = std::max(1, source.width() / blockX);
-        const int height = std::max(1, source.height() / blockY);
-        const cv::Rect whole(0, 0, std::min(source.width(), width * blockX),
-                             std::min(source.height(), height * blockY));
+    cv::Mat reduced = CvView(source24)(cv::Rect(horizontal.start, vertical.start,
+                                                horizontal.blocks * horizontal.block,
+                                                vertical.blocks * vertical.block));
+    if (horizontal.block > 1 || vertical.block > 1) {
         cv::Mat averaged;
-        cv::resize(reduced(whole), averaged, cv::Size(width, height), 0, 0, cv::INTER_AREA);
+        cv::resize(reduced, averaged, cv::Size(horizontal.blocks, vertical.blocks), 0, 0, cv::INTER_AREA);
         reduced = averaged;
     }
-    // In the reduced source a block of k pixels is one pixel, edges where they were.
-    const std::vector<Taps> columns =
-        AxisTaps(area.left(), area.right() + 1, place.left(), scaleX / blockX, reduced.cols);
-    const std::vector<Taps> rows =
-        AxisTaps(area.top(), area.bottom() + 1, place.top(), scaleY / blockY, reduced.rows);
+    const std::vector<Taps>& columns = horizontal.taps;
+    const std::vector<Taps>& rows = vertical.taps;
 
     const int firstRow = rows.front().first;
     const int lastRow = rows.back().first + int(rows.back().weights.size()) - 1;

@@ -348,7 +348,7 @@ void ReportSheetPrints()
     }
 }
 
-// Eight 20-megapixel photos on a page of 25 x 35 mm fills, filled once.
+// Eight 20-megapixel photos on a page of 25 x 35 mm slots, filled once.
 const std::vector<SlotState>& EightSlots()
 {
     static const std::vector<SlotState> fills = [] {

@@ -18,8 +18,8 @@ namespace {
 
 constexpr int BlueLevel = 60;
 
-// Red rises across the photo and green down it, one level per 8 pixels;
-// blue is flat, so an edge darkened by the resampling shows in it.
+// Red rises across the photo and green down it, from 0 to 200; blue is flat,
+// so an edge darkened by the resampling shows in it.
 QImage Ramps(int width, int height)
 {
     QImage photo = NewBitmap24(width, height);
@@ -27,8 +27,8 @@ QImage Ramps(int width, int height)
         uchar* p = photo.scanLine(y);
         for (int x = 0; x < width; ++x, p += 3) {
             p[0] = BlueLevel;
-            p[1] = uchar(y / 8);
-            p[2] = uchar(x / 8);
+            p[1] = uchar(y * 200 / height);
+            p[2] = uchar(x * 200 / width);
         }
     }
     return photo;
@@ -50,6 +50,16 @@ SlotState FilledSlot(double x, double y, const QImage& photo)
     return slot;
 }
 
+// A slot whose frame cuts the photo, as a face placement leaves it: the photo
+// at `zoom`, its top-left corner at `offset` in the frame.
+SlotState ZoomedSlot(double x, double y, const QImage& photo, double zoom, QPointF offset)
+{
+    SlotState slot = FilledSlot(x, y, photo);
+    slot.CroppedBmp = NewBitmap24(400, 500, Qt::white);
+    slot.NoteCroppedFrom(photo, QRectF(offset, QSizeF(photo.size()) * zoom));
+    return slot;
+}
+
 struct Sheet {
     QImage page;
     std::vector<SlotState> fills;
@@ -64,11 +74,13 @@ struct Sheet {
     }
 };
 
-// Two fills, the second letterboxed, with cut marks, composed as the preview does.
-Sheet TwoSlotSheet(QSize page)
+// Three slots, the second letterboxed, the third cut by its frame, with cut
+// marks, composed as the preview does.
+Sheet ThreeSlotSheet(QSize page)
 {
     Sheet sheet{NewBitmap24(page.width(), page.height()),
-                {FilledSlot(10, 10, Ramps(1600, 2000)), FilledSlot(60, 20, Ramps(1600, 1800))},
+                {FilledSlot(10, 10, Ramps(1600, 2000)), FilledSlot(60, 20, Ramps(1600, 1800)),
+                 ZoomedSlot(20, 65, Ramps(4000, 4080), 0.15, {-90.5, -40.25})},
                 {}};
     sheet.marks = SlotCutMarks(sheet.pageSlots(), page);
     ComposePage(sheet.page, sheet.pageSlots(), sheet.marks);
@@ -93,7 +105,7 @@ TEST(PrinterGridPage, QualityDrawsEachPhotoOnceStraightFromItsSource)
     const ScopedResampling quality(Resampling::Quality);
     for (const QSize size : {QSize(1860, 1240), QSize(1240, 1860)}) {
         SCOPED_TRACE(size.width());
-        const Sheet sheet = TwoSlotSheet(size);
+        const Sheet sheet = ThreeSlotSheet(size);
         const QImage grid = PrinterGridPage(sheet.page, sheet.pageSlots(), sheet.marks);
         ASSERT_EQ(grid.size(), LibraryPageSize);
         int photoPixels = 0, letterbox = 0, grey = 0, worst = 0;
@@ -109,7 +121,7 @@ TEST(PrinterGridPage, QualityDrawsEachPhotoOnceStraightFromItsSource)
                         ++letterbox;
                         ASSERT_EQ(seen, (Pixel{255, 255, 255})) << gx << "," << gy;
                     }
-                    if (!place.contains(at))
+                    if (!place.contains(at) || !frame.contains(at))
                         continue;
                     ++photoPixels;
                     ASSERT_EQ(seen[0], BlueLevel) << gx << "," << gy;
@@ -117,13 +129,14 @@ TEST(PrinterGridPage, QualityDrawsEachPhotoOnceStraightFromItsSource)
                     const QPointF source((at.x() - place.left()) * slot.SourceBmp.width() / place.width(),
                                          (at.y() - place.top()) * slot.SourceBmp.height() / place.height());
                     if (QRectF(24, 24, slot.SourceBmp.width() - 48, slot.SourceBmp.height() - 48).contains(source)) {
-                        worst = std::max(worst, int(std::lround(std::abs(seen[2] - (source.x() - 4) / 8))));
-                        worst = std::max(worst, int(std::lround(std::abs(seen[1] - (source.y() - 4) / 8))));
+                        const QSize photo = slot.SourceBmp.size();
+                        worst = std::max(worst, int(std::lround(std::abs(seen[2] - source.x() * 200 / photo.width() + 0.5))));
+                        worst = std::max(worst, int(std::lround(std::abs(seen[1] - source.y() * 200 / photo.height() + 0.5))));
                     }
                 }
             }
         EXPECT_LE(worst, 1);
-        EXPECT_GT(photoPixels, 2 * 390 * 440);
+        EXPECT_GT(photoPixels, 3 * 390 * 440);
         EXPECT_GT(letterbox, 2 * 390 * 20);
         EXPECT_GT(grey, 100); // the cut marks
     }
@@ -134,7 +147,7 @@ TEST(PrinterGridPage, NearestStretchesTheComposedPage)
 {
     const ScopedResampling nearest(Resampling::Nearest);
     for (const QSize size : {QSize(1860, 1240), QSize(1240, 1860)}) {
-        const Sheet sheet = TwoSlotSheet(size);
+        const Sheet sheet = ThreeSlotSheet(size);
         EXPECT_EQ(PrinterGridPage(sheet.page, sheet.pageSlots(), sheet.marks), LibraryPage(sheet.page));
     }
 }
