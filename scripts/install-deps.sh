@@ -19,8 +19,9 @@ done
 # Pixel routines (OpenCV), faces and their landmarks (dlib and its 68-point
 # model), and a real portrait for their tests.
 packages="$packages libopencv-dev libdlib-dev libdlib-data python3-skimage"
-# Colour management: embedded ICC profiles and the printer's profile.
-packages="$packages liblcms2-dev"
+# Colour management: embedded ICC profiles, the printer's profile, and the
+# standard CMYK profile (Ghostscript's, in libgs-common) for CMYK photos without one.
+packages="$packages liblcms2-dev libgs-common"
 # The network printer application (PAPPL), Poppler for the PDFs it prints,
 # and for its tests CUPS' ipptool and a private cupsd with its PDF filter.
 packages="$packages libpappl-dev libpoppler-cpp-dev cups-ipp-utils cups-daemon cups-client cups-filters"

@@ -5,6 +5,7 @@
 #include "PagePrint.h"
 #include "PictureFile.h"
 #include "PrinterColour.h"
+#include "PrinterGridPage.h"
 #include "SheetSetup.h"
 #include "StopSignals.h"
 
@@ -118,5 +119,5 @@ int Sheet(const QCommandLineParser& parser, const QStringList& photoPaths)
     const PrinterColour colours = LoadPrinterColour(setup.config.Quality, findings);
     for (const QString& finding : findings)
         Say(QStringLiteral("framewise-cli: ") + finding);
-    return Print(sheet->page, colours.toPrinter);
+    return Print(PrinterGridPage(sheet->page, sheet->pageSlots(), sheet->cutMarks), colours.toPrinter);
 }

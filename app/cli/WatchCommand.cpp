@@ -13,6 +13,7 @@
 #include "PrintCallback.h"
 #include "PrinterColour.h"
 #include "PrinterNow.h"
+#include "PrinterGridPage.h"
 #include "SheetSetup.h"
 #include "StopSignals.h"
 #include "WatchReport.h"
@@ -149,7 +150,7 @@ public:
             save(made.page, output);
             return {SheetEnd::Saved, 0, {}};
         }
-        return print(made.page, QFileInfo(photoPath).fileName(), pageSent);
+        return print(made.printerPage, QFileInfo(photoPath).fileName(), pageSent);
     }
 
 private:
@@ -158,6 +159,7 @@ private:
         QDateTime modified;
         qint64 size = -1;
         QImage page;
+        QImage printerPage; // the page drawn straight onto the printer's grid
         QStringList problems;
     };
 
@@ -172,7 +174,9 @@ private:
         QImage photo;
         LoadPictureFile(photo, photoPath);
         const FilledSheet sheet = MakeSheet(setup_, {photo});
-        made_ = {photoPath, file.lastModified(), file.size(), sheet.page, SheetProblems(sheet)};
+        const QImage printerPage =
+            options_.outFolder.isEmpty() ? PrinterGridPage(sheet.page, sheet.pageSlots(), sheet.cutMarks) : QImage();
+        made_ = {photoPath, file.lastModified(), file.size(), sheet.page, printerPage, SheetProblems(sheet)};
         return made_;
     }
 

@@ -1,6 +1,7 @@
 #include "Configuration.h"
 
 #include "ConfigFindings.h"
+#include "ResamplingChoice.h"
 #include "WorkPath.h"
 
 #include <QDir>
@@ -218,6 +219,9 @@ void Configuration::loadMainSettings(const QString& workDir)
     PrintUsingSdk = IsTrue(ini.readText(QStringLiteral("PRINT_ADJUST"), QStringLiteral("PrintUsingSdk"),
                                         QStringLiteral("true")));
     Quality = ReadPrintQuality(ini, workDir, Findings);
+    // Every composition and print of the process follows the loaded file,
+    // whichever front end loaded it.
+    SetResampling(Quality.resampling);
     ReplaceBackdrop = IsTrue(ini.readText(kGeneral, QStringLiteral("ReplaceBackdrop"), QStringLiteral("false")));
     Backdrops = ReadBackdropPalette(ini, Findings);
 }

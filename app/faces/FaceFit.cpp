@@ -31,7 +31,8 @@ FaceFitted DrawPlaced(const QImage& photo, const FaceSearch& search, const TIDTy
 {
     QImage zoomed = photo;
     ScaleBitmap(zoomed, placement.zoom);
-    FaceFitted fitted{{NewBitmap24(frame.width(), frame.height(), Qt::white), placement.zoom, placement.offset},
+    FaceFitted fitted{{NewBitmap24(frame.width(), frame.height(), Qt::white), placement.zoom, placement.offset,
+                       zoomed.size()},
                       search.count, {}};
     QPainter(&fitted.picture.bitmap).drawImage(placement.offset, zoomed);
     fitted.check = CheckFramedFace(search, photo.size(), placement, type, fitted.picture.bitmap);
@@ -61,7 +62,9 @@ FaceFitted FitAsFramed(const QImage& photo, const FaceSearch& search, const TIDT
     const double zoom = std::max(frame.width() / double(photo.width()), frame.height() / double(photo.height()));
     const QPointF offset((frame.width() - photo.width() * zoom) / 2, (frame.height() - photo.height() * zoom) / 2);
     // Only the part that shows is drawn: a sliver of a photo would be enormous zoomed whole.
-    FaceFitted fitted{{NewBitmap24(frame.width(), frame.height(), Qt::white), zoom, offset.toPoint()}, search.count, {}};
+    const QSize drawn(int(std::lround(photo.width() * zoom)), int(std::lround(photo.height() * zoom)));
+    FaceFitted fitted{{NewBitmap24(frame.width(), frame.height(), Qt::white), zoom, offset.toPoint(), drawn},
+                      search.count, {}};
     QPainter painter(&fitted.picture.bitmap);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF shown(-offset / zoom, QSizeF(frame) / zoom);

@@ -78,7 +78,9 @@ FilledSheet ComposeSheet(const TTemplate& chosen, const std::vector<QImage>& pho
 
     const PageSlots pageSlots = sheet.pageSlots();
     sheet.page = NewBitmap24(size.width(), size.height());
-    ComposePage(sheet.page, pageSlots, cutMarks ? SlotCutMarks(pageSlots, size) : std::vector<QRect>{});
+    if (cutMarks)
+        sheet.cutMarks = SlotCutMarks(pageSlots, size);
+    ComposePage(sheet.page, pageSlots, sheet.cutMarks);
     return sheet;
 }
 

@@ -5,6 +5,7 @@
 #include "SlotState.h"
 
 #include <QImage>
+#include <QRect>
 #include <QStringList>
 
 #include <vector>
@@ -15,6 +16,7 @@ inline constexpr int MaxSheetPhotos = 5;
 struct FilledSheet {
     std::vector<SlotState> slotStates;
     QImage page;
+    std::vector<QRect> cutMarks; // as drawn on the page
     QStringList notices; // what the face search could not do, one line per slot
 
     // The slots in page order, as composing and checking the page take them.

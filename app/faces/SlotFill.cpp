@@ -101,6 +101,7 @@ std::optional<QString> FillSlot(SlotState& slot, const QImage& photo, bool place
     slot.CroppedBmp = std::move(fitted->bitmap);
     slot.PhotoZoom = fitted->scale;
     slot.PhotoOffset = fitted->offset;
+    slot.NoteCroppedFrom(slot.SourceBmp, QRectF(slot.PhotoOffset, fitted->drawn));
     if (check)
         MarkSlot(slot, *check);
     else

@@ -54,20 +54,53 @@ std::shared_ptr<void> Owned(cmsHTRANSFORM transform)
 void RequireRgb(const Profile& profile)
 {
     if (cmsGetColorSpace(profile.get()) != cmsSigRgbData)
-        throw ColourProfileError("the ICC profile is not for RGB pixels");
+        throw NotRgbProfileError("the ICC profile is not for RGB pixels");
 }
 
 } // namespace
 
-ColourTransform ColourTransform::ToSrgb(const QByteArray& profile, bool* isRgb)
+ColourTransform ColourTransform::ToSrgb(const QByteArray& profile, bool* converts)
 {
     const Profile embedded = OpenProfile(profile);
     ColourTransform result;
-    *isRgb = cmsGetColorSpace(embedded.get()) == cmsSigRgbData;
-    if (*isRgb)
+    const cmsColorSpaceSignature space = cmsGetColorSpace(embedded.get());
+    *converts = space == cmsSigRgbData || space == cmsSigGrayData;
+    if (space == cmsSigRgbData)
         result.steps_.push_back(Owned(cmsCreateTransform(embedded.get(), TYPE_BGR_8, Srgb().get(),
                                                          TYPE_BGR_8, INTENT_PERCEPTUAL, 0)));
+    if (space == cmsSigGrayData) {
+        // 256 levels convert once; the pixels then only look them up.
+        const std::shared_ptr<void> grey = Owned(
+            cmsCreateTransform(embedded.get(), TYPE_GRAY_8, Srgb().get(), TYPE_BGR_8, INTENT_PERCEPTUAL, 0));
+        std::array<uchar, 256> levels{};
+        for (int v = 0; v < 256; ++v)
+            levels[std::size_t(v)] = uchar(v);
+        std::array<uchar, 256 * 3> converted{};
+        cmsDoTransform(grey.get(), levels.data(), converted.data(), 256);
+        auto tones = std::make_shared<ToneTable>();
+        for (std::size_t v = 0; v < 256; ++v)
+            for (std::size_t c = 0; c < 3; ++c)
+                (*tones)[c][v] = converted[3 * v + c];
+        result.tones_ = std::move(tones);
+    }
     return result;
+}
+
+ColourTransform ColourTransform::FromInk(const QByteArray& profile, bool inverted)
+{
+    const Profile ink = OpenProfile(profile);
+    if (cmsGetColorSpace(ink.get()) != cmsSigCmykData)
+        throw ColourProfileError("the ICC profile is not for CMYK pixels");
+    ColourTransform result;
+    result.steps_.push_back(Owned(cmsCreateTransform(ink.get(), inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8,
+                                                     Srgb().get(), TYPE_BGR_8, INTENT_PERCEPTUAL, 0)));
+    return result;
+}
+
+void ColourTransform::convertInk(const uchar* ink, uchar* bgr, int width) const
+{
+    if (!steps_.empty())
+        cmsDoTransform(steps_.front().get(), ink, bgr, cmsUInt32Number(width));
 }
 
 ColourTransform ColourTransform::FromSrgb(const QByteArray& profile, RenderingIntent intent)
@@ -91,9 +124,18 @@ ColourTransform ColourTransform::ProofOn(const QByteArray& profile, RenderingInt
 
 void ColourTransform::apply(QImage& bitmap) const
 {
-    if (steps_.empty() || bitmap.isNull())
+    if (isEmpty() || bitmap.isNull())
         return;
     MakeBitmap24(bitmap);
+    if (tones_) {
+        for (int y = 0; y < bitmap.height(); ++y) {
+            uchar* pixel = bitmap.scanLine(y);
+            for (int x = 0; x < bitmap.width(); ++x, pixel += 3)
+                for (std::size_t c = 0; c < 3; ++c)
+                    pixel[c] = (*tones_)[c][pixel[c]];
+        }
+        return;
+    }
     const int height = bitmap.height();
     const auto stride = cmsUInt32Number(bitmap.bytesPerLine());
     uchar* const bits = bitmap.bits();
@@ -120,12 +162,26 @@ bool ConvertEmbeddedToSrgb(QImage& bitmap, const EmbeddedProfile& profile)
     if (profile.bytes.isEmpty())
         return true;
     try {
-        bool isRgb = false;
-        ColourTransform::ToSrgb(profile.bytes, &isRgb).apply(bitmap);
+        bool converts = false;
+        ColourTransform::ToSrgb(profile.bytes, &converts).apply(bitmap);
         return true;
     } catch (const ColourProfileError&) {
         return false;
     }
+}
+
+const QByteArray& StandardCmykProfile()
+{
+    // Debian's libgs-common ships it: a SWOP-like coated press, the usual
+    // meaning of CMYK without a profile.
+    static const QByteArray profile = [] {
+        try {
+            return ReadProfileFile(QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc"));
+        } catch (const ColourProfileError&) {
+            return QByteArray();
+        }
+    }();
+    return profile;
 }
 
 QByteArray SrgbProfileBytes()

@@ -67,8 +67,29 @@ QString Reason(int code)
     return QStringLiteral("不是有效的JPEG图像，或文件已损坏");
 }
 
-// Light is what ink leaves: 255 - ink. With the Adobe marker the file stores
-// the light itself, and YCCK files decode to it as well.
+ColourTransform InkFrom(const QByteArray& profile, bool inverted)
+{
+    try {
+        return profile.isEmpty() ? ColourTransform() : ColourTransform::FromInk(profile, inverted);
+    } catch (const ColourProfileError&) {
+        return ColourTransform(); // an RGB profile in a CMYK file, or a damaged one
+    }
+}
+
+// The photo's own CMYK profile, else the standard one. With the Adobe marker
+// the file stores 255 - ink, and YCCK files decode to it as well.
+ColourTransform InkToSrgb(const QByteArray& embedded, bool inverted)
+{
+    const ColourTransform own = InkFrom(embedded, inverted);
+    if (!own.isEmpty())
+        return own;
+    // Built once: a CMYK transform takes longer to build than a photo to convert.
+    static const ColourTransform standard[2] = {InkFrom(StandardCmykProfile(), false),
+                                                InkFrom(StandardCmykProfile(), true)};
+    return standard[inverted];
+}
+
+// Without any CMYK profile: light is what ink leaves, 255 - ink.
 void cmykRowToBgr(const JSAMPLE* cmyk, uchar* bgr, int width, bool storesLight)
 {
     const int toLight = storesLight ? 0 : 0xFF;
@@ -85,7 +106,7 @@ public:
     Decoder(const QString& fileName, QSize minimumSize, EmbeddedProfile* profile = nullptr)
         : fileName_(fileName)
         , minimumSize_(minimumSize)
-        , profile_(profile)
+        , profile_(profile ? profile : &ownProfile_)
     {
     }
     ~Decoder();
@@ -114,6 +135,7 @@ private:
 
     QString fileName_;
     QSize minimumSize_;
+    EmbeddedProfile ownProfile_; // read even when the caller wants none: CMYK needs it
     EmbeddedProfile* profile_;
     std::FILE* file_ = nullptr;
     std::unique_ptr<JpegFileSource> source_;
@@ -316,14 +338,19 @@ void Decoder::readRows(QImage& bitmap)
     if (info_.out_color_space == JCS_CMYK) {
         std::vector<JSAMPLE> ink(std::size_t(info_.output_width) * 4);
         const bool storesLight = info_.saw_Adobe_marker;
+        const ColourTransform toSrgb = InkToSrgb(profile_->bytes, storesLight);
         guarded([&] {
             while (info_.output_scanline < info_.output_height) {
                 JSAMPROW row = ink.data();
                 const int y = int(info_.output_scanline);
                 jpeg_read_scanlines(&info_, &row, 1);
-                cmykRowToBgr(ink.data(), bitmap.scanLine(y), bitmap.width(), storesLight);
+                if (toSrgb.isEmpty())
+                    cmykRowToBgr(ink.data(), bitmap.scanLine(y), bitmap.width(), storesLight);
+                else
+                    toSrgb.convertInk(ink.data(), bitmap.scanLine(y), bitmap.width());
             }
         });
+        profile_->bytes.clear(); // the rows are sRGB now
         return;
     }
     guarded([&] {

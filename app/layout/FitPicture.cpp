@@ -38,13 +38,14 @@ double FittedScale(QSize photo, QSize fitted)
 
 FittedPicture FitPictureIntoFrame(const QImage& source, int frameWidth, int frameHeight)
 {
-    FittedPicture fitted{NewBitmap24(frameWidth, frameHeight, Qt::white), 1.0, {}};
+    FittedPicture fitted{NewBitmap24(frameWidth, frameHeight, Qt::white), 1.0, {}, {}};
     QImage copy = Bitmap24Copy(source);
     const QSize size = FittedSize(copy.size(), QSize(frameWidth, frameHeight));
     if (size != copy.size()) {
         fitted.scale = FittedScale(copy.size(), size);
         ResizeBitmap(copy, size.width(), size.height());
     }
+    fitted.drawn = copy.size();
     fitted.offset = QPoint(roundHalfEven((frameWidth - copy.width()) / 2.0),
                            roundHalfEven((frameHeight - copy.height()) / 2.0));
     if (!fitted.bitmap.isNull() && !copy.isNull()) {

@@ -7,6 +7,7 @@ struct FittedPicture {
     QImage bitmap;  // the frame's size, white, with the picture drawn into it
     double scale;   // new picture width / old picture width; 1.0 when not shrunk
     QPoint offset;  // where the picture's top-left corner lies in the frame
+    QSize drawn;    // the picture's size as drawn, which the frame may cut
 };
 
 // The size a picture of `photo` pixels takes in the frame: shrunk to fit with

@@ -14,18 +14,18 @@
 
 namespace {
 
-QPoint SlotCorner(const SlotState& slot)
-{
-    return {MmToPixels(slot.Pic.PicX), MmToPixels(slot.Pic.PicY)};
-}
-
 bool CaptionAcross(const SlotState& slot)
 {
     return slot.Pic.TextAlign.toLower() == u"landscape";
 }
 
-// Where the slot's caption lies on the page: below the photo, centred on the
-// type's width, or turned upright beside it, centred on the type's height.
+} // namespace
+
+QPoint SlotCorner(const SlotState& slot)
+{
+    return {MmToPixels(slot.Pic.PicX), MmToPixels(slot.Pic.PicY)};
+}
+
 QRect CaptionPlace(const SlotState& slot)
 {
     const TTemplateIDPic& pic = slot.Pic;
@@ -42,19 +42,14 @@ QRect CaptionPlace(const SlotState& slot)
             size.width()};
 }
 
-void DrawCaption(QPainter& page, const SlotState& slot)
+QImage CaptionPicture(const SlotState& slot)
 {
-    const QPoint place = CaptionPlace(slot).topLeft();
-    if (CaptionAcross(slot)) {
-        page.drawImage(place, slot.TextBmp);
-        return;
-    }
+    if (CaptionAcross(slot))
+        return slot.TextBmp;
     QImage turned = Bitmap24Copy(slot.TextBmp);
     RotateQuarterClockwise(turned);
-    page.drawImage(place, turned);
+    return turned;
 }
-
-} // namespace
 
 void ComposePage(QImage& page, const PageSlots& pageSlots, const std::vector<QRect>& cutMarks)
 {
@@ -66,7 +61,7 @@ void ComposePage(QImage& page, const PageSlots& pageSlots, const std::vector<QRe
         for (const SlotState* slot : pageSlots) {
             painter.drawImage(SlotCorner(*slot), slot->CroppedBmp);
             if (slot->HasTextBmp)
-                DrawCaption(painter, *slot);
+                painter.drawImage(CaptionPlace(*slot).topLeft(), CaptionPicture(*slot));
         }
     }
     DrawCutMarks(page, cutMarks, 1.0);

@@ -21,6 +21,7 @@ void SlotState::TakeResultOf(const SlotState& other)
     HasTextBmp = other.HasTextBmp;
     PhotoZoom = other.PhotoZoom;
     PhotoOffset = other.PhotoOffset;
+    CroppedFrom = other.CroppedFrom;
     Mark = other.Mark;
     MarkFailures = other.MarkFailures;
     MarkReadout = other.MarkReadout;
@@ -32,4 +33,17 @@ void SlotState::PrepareEditorBmp()
     // A photo of extreme shape keeps at least one pixel each way.
     ResizeBitmap(EditorBmp, std::max(1, roundHalfEven(SourceBmp.width() * displayRatioInEditor)),
                  std::max(1, roundHalfEven(SourceBmp.height() * displayRatioInEditor)));
+}
+
+SlotPhoto SlotState::PhotoInFrame() const
+{
+    // Anything that made or changed CroppedBmp since outdates the note.
+    if (!CroppedFrom.picture.isNull() && CroppedFrom.resultKey == CroppedBmp.cacheKey())
+        return CroppedFrom;
+    return {CroppedBmp, QRectF(QPointF(0, 0), CroppedBmp.size()), CroppedBmp.cacheKey()};
+}
+
+void SlotState::NoteCroppedFrom(const QImage& picture, const QRectF& place)
+{
+    CroppedFrom = {picture, place, CroppedBmp.cacheKey()};
 }

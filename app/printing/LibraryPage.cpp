@@ -1,7 +1,9 @@
 #include "LibraryPage.h"
 
 #include "Bitmap24.h"
+#include "PairChroma.h"
 #include "QuarterTurns.h"
+#include "ResamplingChoice.h"
 #include "Resize.h"
 
 QImage LibraryPage(const QImage& page)
@@ -17,5 +19,7 @@ QImage PrinterPage(const QImage& libraryPage, const ColourTransform& toPrinter)
 {
     QImage converted = libraryPage;
     toPrinter.apply(converted);
+    if (CurrentResampling() == Resampling::Quality)
+        AverageChromaOfPairs(converted);
     return converted;
 }

@@ -14,6 +14,8 @@ inline constexpr QSize LibraryPageSize(1842, 1268);
 [[nodiscard]] QImage LibraryPage(const QImage& page);
 
 // The LibraryPage in the printer's colours: what goes into the image block.
+// With the quality resampling each pixel pair's chroma is then averaged, as
+// the printer keeps one chroma a pair.
 [[nodiscard]] QImage PrinterPage(const QImage& libraryPage, const ColourTransform& toPrinter);
 
 [[nodiscard]] inline bool IsUpright(const QImage& page)

@@ -12,6 +12,6 @@ struct PrinterColour {
 };
 
 // Builds the conversion from the profile with the rendering intent. A
-// profile that is set but missing or unreadable adds a finding and gives an
+// profile that is set but missing, unreadable or not for RGB adds a finding and gives an
 // empty PrinterColour, so printing goes on unconverted.
 [[nodiscard]] PrinterColour LoadPrinterColour(const PrintQuality& quality, QStringList& findings);

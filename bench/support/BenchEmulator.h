@@ -51,6 +51,9 @@ public:
     Emulator(const Emulator&) = delete;
     Emulator& operator=(const Emulator&) = delete;
 
+    // Where the printed pages are written, page-0001.bmp first.
+    [[nodiscard]] std::filesystem::path pages() const { return folder_ / "pages"; }
+
     [[nodiscard]] bool running() const { return pid_ > 0 && std::filesystem::exists(folder_ / "mv820"); }
 
 private:

@@ -2,10 +2,11 @@
 #include "CliFixture.h"
 #include "Configuration.h"
 #include "EmulatorProcess.h"
-#include "LibraryPage.h"
+#include "PrinterGridPage.h"
 #include "PageFile.h"
 #include "PictureFile.h"
 #include "RealPortrait.h"
+#include "ResamplingChoice.h"
 #include "SheetFill.h"
 
 #include <QElapsedTimer>
@@ -26,8 +27,8 @@ protected:
         portrait = photo(QStringLiteral("portrait.jpg"), RealPortrait());
     }
 
-    // The page the application's model composes from the same files.
-    [[nodiscard]] QImage modelPage(int templateNo, const QStringList& photoPaths) const
+    // The sheet the application's model composes from the same files.
+    [[nodiscard]] FilledSheet modelSheet(int templateNo, const QStringList& photoPaths) const
     {
         Configuration config;
         config.loadMainSettings(dir_.path());
@@ -38,7 +39,12 @@ protected:
             LoadPictureFile(picture, file);
             photos.push_back(picture);
         }
-        return ComposeSheet(config.Templates[templateNo - 1], photos, config.AutoPlaceFace, config.CutMarks).page;
+        return ComposeSheet(config.Templates[templateNo - 1], photos, config.AutoPlaceFace, config.CutMarks);
+    }
+
+    [[nodiscard]] QImage modelPage(int templateNo, const QStringList& photoPaths) const
+    {
+        return modelSheet(templateNo, photoPaths).page;
     }
 
     [[nodiscard]] Run sheet(const QStringList& photos, const QStringList& output) const
@@ -90,6 +96,28 @@ TEST_F(SheetCli, SavesTheModelsPageAsBmpAndJpegUnderTheWindowsNames)
     EXPECT_EQ(written, expected);
 }
 
+// The command line follows Main.cf's Resampling as the window does, with no
+// call of its own: a zone plate's page is the model's under the same choice,
+// and the filtered one is not the point-sampled one.
+TEST_F(SheetCli, FollowsTheResamplingOfMainCf)
+{
+    const QString plate = path(QStringLiteral("plate.bmp"));
+    ASSERT_TRUE(ZonePlate(1200, 1500).save(plate, "BMP"));
+    QImage pages[2];
+    for (const Resampling resampling : {Resampling::Nearest, Resampling::Quality}) {
+        const bool quality = resampling == Resampling::Quality;
+        SCOPED_TRACE(quality ? "quality" : "nearest");
+        WriteFile(path(QStringLiteral("conf/Main.cf")),
+                  quality ? "[PRINT_ADJUST]\nResampling=quality\n" : "[PRINT_ADJUST]\nResampling=nearest\n");
+        const Run saved = sheet({plate}, {"-o", path("page.bmp")});
+        ASSERT_EQ(saved.exit, 0) << saved.err.constData();
+        LoadPictureFile(pages[quality], path("page.bmp"));
+        const ScopedResampling model(resampling);
+        EXPECT_EQ(pages[quality], modelPage(1, {plate}));
+    }
+    EXPECT_GT(MeanDifference(pages[0], pages[1]), 5.0);
+}
+
 TEST_F(SheetCli, RefusesUnusableInputWithTwoAndSaysWhy)
 {
     const QString six[] = {portrait, portrait, portrait, portrait, portrait, portrait};
@@ -127,7 +155,8 @@ TEST_F(SheetCli, PrintsThePageOnThePhotoPrinter)
     EXPECT_TRUE(QString::fromLocal8Bit(printed.err).contains(QStringLiteral("正在发送图像"))) << printed.err.constData();
     const QImage page(QString::fromStdString((printer.outputFolder() / "page-0001.bmp").string()));
     ASSERT_EQ(page.size(), QSize(1842, 1268));
-    EXPECT_LT(MeanDifference(page, LibraryPage(modelPage(1, {portrait}))), 2.0);
+    const FilledSheet model = modelSheet(1, {portrait});
+    EXPECT_LT(MeanDifference(page, PrinterGridPage(model.page, model.pageSlots(), model.cutMarks)), 2.0);
 }
 
 TEST_F(SheetCli, PrinterFailuresExitWithOneAndTheCode)

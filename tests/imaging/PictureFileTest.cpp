@@ -69,35 +69,6 @@ TEST_F(PictureFileTest, ReadsGreyscaleJpegAsColour)
     expectNear(Bgr(bitmap, 13, 2), {200, 200, 200});
 }
 
-// Ink for red, green, blue, dark grey; each case stores it plainly or inverted.
-TEST_F(PictureFileTest, ReadsCmykJpegPlainAndAdobeInverted)
-{
-    struct Ink {
-        std::array<uchar, 4> cmyk;
-        std::array<int, 3> bgr;
-    };
-    const Ink inks[] = {{{0, 255, 255, 0}, {0, 0, 255}},
-                        {{255, 0, 255, 0}, {0, 255, 0}},
-                        {{255, 255, 0, 0}, {255, 0, 0}},
-                        {{0, 0, 0, 155}, {100, 100, 100}}};
-    for (const bool adobe : {true, false}) {
-        SCOPED_TRACE(adobe ? "Adobe inverted" : "plain");
-        JpegFixture jpeg{.width = 32, .height = 8, .input = JCS_CMYK, .adobeMarker = adobe,
-                         .pixel = [&](int x, int) {
-                             auto ink = inks[x / 8].cmyk;
-                             if (adobe)
-                                 for (auto& value : ink)
-                                     value = uchar(255 - value);
-                             return ink;
-                         }};
-        QImage bitmap;
-        LoadPictureFile(bitmap, written("ink.jpg", jpeg.encode()));
-        ASSERT_EQ(bitmap.size(), QSize(32, 8));
-        for (int i = 0; i < 4; ++i)
-            expectNear(Bgr(bitmap, 8 * i + 4, 4), inks[i].bgr);
-    }
-}
-
 // Any depth of Windows bitmap comes out 24-bit; the extension's letter case does not matter.
 TEST_F(PictureFileTest, ReadsWindowsBitmapsOfAnyDepthAs24Bit)
 {

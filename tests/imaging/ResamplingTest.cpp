@@ -2,6 +2,7 @@
 #include "FreeRotation.h"
 #include "ImageControl.h"
 #include "QuarterTurns.h"
+#include "ResampleInto.h"
 #include "ResamplingChoice.h"
 #include "Resize.h"
 #include "TestPictures.h"
@@ -37,6 +38,14 @@ QImage Step(int width, int height, int edge)
 
 using Routine = std::function<QImage(QImage)>;
 
+// The whole bitmap drawn onto a target `scale` times its size.
+QImage ResampledOnto(const QImage& bitmap, double scale)
+{
+    QImage target = NewBitmap24(int(bitmap.width() * scale), int(bitmap.height() * scale), Qt::white);
+    ResampleInto(bitmap, target, QRectF(0, 0, bitmap.width() * scale, bitmap.height() * scale), target.rect());
+    return target;
+}
+
 QImage Resized(QImage bitmap, int width, int height)
 {
     ResizeBitmap(bitmap, width, height);
@@ -47,10 +56,13 @@ const struct Site {
     const char* name;
     Routine run;
     double scale; // target pixels per source pixel along the middle row
+    bool alwaysFilters = false; // whatever the resampling choice says
 } kSites[] = {
     {"ResizeBitmap reduction", [](QImage b) { return Resized(b, b.width() * 5 / 61, b.height() * 5 / 61); }, 5.0 / 61},
     {"ResizeBitmap enlargement", [](QImage b) { return Resized(b, b.width() * 7 / 3, b.height() * 7 / 3); }, 7.0 / 3},
     {"ScaleBitmap", [](QImage b) { ScaleBitmap(b, 0.25); return b; }, 0.25},
+    {"ResampleInto reduction", [](QImage b) { return ResampledOnto(b, 5.0 / 61); }, 5.0 / 61, true},
+    {"ResampleInto enlargement", [](QImage b) { return ResampledOnto(b, 7.0 / 3); }, 7.0 / 3, true},
     {"ShowBitmapInImage", [](QImage b) {
          ImageControl control{0, 0, b.width() / 8, b.height() / 8, {}, {}};
          ShowBitmapInImage(control, b);
@@ -67,11 +79,11 @@ TEST(QualityResampling, ReductionsLeaveNoFalseDetailAndEdgesStayInPlace)
             // The outer eighth holds nothing but rings finer than the new pixels.
             const int from = zone.width() * 7 / 8;
             EXPECT_LT(GreenDeviation(zone, QRect(from, from, zone.width() - from, zone.height() - from)), 2.55);
-            const QImage pointSampled = [&] {
+            if (!site.alwaysFilters) {
                 const ScopedResampling nearest(Resampling::Nearest);
-                return site.run(ZonePlate(1464, 1464));
-            }();
-            EXPECT_GT(GreenDeviation(pointSampled, QRect(from, from, zone.width() - from, zone.height() - from)), 40);
+                const QImage pointSampled = site.run(ZonePlate(1464, 1464));
+                EXPECT_GT(GreenDeviation(pointSampled, QRect(from, from, zone.width() - from, zone.height() - from)), 40);
+            }
         }
         const QImage flat = site.run(NewBitmap24(488, 244, QColor(200, 120, 40)));
         for (int y = 0; y < flat.height(); ++y)

@@ -1,11 +1,13 @@
 #include "Bitmap24.h"
 #include "LibraryPage.h"
+#include "PairChroma.h"
 #include "PrinterColour.h"
 #include "ResamplingChoice.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <lcms2.h>
@@ -60,6 +62,12 @@ TEST(LibraryPage, PrinterProfileConvertsThePageAsLittleCmsDoes)
         EXPECT_GT(LargestDifference(PrinterPage(libraryPage, toPrinter), libraryPage), 10);
     }
     EXPECT_EQ(PrinterPage(libraryPage, {}), libraryPage);
+    // With the quality resampling each pair's chroma is averaged on the way.
+    const ScopedResampling quality(Resampling::Quality);
+    QImage paired = libraryPage;
+    AverageChromaOfPairs(paired);
+    EXPECT_NE(paired, libraryPage);
+    EXPECT_EQ(PrinterPage(libraryPage, {}), paired);
 }
 
 // The soft proof shows sRGB colours as the printer prints them: through its
@@ -90,10 +98,17 @@ TEST(LibraryPage, MissingOrBrokenPrinterProfileIsAFinding)
     QTemporaryDir folder;
     WriteFile(folder.filePath("broken.icc"), "not a profile");
     WriteFile(folder.filePath("printer.icc"), AdobeRgbProfile());
+    QFile cmyk(QStringLiteral("/usr/share/color/icc/ghostscript/ps_cmyk.icc"));
+    ASSERT_TRUE(cmyk.open(QIODevice::ReadOnly));
+    WriteFile(folder.filePath("cmyk.icc"), cmyk.readAll());
     const struct {
         const char* name;
         bool converts;
-    } cases[] = {{"missing.icc", false}, {"broken.icc", false}, {"printer.icc", true}};
+        const char* said;
+    } cases[] = {{"missing.icc", false, "找不到或无法读取"},
+                 {"broken.icc", false, "找不到或无法读取"},
+                 {"cmyk.icc", false, "不是RGB配置文件"},
+                 {"printer.icc", true, ""}};
     for (const auto& c : cases) {
         QStringList findings;
         const PrinterColour colour = LoadPrinterColour({Resampling::Nearest, folder.filePath(c.name), {}}, findings);
@@ -102,6 +117,7 @@ TEST(LibraryPage, MissingOrBrokenPrinterProfileIsAFinding)
         EXPECT_EQ(findings.size(), c.converts ? 0 : 1) << c.name;
         if (!c.converts) {
             EXPECT_TRUE(findings.value(0).contains(c.name));
+            EXPECT_TRUE(findings.value(0).contains(QString::fromUtf8(c.said))) << findings.value(0).toStdString();
         }
     }
 }

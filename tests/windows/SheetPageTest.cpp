@@ -20,7 +20,7 @@ class SheetPage : public MainWindowTest {};
 TEST_F(SheetPage, OnePhotoGivesTheWindowsPage)
 {
     writeStandardConf(ThreeTemplates);
-    writeConf("Main.cf", "[GENERAL]\nCutMarks=true\nAutoPlaceFace=true\n");
+    writeConf("Main.cf", "[GENERAL]\nCutMarks=true\nAutoPlaceFace=true\n[PRINT_ADJUST]\nResampling=quality\n");
     const QString folder = workDir() + "/portraits";
     QDir().mkpath(folder);
     ASSERT_TRUE(RealPortrait().save(folder + "/photo1.jpg", "JPEG", 95));

@@ -17,7 +17,7 @@
 #include "PreviewScreen.h"
 #include "PrintThroughLibrary.h"
 #include "PrinterColour.h"
-#include "ResamplingChoice.h"
+#include "PrinterGridPage.h"
 #include "ScreenDensity.h"
 #include "SelectedPhotos.h"
 #include "SourceScreen.h"
@@ -95,7 +95,6 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
     state_.Config.loadMainSettings(state_.WorkDir);
     if (!state_.Config.LandmarkModel.isEmpty())
         SetLandmarkModelPath(state_.Config.LandmarkModel);
-    SetResampling(state_.Config.Quality.resampling);
     state_.PrinterColours = LoadPrinterColour(state_.Config.Quality, state_.Config.Findings);
     state_.Debug = DebugOutput(state_.Config.DebugMode, state_.WorkDir);
     state_.Debug.message(QStringLiteral("program runs under debug mode!"));
@@ -434,9 +433,13 @@ void TSourceFileSelForm::ImgPrintClick()
 
 void TSourceFileSelForm::printThroughLibrary()
 {
-    const QImage printed =
-        PrintThroughLibrary(state_.PageBmp, state_.PrinterColours.toPrinter,
-                            ShowPrintSteps(state_.Config.MainIni), this);
+    QImage onGrid;
+    {
+        const WaitCursor wait;
+        onGrid = PrinterGridPage(state_.PageBmp, state_.Slots(), SlotCutMarks(state_));
+    }
+    const QImage printed = PrintThroughLibrary(onGrid, state_.PrinterColours.toPrinter,
+                                               ShowPrintSteps(state_.Config.MainIni), this);
     // The page keeps the printer's size until the next preview; an upright
     // page, printed turned, keeps its own.
     if (!printed.isNull() && !IsUpright(state_.PageBmp))

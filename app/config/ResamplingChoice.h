@@ -3,7 +3,7 @@
 #include "PrintQuality.h"
 
 // The resampling every resize and free rotation uses, for the whole process:
-// chosen once from Main.cf at start-up, Nearest until then.
+// set by loading Main.cf (Configuration::loadMainSettings), Nearest until then.
 void SetResampling(Resampling resampling);
 [[nodiscard]] Resampling CurrentResampling();
 
