@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -72,13 +73,19 @@ private:
     bool ok_ = true;
 };
 
+// Reads the cache through a map of its file: one call per number on the
+// file itself would cost most of the time the cache saves.
 class Reader {
 public:
-    explicit Reader(QFile& file) : file_(file) {}
+    Reader(const uchar* bytes, qint64 size) : at_(bytes), end_(bytes + size) {}
     template <typename T> bool get(T* values, std::size_t count)
     {
         const auto bytes = qint64(sizeof(T) * count);
-        ok_ = ok_ && bytes <= file_.bytesAvailable() && file_.read(reinterpret_cast<char*>(values), bytes) == bytes;
+        ok_ = ok_ && bytes <= end_ - at_;
+        if (ok_) {
+            std::memcpy(values, at_, std::size_t(bytes));
+            at_ += bytes;
+        }
         return ok_;
     }
     template <typename T> T get()
@@ -91,14 +98,15 @@ public:
     std::uint32_t count(std::size_t itemBytes)
     {
         const auto n = get<std::uint32_t>();
-        ok_ = ok_ && qint64(n) * qint64(itemBytes) <= file_.bytesAvailable();
+        ok_ = ok_ && qint64(n) * qint64(itemBytes) <= end_ - at_;
         return ok_ ? n : 0;
     }
     [[nodiscard]] bool ok() const { return ok_; }
-    [[nodiscard]] bool atEnd() const { return file_.bytesAvailable() == 0; }
+    [[nodiscard]] bool atEnd() const { return at_ == end_; }
 
 private:
-    QFile& file_;
+    const uchar* at_;
+    const uchar* end_;
     bool ok_ = true;
 };
 
@@ -191,9 +199,12 @@ bool ReadCascade(Reader& in, long points, LandmarkParts& parts)
 std::optional<LandmarkParts> ReadLandmarkCache(const QString& cachePath, Source source)
 {
     QFile file(cachePath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
         return std::nullopt;
-    Reader in(file);
+    const uchar* bytes = file.map(0, file.size());
+    if (!bytes)
+        return std::nullopt;
+    Reader in(bytes, file.size());
     char magic[sizeof LandmarkMagic] = {};
     in.get(magic, sizeof magic);
     if (!in.ok() || !std::equal(magic, magic + sizeof magic, LandmarkMagic) || in.get<std::int64_t>() != source.size
