@@ -5,6 +5,11 @@ FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
 
+# A compiler cache where one is installed: a second build of the same sources,
+# in the same or another clone, takes the objects from it.
+LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+TIMED = $(CURDIR)/scripts/timed.sh
+
 .PHONY: all deps build test run bench fuzz clean install install-udev package
 
 all: build
@@ -13,20 +18,20 @@ deps:
 	@scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER)
+	$(TIMED) build cmake --build $(BUILD) -j $(JOBS)
 
 # After the whole suite, the whole program again under AddressSanitizer with
 # UndefinedBehaviorSanitizer, and the library's job tests and the transport's
 # exit under ThreadSanitizer; any sanitizer report fails its test.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRAMEWISE_ASAN=ON
-	cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
-	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRAMEWISE_TSAN=ON
-	cmake --build $(BUILD)-tsan -j $(JOBS) --target test_api_printer test_api_emulator test_hxlink
-	cd $(BUILD)-tsan && ctest --output-on-failure -j $(JOBS) -R 'PrintJob|EndToEnd|HxlinkTest.Exit'
+	cd $(BUILD) && $(TIMED) tests ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRAMEWISE_ASAN=ON $(LAUNCHER)
+	$(TIMED) asan-build cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && $(TIMED) asan-tests ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRAMEWISE_TSAN=ON $(LAUNCHER)
+	$(TIMED) tsan-build cmake --build $(BUILD)-tsan -j $(JOBS) --target test_api_printer test_api_emulator test_hxlink
+	cd $(BUILD)-tsan && $(TIMED) tsan-tests ctest --output-on-failure -j $(JOBS) -R 'PrintJob|EndToEnd|HxlinkTest.Exit'
 
 run: build
 	@scripts/run.sh $(BUILD)
@@ -74,7 +79,7 @@ endif
 # The Debian packages, from the build tree as it is, in $(BUILD)/debian-packages/.
 package: build
 	@scripts/install-deps.sh --package
-	scripts/package.sh $(BUILD)
+	$(TIMED) package scripts/package.sh $(BUILD)
 
 # Lets the desktop user open a printer on USB without root; run as root after a build.
 install-udev:

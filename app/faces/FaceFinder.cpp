@@ -2,10 +2,10 @@
 
 #include "Bitmap24.h"
 #include "CrownSearch.h"
+#include "FaceDetectorCache.h"
+#include "LandmarkModelCache.h"
 
-// dlib stays in this file: its headers are heavy to compile.
-#include <dlib/image_processing.h>
-#include <dlib/image_processing/frontal_face_detector.h>
+// dlib stays in this file and the model caches: its headers are heavy to compile.
 #include <dlib/opencv/cv_image.h>
 #include <opencv2/imgproc.hpp>
 
@@ -13,7 +13,6 @@
 #include <QMutex>
 
 #include <algorithm>
-#include <fstream>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -66,28 +65,16 @@ std::shared_ptr<const dlib::shape_predictor> Predictor()
 {
     Model& model = TheModel();
     const QMutexLocker lock(&model.mutex);
-    if (!model.predictor) {
-        std::ifstream in(QFile::encodeName(model.path).toStdString(), std::ios::binary);
-        if (!in)
-            throw std::runtime_error(("无法读取人脸特征点模型：" + model.path).toStdString());
-        auto loaded = std::make_shared<dlib::shape_predictor>();
-        try {
-            dlib::deserialize(*loaded, in);
-        } catch (const std::exception&) {
-            throw std::runtime_error(("人脸特征点模型已损坏：" + model.path).toStdString());
-        }
-        if (loaded->num_parts() != 68)
-            throw std::runtime_error(("人脸特征点模型不是68点模型：" + model.path).toStdString());
-        model.predictor = std::move(loaded);
-    }
+    if (!model.predictor)
+        model.predictor = ReadLandmarkModel(model.path);
     return model.predictor;
 }
 
 // The detector keeps scratch state while it scans, so each thread has its own.
-dlib::frontal_face_detector& Detector()
+FaceDetector& Detector()
 {
-    static const dlib::frontal_face_detector prototype = dlib::get_frontal_face_detector();
-    thread_local dlib::frontal_face_detector detector = prototype;
+    static const FaceDetector prototype = MakeFaceDetector();
+    thread_local FaceDetector detector = prototype;
     return detector;
 }
 

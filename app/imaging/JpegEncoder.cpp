@@ -1,6 +1,7 @@
 #include "JpegEncoder.h"
 
 #include <QImage>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <csetjmp>
@@ -12,6 +13,22 @@
 #include <jpeglib.h>
 
 namespace {
+
+// The layouts libjpeg-turbo reads as they are; any other is copied to RGB888 first.
+J_COLOR_SPACE ColourSpaceOf(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_RGB888:
+        return JCS_RGB;
+    case QImage::Format_BGR888:
+        return JCS_EXT_BGR;
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+        return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    default:
+        return JCS_UNKNOWN;
+    }
+}
 
 // error_exit must not return: it jumps back to EncodeJpeg, which throws.
 struct ErrorManager {
@@ -42,8 +59,8 @@ bool compress(const QImage& rows, int quality, const QByteArray& iccProfile, int
     jpeg_mem_dest(&info, out, size);
     info.image_width = JDIMENSION(rows.width());
     info.image_height = JDIMENSION(rows.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.in_color_space = ColourSpaceOf(rows.format());
+    info.input_components = rows.depth() / 8;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     if (dotsPerInch > 0) {
@@ -69,7 +86,8 @@ QByteArray EncodeJpeg(const QImage& picture, int quality, const QByteArray& iccP
 {
     if (picture.isNull())
         throw std::runtime_error("JPEG: empty picture");
-    const QImage rows = picture.convertToFormat(QImage::Format_RGB888);
+    const QImage rows =
+        ColourSpaceOf(picture.format()) == JCS_UNKNOWN ? picture.convertToFormat(QImage::Format_RGB888) : picture;
     unsigned char* out = nullptr;
     unsigned long size = 0;
     ErrorManager errors{};

@@ -5,6 +5,7 @@
 #include "Bitmap24.h"
 #include "FreeRotation.h"
 #include "Greyscale.h"
+#include "JpegEncoder.h"
 #include "PictureFile.h"
 #include "QuarterTurns.h"
 #include "Resize.h"
@@ -112,6 +113,20 @@ void writeJpeg(const QImage& picture, const QString& path)
     tjDestroy(compressor);
 }
 
+// libjpeg-turbo's own encoder from BGR rows, as EncodeJpeg is set up: 4:2:0, no profile.
+void turboEncode(const QImage& page, int quality)
+{
+    tjhandle compressor = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    if (tjCompress2(compressor, page.constBits(), page.width(), int(page.bytesPerLine()), page.height(), TJPF_BGR,
+                    &jpeg, &size, TJSAMP_420, quality, 0)
+        != 0)
+        std::exit(1);
+    tjFree(jpeg);
+    tjDestroy(compressor);
+}
+
 // libjpeg-turbo's own path: the whole file into memory, then one call to BGR
 // rows of a new picture, allocated as ours are.
 void turboDecode(const QString& path)
@@ -191,6 +206,16 @@ int main()
     QImage grey = picture.copy();
     const double greyscale = bestSeconds([&] { MakeGreyscale(grey); });
     report("MakeGreyscale (in place)", greyscale, "memcpy, warm buffer", copyWarm, bytes);
+
+    // A 6 x 8 inch page at 300 dpi with its bleed, as the page files are written.
+    QImage page = picture;
+    ResizeBitmap(page, 7079, 4760);
+    const double pageBytes = double(page.sizeInBytes());
+    const double encode = bestSeconds([&] { (void)EncodeJpeg(page, 90); });
+    const double turboEncoded = bestSeconds([&] { turboEncode(page, 90); });
+    report("EncodeJpeg 7079 x 4760 (BGR)", encode, "tjCompress2 from BGR", turboEncoded, pageBytes);
+    const double encodeCopy = bestSeconds([&] { (void)EncodeJpeg(page.convertToFormat(QImage::Format_RGB888), 90); });
+    report("EncodeJpeg of an RGB888 copy", encodeCopy, "tjCompress2 from BGR", turboEncoded, pageBytes);
 
     QImage source = picture;
     const double rotate = bestSeconds([&] { (void)RotateBitmap(source, Qt::white, 30); });

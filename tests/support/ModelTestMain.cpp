@@ -10,6 +10,8 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The fast face models are made once for the build, not in the user's cache.
+    qputenv("XDG_CACHE_HOME", FRAMEWISE_TEST_CACHE);
     QGuiApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

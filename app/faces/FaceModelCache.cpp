@@ -1,0 +1,8 @@
+#include "FaceModelCache.h"
+
+#include <QStandardPaths>
+
+QString FaceModelCacheFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/framewise");
+}

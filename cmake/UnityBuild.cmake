@@ -1,0 +1,13 @@
+# Each target's sources compiled in batches, each batch as one unit: the
+# headers and templates they share are parsed and instantiated once a batch.
+option(FRAMEWISE_UNITY "Compile each target's sources in batches of one unit each" ON)
+if(FRAMEWISE_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+endif()
+
+# framewise_compile_alone(source...): files whose own names clash with a
+# neighbour's in a batch, compiled on their own.
+function(framewise_compile_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
