@@ -1,0 +1,137 @@
+#include "FaceQuality.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <QLineF>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The face is looked at with the eyes at most this far apart, so sharpness
+// means the same on a phone's photo and a scan.
+constexpr double SharpnessEyeDistance = 64;
+constexpr double CheekRadius = 0.18; // of the eye distance
+constexpr int Block = 8;             // JPEG's block side
+
+double Distance(QPointF a, QPointF b)
+{
+    return QLineF(a, b).length();
+}
+
+cv::Point Cv(QPointF p)
+{
+    return {int(std::lround(p.x())), int(std::lround(p.y()))};
+}
+
+// The eye aspect ratio of the six points of one eye, corner to corner round the lids.
+double EyeAspect(const QList<QPointF>& p, int first)
+{
+    const double across = Distance(p[first], p[first + 3]);
+    if (across <= 0)
+        return 0;
+    return (Distance(p[first + 1], p[first + 5]) + Distance(p[first + 2], p[first + 4])) / (2 * across);
+}
+
+double MouthGap(const QList<QPointF>& p)
+{
+    return (Distance(p[61], p[67]) + Distance(p[62], p[66]) + Distance(p[63], p[65])) / 3;
+}
+
+// The face from jaw to brows as a filled mask the size of the photo's grey copy.
+cv::Mat FaceMask(const QList<QPointF>& p, cv::Size size)
+{
+    std::vector<cv::Point> points;
+    for (int i = 0; i <= 26; ++i)
+        points.push_back(Cv(p[i]));
+    std::vector<cv::Point> hull;
+    cv::convexHull(points, hull);
+    cv::Mat mask = cv::Mat::zeros(size, CV_8U);
+    cv::fillConvexPoly(mask, hull, 255);
+    return mask;
+}
+
+double Sharpness(const cv::Mat& grey, const cv::Mat& mask, double eyeDistance)
+{
+    const double scale = std::min(1.0, SharpnessEyeDistance / eyeDistance);
+    cv::Mat face, faceMask;
+    cv::resize(grey, face, {}, scale, scale, cv::INTER_AREA);
+    cv::resize(mask, faceMask, face.size(), 0, 0, cv::INTER_NEAREST);
+    cv::Mat gx, gy, magnitude, laplace;
+    cv::Sobel(face, gx, CV_32F, 1, 0);
+    cv::Sobel(face, gy, CV_32F, 0, 1);
+    cv::magnitude(gx, gy, magnitude);
+    cv::Laplacian(face, laplace, CV_32F);
+    const double edges = cv::mean(magnitude, faceMask)[0];
+    return edges > 0 ? 100 * cv::mean(cv::abs(laplace), faceMask)[0] / edges : 0;
+}
+
+double CheekBrightness(const cv::Mat& grey, QPointF centre, double radius)
+{
+    cv::Mat disc = cv::Mat::zeros(grey.size(), CV_8U);
+    cv::circle(disc, Cv(centre), std::max(1, int(radius)), 255, cv::FILLED);
+    return cv::mean(grey, disc)[0];
+}
+
+double Lighting(const cv::Mat& grey, const QList<QPointF>& p, double eyeDistance)
+{
+    // Halfway from the jaw to the nose's wing, on each side.
+    const double left = CheekBrightness(grey, (p[2] + p[31]) / 2, CheekRadius * eyeDistance);
+    const double right = CheekBrightness(grey, (p[14] + p[35]) / 2, CheekRadius * eyeDistance);
+    const double brighter = std::max(left, right);
+    return brighter > 0 ? std::min(left, right) / brighter : 0;
+}
+
+// How much the block grid's steps stand out of one direction's neighbour
+// differences: the strongest of the eight phases against the rest.
+double GridContrast(const cv::Mat& grey, cv::Rect area, bool across)
+{
+    std::array<double, Block> sum{};
+    std::array<int, Block> count{};
+    for (int y = area.y; y < area.y + area.height - (across ? 0 : 1); ++y)
+        for (int x = area.x; x < area.x + area.width - (across ? 1 : 0); ++x) {
+            const int next = across ? grey.at<uchar>(y, x + 1) : grey.at<uchar>(y + 1, x);
+            const int phase = ((across ? x : y) + 1) % Block;
+            sum[phase] += std::abs(next - grey.at<uchar>(y, x));
+            ++count[phase];
+        }
+    std::array<double, Block> mean{};
+    for (int k = 0; k < Block; ++k)
+        mean[k] = count[k] ? sum[k] / count[k] + 0.25 : 0.25; // a little for flat faces
+    const auto strongest = std::max_element(mean.begin(), mean.end());
+    double rest = 0;
+    for (auto m = mean.begin(); m != mean.end(); ++m)
+        if (m != strongest)
+            rest += *m;
+    return *strongest / (rest / (Block - 1));
+}
+
+} // namespace
+
+std::optional<FaceQuality> MeasureFaceQuality(const QImage& photo, const FaceFeatures& face)
+{
+    const QList<QPointF>& p = face.landmarks;
+    if (p.size() != 68 || photo.isNull())
+        return std::nullopt;
+    const QImage greyImage = photo.convertToFormat(QImage::Format_Grayscale8);
+    const cv::Mat grey(greyImage.height(), greyImage.width(), CV_8U, const_cast<uchar*>(greyImage.constBits()),
+                       std::size_t(greyImage.bytesPerLine()));
+    const cv::Mat mask = FaceMask(p, grey.size());
+    const cv::Rect area = cv::boundingRect(mask);
+    const double eyeDistance = Distance(face.leftEye, face.rightEye);
+    if (area.width < 2 || area.height < 2 || eyeDistance <= 0)
+        return std::nullopt;
+
+    FaceQuality q;
+    q.eyeDistance = eyeDistance;
+    q.eyesOpen = std::min(EyeAspect(p, 36), EyeAspect(p, 42));
+    q.mouthOpen = MouthGap(p) / eyeDistance;
+    q.sharpness = Sharpness(grey(area), mask(area), eyeDistance);
+    q.lighting = Lighting(grey, p, eyeDistance);
+    q.exposure = 100 * cv::mean(grey, mask)[0] / 255;
+    q.compression = (GridContrast(grey, area, true) + GridContrast(grey, area, false)) / 2;
+    return q;
+}

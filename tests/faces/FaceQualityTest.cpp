@@ -1,0 +1,127 @@
+#include "FacePose.h"
+#include "FaceFinder.h"
+#include "FaceQuality.h"
+#include "FreeRotation.h"
+#include "RealPortrait.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QPainter>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// The portrait altered in one way an authority would refuse.
+QImage Blurred(const QImage& photo, double radius)
+{
+    // A box blur thrice is near a Gaussian.
+    QImage out = photo.convertToFormat(QImage::Format_RGB888);
+    const int r = std::max(1, int(radius));
+    for (int pass = 0; pass < 3; ++pass) {
+        QImage next = out;
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x)
+                for (int c = 0; c < 3; ++c) {
+                    int sum = 0, n = 0;
+                    for (int d = -r; d <= r; ++d) {
+                        const int xx = std::clamp(x + d, 0, out.width() - 1);
+                        sum += out.constScanLine(y)[3 * xx + c];
+                        ++n;
+                    }
+                    next.scanLine(y)[3 * x + c] = uchar(sum / n);
+                }
+        out = next;
+        next = out;
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x)
+                for (int c = 0; c < 3; ++c) {
+                    int sum = 0, n = 0;
+                    for (int d = -r; d <= r; ++d) {
+                        const int yy = std::clamp(y + d, 0, out.height() - 1);
+                        sum += out.constScanLine(yy)[3 * x + c];
+                        ++n;
+                    }
+                    next.scanLine(y)[3 * x + c] = uchar(sum / n);
+                }
+        out = next;
+    }
+    return out.convertToFormat(photo.format());
+}
+
+// Each pixel's channels times a factor that runs from `left` at the left
+// edge of [x0, x1] to `right` at its right edge, constant outside.
+QImage Shaded(const QImage& photo, double left, double right, double x0, double x1)
+{
+    QImage out = photo.convertToFormat(QImage::Format_RGB888);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            const double t = std::clamp((x - x0) / std::max(1.0, x1 - x0), 0.0, 1.0);
+            const double f = left + (right - left) * t;
+            for (int c = 0; c < 3; ++c) {
+                uchar& v = out.scanLine(y)[3 * x + c];
+                v = uchar(std::clamp(v * f, 0.0, 255.0));
+            }
+        }
+    return out.convertToFormat(photo.format());
+}
+
+QImage Jpeg(const QImage& photo, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPG", quality);
+    return QImage::fromData(bytes, "JPG").convertToFormat(photo.format());
+}
+
+void Print(const char* name, const QImage& photo)
+{
+    const FaceSearch search = FindFace(photo);
+    if (search.count != FaceCount::One) {
+        std::printf("%-12s no single face\n", name);
+        return;
+    }
+    const auto q = MeasureFaceQuality(photo, search.face);
+    const auto pose = EstimatePose(search.face, photo.size());
+    if (!q || !pose) {
+        std::printf("%-12s not measured\n", name);
+        return;
+    }
+    const auto& l = search.face.landmarks;
+    const double w = QLineF(l[36], l[45]).length(), eyeY = (l[36].y() + l[45].y()) / 2;
+    std::printf("  ratios chin %.3f nose %.3f mouth %.3f\n", (l[8].y() - eyeY) / w, (l[30].y() - eyeY) / w,
+                ((l[48].y() + l[54].y()) / 2 - eyeY) / w);
+    std::printf("%-12s eyes %.3f mouth %.3f yaw %5.1f pitch %5.1f sharp %5.1f light %.3f expo %5.1f jpeg %.3f "
+                "ied %.1f tilt %.1f\n",
+                name, q->eyesOpen, q->mouthOpen, pose->yaw, pose->pitch, q->sharpness, q->lighting, q->exposure,
+                q->compression, q->eyeDistance, search.face.tiltDegrees());
+}
+
+} // namespace
+
+// The figures behind the defaults: run with --gtest_also_run_disabled_tests.
+TEST(FaceQuality, DISABLED_Calibration)
+{
+    QImage portrait = RealPortrait();
+    ASSERT_FALSE(portrait.isNull());
+    Print("portrait", portrait);
+    for (const double r : {1.0, 2.0, 3.0})
+        Print(("blur " + std::to_string(r)).c_str(), Blurred(portrait, r));
+    for (const double f : {0.7, 0.5, 0.35, 0.25})
+        Print(("dark " + std::to_string(f)).c_str(), Shaded(portrait, f, f, 0, 1));
+    for (const double f : {1.3, 1.6})
+        Print(("bright " + std::to_string(f)).c_str(), Shaded(portrait, f, f, 0, 1));
+    for (const double f : {0.8, 0.6, 0.4})
+        Print(("shade " + std::to_string(f)).c_str(), Shaded(portrait, 1, f, 180, 270));
+    for (const double d : {5.0, 10.0, 15.0, -15.0})
+        Print(("turn " + std::to_string(d)).c_str(), RotateBitmap(portrait, Qt::white, d));
+    for (const int q : {90, 75, 50, 30, 15, 8, 4})
+        Print(("jpeg " + std::to_string(q)).c_str(), Jpeg(portrait, q));
+    for (const double s : {0.8, 0.6, 2.0})
+        Print(("scale " + std::to_string(s)).c_str(),
+              portrait.scaled(portrait.size() * s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    Print("mirror", portrait.mirrored(true, false));
+}
