@@ -13,10 +13,11 @@ QJsonValue Limit(const std::optional<double>& limit)
     return limit ? QJsonValue(*limit) : QJsonValue(QJsonValue::Null);
 }
 
-// One decimal, as measured to about a tenth of a millimetre.
-double Rounded(double value)
+// To the rule's decimals: a tenth of a millimetre, a hundredth of a ratio.
+double Rounded(double value, int decimals)
 {
-    return std::round(value * 10) / 10;
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
 }
 
 } // namespace
@@ -27,7 +28,7 @@ QByteArray CheckJson(const QString& photo, int type, const IdCheck& check)
     for (const RuleCheck& r : check.rules) {
         QJsonObject rule{{"rule", r.rule}, {"pass", r.pass}};
         if (r.wanted.isEmpty()) {
-            rule.insert("value", Rounded(r.value));
+            rule.insert("value", Rounded(r.value, r.decimals));
             rule.insert("min", Limit(r.min));
             rule.insert("max", Limit(r.max));
         } else {

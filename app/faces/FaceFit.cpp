@@ -32,13 +32,13 @@ FaceFitted FitFaceIntoFrame(const QImage& photo, const FaceSearch& search, const
     if (!placed) {
         fitted.picture = FitPictureIntoFrame(photo, frame.width(), frame.height());
         const FittedPicture& plain = fitted.picture;
-        fitted.check = CheckFramedFace(search, photo.size(), {plain.scale, 0, plain.offset}, type, plain.bitmap);
+        fitted.check = CheckFramedFace(search, photo, {plain.scale, 0, plain.offset}, type, plain.bitmap);
         return fitted;
     }
     QImage zoomed = photo;
     ScaleBitmap(zoomed, placed->zoom);
     fitted.picture = {NewBitmap24(frame.width(), frame.height(), Qt::white), placed->zoom, placed->offset};
     QPainter(&fitted.picture.bitmap).drawImage(placed->offset, zoomed);
-    fitted.check = CheckFramedFace(search, photo.size(), *placed, type, fitted.picture.bitmap);
+    fitted.check = CheckFramedFace(search, photo, *placed, type, fitted.picture.bitmap);
     return fitted;
 }

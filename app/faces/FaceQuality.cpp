@@ -41,16 +41,24 @@ double MouthGap(const QList<QPointF>& p)
     return (Distance(p[61], p[67]) + Distance(p[62], p[66]) + Distance(p[63], p[65])) / 3;
 }
 
-// The face from jaw to brows as a filled mask the size of the photo's grey copy.
-cv::Mat FaceMask(const QList<QPointF>& p, cv::Size size)
+// The face from jaw to brows: the outline's points, and the outline filled
+// as a mask of `area` (photo pixels).
+std::vector<cv::Point> FaceOutline(const QList<QPointF>& p)
 {
     std::vector<cv::Point> points;
     for (int i = 0; i <= 26; ++i)
         points.push_back(Cv(p[i]));
     std::vector<cv::Point> hull;
     cv::convexHull(points, hull);
-    cv::Mat mask = cv::Mat::zeros(size, CV_8U);
-    cv::fillConvexPoly(mask, hull, 255);
+    return hull;
+}
+
+cv::Mat FaceMask(std::vector<cv::Point> outline, cv::Rect area)
+{
+    for (cv::Point& point : outline)
+        point -= area.tl();
+    cv::Mat mask = cv::Mat::zeros(area.size(), CV_8U);
+    cv::fillConvexPoly(mask, outline, 255);
     return mask;
 }
 
@@ -69,32 +77,34 @@ double Sharpness(const cv::Mat& grey, const cv::Mat& mask, double eyeDistance)
     return edges > 0 ? 100 * cv::mean(cv::abs(laplace), faceMask)[0] / edges : 0;
 }
 
-double CheekBrightness(const cv::Mat& grey, QPointF centre, double radius)
+double CheekBrightness(const cv::Mat& grey, cv::Point origin, QPointF centre, double radius)
 {
     cv::Mat disc = cv::Mat::zeros(grey.size(), CV_8U);
-    cv::circle(disc, Cv(centre), std::max(1, int(radius)), 255, cv::FILLED);
+    cv::circle(disc, Cv(centre) - origin, std::max(1, int(radius)), 255, cv::FILLED);
     return cv::mean(grey, disc)[0];
 }
 
-double Lighting(const cv::Mat& grey, const QList<QPointF>& p, double eyeDistance)
+double Lighting(const cv::Mat& grey, cv::Point origin, const QList<QPointF>& p, double eyeDistance)
 {
     // Halfway from the jaw to the nose's wing, on each side.
-    const double left = CheekBrightness(grey, (p[2] + p[31]) / 2, CheekRadius * eyeDistance);
-    const double right = CheekBrightness(grey, (p[14] + p[35]) / 2, CheekRadius * eyeDistance);
+    const double radius = CheekRadius * eyeDistance;
+    const double left = CheekBrightness(grey, origin, (p[2] + p[31]) / 2, radius);
+    const double right = CheekBrightness(grey, origin, (p[14] + p[35]) / 2, radius);
     const double brighter = std::max(left, right);
     return brighter > 0 ? std::min(left, right) / brighter : 0;
 }
 
 // How much the block grid's steps stand out of one direction's neighbour
-// differences: the strongest of the eight phases against the rest.
-double GridContrast(const cv::Mat& grey, cv::Rect area, bool across)
+// differences: the strongest of the eight phases against the rest. The grid
+// counts from the photo's corner, `origin` in the grey copy.
+double GridContrast(const cv::Mat& grey, cv::Point origin, bool across)
 {
     std::array<double, Block> sum{};
     std::array<int, Block> count{};
-    for (int y = area.y; y < area.y + area.height - (across ? 0 : 1); ++y)
-        for (int x = area.x; x < area.x + area.width - (across ? 1 : 0); ++x) {
+    for (int y = 0; y < grey.rows - (across ? 0 : 1); ++y)
+        for (int x = 0; x < grey.cols - (across ? 1 : 0); ++x) {
             const int next = across ? grey.at<uchar>(y, x + 1) : grey.at<uchar>(y + 1, x);
-            const int phase = ((across ? x : y) + 1) % Block;
+            const int phase = ((across ? x + origin.x : y + origin.y) + 1) % Block;
             sum[phase] += std::abs(next - grey.at<uchar>(y, x));
             ++count[phase];
         }
@@ -116,22 +126,25 @@ std::optional<FaceQuality> MeasureFaceQuality(const QImage& photo, const FaceFea
     const QList<QPointF>& p = face.landmarks;
     if (p.size() != 68 || photo.isNull())
         return std::nullopt;
-    const QImage greyImage = photo.convertToFormat(QImage::Format_Grayscale8);
-    const cv::Mat grey(greyImage.height(), greyImage.width(), CV_8U, const_cast<uchar*>(greyImage.constBits()),
-                       std::size_t(greyImage.bytesPerLine()));
-    const cv::Mat mask = FaceMask(p, grey.size());
-    const cv::Rect area = cv::boundingRect(mask);
+    const std::vector<cv::Point> outline = FaceOutline(p);
+    const cv::Rect area = cv::boundingRect(outline) & cv::Rect(0, 0, photo.width(), photo.height());
     const double eyeDistance = Distance(face.leftEye, face.rightEye);
     if (area.width < 2 || area.height < 2 || eyeDistance <= 0)
         return std::nullopt;
+    // Only the face's pixels are looked at, so a huge photo costs no more.
+    const QImage greyImage = photo.copy(area.x, area.y, area.width, area.height)
+                                 .convertToFormat(QImage::Format_Grayscale8);
+    const cv::Mat grey(greyImage.height(), greyImage.width(), CV_8U, const_cast<uchar*>(greyImage.constBits()),
+                       std::size_t(greyImage.bytesPerLine()));
+    const cv::Mat mask = FaceMask(outline, area);
 
     FaceQuality q;
     q.eyeDistance = eyeDistance;
     q.eyesOpen = std::min(EyeAspect(p, 36), EyeAspect(p, 42));
     q.mouthOpen = MouthGap(p) / eyeDistance;
-    q.sharpness = Sharpness(grey(area), mask(area), eyeDistance);
-    q.lighting = Lighting(grey, p, eyeDistance);
+    q.sharpness = Sharpness(grey, mask, eyeDistance);
+    q.lighting = Lighting(grey, area.tl(), p, eyeDistance);
     q.exposure = 100 * cv::mean(grey, mask)[0] / 255;
-    q.compression = (GridContrast(grey, area, true) + GridContrast(grey, area, false)) / 2;
+    q.compression = (GridContrast(grey, area.tl(), true) + GridContrast(grey, area.tl(), false)) / 2;
     return q;
 }

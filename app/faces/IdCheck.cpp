@@ -1,5 +1,6 @@
 #include "IdCheck.h"
 
+#include "FaceRules.h"
 #include "PrintResolution.h"
 
 #include <algorithm>
@@ -16,9 +17,25 @@ constexpr int PaleBlueSpread = 90;
 constexpr int ColourLead = 40;   // how far blue or red must lead the other channels
 constexpr double BusyDeviation = 18;
 
-QString Number(double value)
+QString Number(double value, int decimals)
 {
-    return QString::number(value, 'f', 1);
+    return QString::number(value, 'f', decimals);
+}
+
+QString Unit(const QString& rule)
+{
+    if (rule == u"tilt" || rule == u"pose")
+        return QStringLiteral("°");
+    if (rule == u"exposure")
+        return QStringLiteral("%");
+    if (rule == u"resolution")
+        return QStringLiteral(" 像素/mm");
+    if (rule == u"eye_distance")
+        return QStringLiteral(" 像素");
+    for (const char* ratio : {"eyes_open", "mouth_closed", "sharpness", "lighting", "compression"})
+        if (rule == QLatin1String(ratio))
+            return {};
+    return QStringLiteral(" mm");
 }
 
 QString Limit(double value)
@@ -67,8 +84,7 @@ QString RuleCheck::readout() const
 {
     if (!wanted.isEmpty())
         return label + u' ' + WordName(backdrop) + QStringLiteral("（") + WordName(wanted) + QStringLiteral("）");
-    const QString unit = rule == u"tilt" ? QStringLiteral("°") : QStringLiteral(" mm");
-    return label + u' ' + Number(value) + unit + QStringLiteral("（") + RangeText(min, max) + QStringLiteral("）");
+    return label + u' ' + Number(value, decimals) + Unit(rule) + QStringLiteral("（") + RangeText(min, max) + QStringLiteral("）");
 }
 
 bool IdCheck::pass() const
@@ -167,5 +183,14 @@ IdCheck CheckFramedFace(const FaceSearch& search, QSize photo, const FacePlaceme
         check.rules.append({QStringLiteral("background"), QStringLiteral("背景"), 0, std::nullopt, std::nullopt,
                             seen, wanted, BackdropAccepts(*rules.background, seen)});
     }
+    return check;
+}
+
+IdCheck CheckFramedFace(const FaceSearch& search, const QImage& photo, const FacePlacement& placement,
+                        const TIDType& type, const QImage& framed)
+{
+    IdCheck check = CheckFramedFace(search, photo.size(), placement, type, framed);
+    if (check.face() && check.hasRules)
+        check.rules << CheckFaceRules(photo, search.face, placement, framed.size(), type.Rules);
     return check;
 }

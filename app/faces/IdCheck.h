@@ -19,6 +19,7 @@ struct RuleCheck {
     QString backdrop;             // the background rule's measured and wanted colours
     QString wanted;
     bool pass = true;
+    int decimals = 1;             // as the value is measured
 
     // "头部高度 31.5 mm（28–33）"
     [[nodiscard]] QString readout() const;
@@ -46,6 +47,9 @@ struct IdCheck {
 // background. The eye line and heights count from the frame's edges in
 // millimetres on the print.
 [[nodiscard]] IdCheck CheckFramedFace(const FaceSearch& search, QSize photo, const FacePlacement& placement,
+                                      const TIDType& type, const QImage& framed);
+// The same with the photo itself, adding the rules of the face (FaceRules.h).
+[[nodiscard]] IdCheck CheckFramedFace(const FaceSearch& search, const QImage& photo, const FacePlacement& placement,
                                       const TIDType& type, const QImage& framed);
 
 // The colour word of a frame's background above the head: white, light, blue,

@@ -10,7 +10,7 @@ IdCheck CheckFramed(const QImage& framed, const TIDType& type)
 {
     if (!HasPhotoRules(type.Rules) || framed.isNull())
         return {};
-    return CheckFramedFace(FindFace(framed), framed.size(), FacePlacement{1.0, 0, {}}, type, framed);
+    return CheckFramedFace(FindFace(framed), framed, FacePlacement{1.0, 0, {}}, type, framed);
 }
 
 void MarkSlot(SlotState& slot, const IdCheck& check)

@@ -42,7 +42,9 @@ TEST_F(Cli, ChecksAPortraitAndATurnedCopyAsJson)
     QStringList names;
     for (const QJsonValue& rule : report[QStringLiteral("rules")].toArray())
         names << rule[QStringLiteral("rule")].toString();
-    EXPECT_EQ(names, (QStringList{"head_height", "eye_line", "chin_gap", "face_width", "tilt"}));
+    EXPECT_EQ(names, (QStringList{"head_height", "eye_line", "chin_gap", "face_width", "tilt", "eyes_open",
+                                  "mouth_closed", "pose", "sharpness", "lighting", "exposure", "compression",
+                                  "face_inside", "resolution", "eye_distance"}));
     const QJsonObject head = Rule(report, QStringLiteral("head_height"));
     EXPECT_NEAR(head[QStringLiteral("value")].toDouble(), 30, 1);
     EXPECT_EQ(head[QStringLiteral("min")], 28);
