@@ -1,8 +1,10 @@
-#include "FacePose.h"
 #include "FaceFinder.h"
+#include "FaceFit.h"
+#include "FacePose.h"
 #include "FaceQuality.h"
 #include "FreeRotation.h"
 #include "RealPortrait.h"
+#include "SlotCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +102,106 @@ void Print(const char* name, const QImage& photo)
                 q->compression, q->eyeDistance, search.face.tiltDegrees());
 }
 
+// A 35 x 45 mm type whose only rules are a tilt limit and the face's own,
+// the mouth allowed the portrait's smile with parted lips (0.15).
+TIDType SmileType()
+{
+    TIDType type;
+    type.Desc = QStringLiteral("quality");
+    type.Width = 35;
+    type.Height = 45;
+    type.HorizontalLimitLineCount = 3;
+    type.VerticalLimitLineCount = 1;
+    type.HorizontalLimitLines = {4, 17.5, 34};
+    type.VerticalLimitLines = {17.5};
+    type.Rules.maxTilt = 8;
+    type.Rules.face.mouthOpenMax = 0.2;
+    return type;
+}
+
+QStringList Failing(const IdCheck& check)
+{
+    QStringList names;
+    for (const RuleCheck& r : check.rules)
+        if (!r.pass)
+            names << r.rule;
+    return names;
+}
+
+// The eyelids, lips or nose moved the way a blink, a gaping mouth or a turned head moves them.
+void CloseEyes(FaceFeatures& face)
+{
+    for (const int eye : {36, 42})
+        for (const int lid : {1, 2, 4, 5}) {
+            QPointF& p = face.landmarks[eye + lid];
+            const QPointF corners = (face.landmarks[eye] + face.landmarks[eye + 3]) / 2;
+            p.setY(corners.y() + (p.y() - corners.y()) * 0.2);
+        }
+}
+
+void OpenMouth(FaceFeatures& face)
+{
+    for (const int lip : {65, 66, 67})
+        face.landmarks[lip] += QPointF(0, 0.3 * QLineF(face.leftEye, face.rightEye).length());
+}
+
+void TurnHead(FaceFeatures& face)
+{
+    // The nose and the mouth swing sideways past the eyes.
+    const double shift = 0.25 * QLineF(face.leftEye, face.rightEye).length();
+    for (int i = 27; i <= 35; ++i)
+        face.landmarks[i] += QPointF(shift * (i == 27 ? 0.3 : 1), 0);
+    for (int i = 48; i <= 67; ++i)
+        face.landmarks[i] += QPointF(shift * 0.6, 0);
+}
+
 } // namespace
+
+TEST(FaceQuality, AGoodPortraitPassesAndEachAlteredCopyFailsItsOwnRule)
+{
+    const QImage portrait = RealPortrait();
+    ASSERT_FALSE(portrait.isNull());
+    QImage turnable = portrait;
+    // As the slot holds it, framed; and moved up so the frame cuts the chin.
+    const QImage framed = FitFaceIntoFrame(portrait, SmileType(), QStringLiteral("portrait")).picture.bitmap;
+    QImage chinCut(framed.size(), framed.format());
+    chinCut.fill(framed.pixel(0, 0));
+    QPainter(&chinCut).drawImage(0, -framed.height() / 3, framed);
+    const struct {
+        const char* name;
+        QImage photo;
+        std::function<void(FaceFeatures&)> alter; // the landmarks, where the pixels cannot show it
+        QStringList failing;
+        bool asFramed = false; // checked as the slot's picture rather than framed again
+    } cases[] = {
+        {"as taken", portrait, {}, {}},
+        {"blurred", Blurred(portrait, 1), {}, {"sharpness"}},
+        {"darkened", Shaded(portrait, 0.25, 0.25, 0, 1), {}, {"exposure"}},
+        {"one side shaded", Shaded(portrait, 1, 0.4, 180, 270), {}, {"lighting"}},
+        {"turned 15 degrees", RotateBitmap(turnable, QColor(192, 184, 180), 15), {}, {"tilt"}},
+        {"JPEG quality 10", Jpeg(portrait, 10), {}, {"compression"}},
+        {"a fifth smaller", portrait.scaled(410, 410, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), {},
+         {"resolution"}},
+        {"framed", framed, {}, {}, true},
+        {"chin cut off by the frame", chinCut, {}, {"face_inside"}, true},
+        {"eyes closed", portrait, CloseEyes, {"eyes_open"}},
+        {"mouth open", portrait, OpenMouth, {"mouth_closed"}},
+        {"head turned", portrait, TurnHead, {"pose"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaceSearch search = FindFace(c.photo);
+        ASSERT_EQ(search.count, FaceCount::One);
+        if (c.alter)
+            c.alter(search.face);
+        const IdCheck check = c.asFramed ? CheckFramed(c.photo, SmileType())
+                                         : FitFaceIntoFrame(c.photo, search, SmileType(), QStringLiteral("portrait")).check;
+        QStringList report;
+        for (const RuleCheck& r : check.rules)
+            report << r.readout();
+        EXPECT_EQ(Failing(check).join(u' '), c.failing.join(u' ')) << report.join(u'\n').toStdString();
+    }
+}
 
 // The figures behind the defaults: run with --gtest_also_run_disabled_tests.
 TEST(FaceQuality, DISABLED_Calibration)
