@@ -60,8 +60,12 @@ std::optional<FacePose> EstimatePose(const FaceFeatures& face, QSize photo)
     cv::Vec3d rotation(0, 0, 0);
     cv::Vec3d translation((nose.x() - photo.width() / 2.0) * distance / focal,
                           (nose.y() - photo.height() / 2.0) * distance / focal, distance);
-    if (!cv::solvePnP(model, seen, camera, cv::noArray(), rotation, translation, true, cv::SOLVEPNP_ITERATIVE))
-        return std::nullopt;
+    try {
+        if (!cv::solvePnP(model, seen, camera, cv::noArray(), rotation, translation, true, cv::SOLVEPNP_ITERATIVE))
+            return std::nullopt;
+    } catch (const cv::Exception&) {
+        return std::nullopt; // landmarks no head can take
+    }
     cv::Matx33d turn;
     cv::Rodrigues(rotation, turn);
     // Where the face looks, in the camera's frame; roll leaves it alone.
