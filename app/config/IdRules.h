@@ -33,7 +33,7 @@ struct FaceLimits {
     double sharpnessMin = 10;      // a sharp face gives about 20, a blur of 1.5 pixels 6
     double lightingMin = 0.7;      // darker cheek over brighter
     MmRange exposure{20, 90};      // the face's mean brightness, percent of white
-    double compressionMax = 1.4;   // block grid contrast; JPEG quality 50 gives 1.3, 30 gives 1.5
+    double compressionMax = 1.25;  // block grid contrast; JPEG quality 50 gives 1.09, 15 gives 1.29
     double faceMarginMin = 0;      // mm from the face to the edge of the picture
     double resolutionMin = 4.5;    // the photo's own pixels per mm on the print; 34 pixels between the eyes give about 4.2
     double eyeDistanceMin = 60;    // pixels between the eyes on the digital photo

@@ -16,6 +16,9 @@ namespace {
 constexpr double SharpnessEyeDistance = 64;
 constexpr double CheekRadius = 0.18; // of the eye distance
 constexpr int Block = 8;             // JPEG's block side
+// Block steps are small: larger differences are the face's own edges, which
+// must not outweigh them where the face is smooth.
+constexpr int StepClip = 6;
 
 double Distance(QPointF a, QPointF b)
 {
@@ -94,29 +97,47 @@ double Lighting(const cv::Mat& grey, cv::Point origin, const QList<QPointF>& p, 
     return brighter > 0 ? std::min(left, right) / brighter : 0;
 }
 
-// How much the block grid's steps stand out of one direction's neighbour
-// differences: the strongest of the eight phases against the rest. The grid
-// counts from the photo's corner, `origin` in the grey copy.
-double GridContrast(const cv::Mat& grey, cv::Point origin, bool across)
+using Phases = std::array<double, Block>;
+
+// The mean neighbour difference at each of the eight places on the block grid,
+// along one direction, in the columns (across) or rows [from, to) of `grey`.
+// The grid counts from the photo's corner, `origin` in the grey copy.
+Phases PhaseMeans(const cv::Mat& grey, cv::Point origin, bool across, int from, int to)
 {
-    std::array<double, Block> sum{};
-    std::array<int, Block> count{};
-    for (int y = 0; y < grey.rows - (across ? 0 : 1); ++y)
-        for (int x = 0; x < grey.cols - (across ? 1 : 0); ++x) {
+    Phases sum{}, count{};
+    for (int y = across ? 0 : from; y < (across ? grey.rows : std::min(to, grey.rows - 1)); ++y)
+        for (int x = across ? from : 0; x < (across ? std::min(to, grey.cols - 1) : grey.cols); ++x) {
             const int next = across ? grey.at<uchar>(y, x + 1) : grey.at<uchar>(y + 1, x);
             const int phase = ((across ? x + origin.x : y + origin.y) + 1) % Block;
-            sum[phase] += std::abs(next - grey.at<uchar>(y, x));
+            sum[phase] += std::min(std::abs(next - grey.at<uchar>(y, x)), StepClip);
             ++count[phase];
         }
-    std::array<double, Block> mean{};
+    Phases mean{};
     for (int k = 0; k < Block; ++k)
-        mean[k] = count[k] ? sum[k] / count[k] + 0.25 : 0.25; // a little for flat faces
-    const auto strongest = std::max_element(mean.begin(), mean.end());
+        mean[k] = (count[k] ? sum[k] / count[k] : 0) + 0.5; // a little for flat faces
+    return mean;
+}
+
+double Contrast(const Phases& mean, int phase)
+{
     double rest = 0;
-    for (auto m = mean.begin(); m != mean.end(); ++m)
-        if (m != strongest)
-            rest += *m;
-    return *strongest / (rest / (Block - 1));
+    for (int k = 0; k < Block; ++k)
+        if (k != phase)
+            rest += mean[k];
+    return mean[phase] / (rest / (Block - 1));
+}
+
+// How much the block grid's steps stand out of one direction's neighbour
+// differences: the strongest of the eight phases against the rest, in each
+// half of the face, the weaker half counting. A resampled photo's own ripple
+// drifts across the face; JPEG's grid stays put.
+double GridContrast(const cv::Mat& grey, cv::Point origin, bool across)
+{
+    const int length = across ? grey.cols : grey.rows;
+    const Phases whole = PhaseMeans(grey, origin, across, 0, length);
+    const int phase = int(std::max_element(whole.begin(), whole.end()) - whole.begin());
+    return std::min(Contrast(PhaseMeans(grey, origin, across, 0, length / 2), phase),
+                    Contrast(PhaseMeans(grey, origin, across, length / 2, length), phase));
 }
 
 } // namespace

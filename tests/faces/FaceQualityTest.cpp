@@ -203,6 +203,54 @@ TEST(FaceQuality, AGoodPortraitPassesAndEachAlteredCopyFailsItsOwnRule)
     }
 }
 
+// A face drawn with soft shading: skin oval, brows, eyes (open or shut),
+// nose shadow and lips (closed or apart), on a pale backdrop.
+QImage DrawnFace(bool eyesOpen, bool mouthOpen)
+{
+    QImage picture(600, 800, QImage::Format_BGR888);
+    picture.fill(QColor(235, 235, 235));
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 40, 30));
+    p.drawEllipse(QRectF(160, 110, 280, 330)); // hair
+    QRadialGradient skin(QPointF(300, 330), 190);
+    skin.setColorAt(0, QColor(236, 196, 170));
+    skin.setColorAt(1, QColor(190, 140, 115));
+    p.setBrush(skin);
+    p.drawEllipse(QRectF(180, 170, 240, 320));
+    p.drawRect(QRectF(255, 470, 90, 80)); // neck
+    p.setBrush(QColor(70, 50, 40));
+    for (const double x : {215.0, 315.0})
+        p.drawRoundedRect(QRectF(x, 268, 70, 11), 5, 5); // brows
+    for (const double x : {250.0, 350.0}) {
+        if (eyesOpen) {
+            p.setBrush(Qt::white);
+            p.drawEllipse(QPointF(x, 305), 26, 13);
+            p.setBrush(QColor(70, 45, 30));
+            p.drawEllipse(QPointF(x, 305), 10, 10);
+            p.setBrush(Qt::black);
+            p.drawEllipse(QPointF(x, 305), 4, 4);
+        } else {
+            p.setBrush(QColor(120, 80, 65));
+            p.drawRoundedRect(QRectF(x - 26, 303, 52, 4), 2, 2);
+        }
+    }
+    p.setBrush(QColor(175, 125, 100));
+    p.drawEllipse(QRectF(282, 360, 36, 20)); // under the nose
+    p.setBrush(QColor(165, 80, 80));
+    if (mouthOpen) {
+        p.drawEllipse(QRectF(262, 405, 76, 40));
+        p.setBrush(QColor(60, 20, 20));
+        p.drawEllipse(QRectF(270, 415, 60, 20));
+    } else {
+        p.drawEllipse(QRectF(262, 410, 76, 18));
+        p.setPen(QPen(QColor(110, 50, 50), 2));
+        p.drawLine(QPointF(264, 419), QPointF(336, 419));
+    }
+    return picture;
+}
+
 // The figures behind the defaults: run with --gtest_also_run_disabled_tests.
 TEST(FaceQuality, DISABLED_Calibration)
 {
@@ -225,4 +273,7 @@ TEST(FaceQuality, DISABLED_Calibration)
         Print(("scale " + std::to_string(s)).c_str(),
               portrait.scaled(portrait.size() * s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     Print("mirror", portrait.mirrored(true, false));
+    Print("drawn", DrawnFace(true, false));
+    Print("drawn shut", DrawnFace(false, false));
+    Print("drawn gaping", DrawnFace(true, true));
 }
