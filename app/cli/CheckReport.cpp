@@ -31,6 +31,8 @@ QByteArray CheckJson(const QString& photo, int type, const IdCheck& check)
             rule.insert("value", Rounded(r.value, r.decimals));
             rule.insert("min", Limit(r.min));
             rule.insert("max", Limit(r.max));
+            for (const auto& [name, value] : r.parts)
+                rule.insert(name, Rounded(value, r.decimals));
         } else {
             rule.insert("value", r.backdrop);
             rule.insert("min", QJsonValue::Null);

@@ -29,7 +29,9 @@ enum class Backdrop { White, Blue, Red, Light };
 struct FaceLimits {
     double eyesOpenMin = 0.15;     // eye aspect ratio of the less open eye; closed lids give under 0.1
     double mouthOpenMax = 0.1;     // inner lips apart over the eyes' distance; closed lips give about 0
-    double poseMax = 10;           // yaw and pitch, degrees; the fit to an average head errs by some 4
+    // Yaw and pitch, degrees. Yaw holds to about 2; pitch leans on where the
+    // nose tip sits, which differs between people by as much as 8.
+    double poseMax = 15;
     double sharpnessMin = 10;      // a sharp face gives about 20, a blur of 1.5 pixels 6
     double lightingMin = 0.7;      // darker cheek over brighter
     MmRange exposure{20, 90};      // the face's mean brightness, percent of white

@@ -76,10 +76,12 @@ QList<RuleCheck> CheckFaceRules(const QImage& photo, const FaceFeatures& face, c
     const std::optional<FaceQuality> q = MeasureFaceQuality(photo, face);
     const std::optional<FacePose> pose = EstimatePose(face, photo.size());
     if (q && pose) {
+        RuleCheck turned = Rule("pose", QStringLiteral("头部转动"), std::max(std::abs(pose->yaw), std::abs(pose->pitch)),
+                                {}, limits.poseMax, 1);
+        turned.parts = {{QStringLiteral("yaw"), pose->yaw}, {QStringLiteral("pitch"), pose->pitch}};
         checks << Rule("eyes_open", QStringLiteral("睁眼程度"), q->eyesOpen, limits.eyesOpenMin, {}, 2)
                << Rule("mouth_closed", QStringLiteral("张嘴程度"), q->mouthOpen, {}, limits.mouthOpenMax, 2)
-               << Rule("pose", QStringLiteral("头部转动"), std::max(std::abs(pose->yaw), std::abs(pose->pitch)), {},
-                       limits.poseMax, 1)
+               << turned
                << Rule("sharpness", QStringLiteral("清晰度"), q->sharpness, limits.sharpnessMin, {}, 1)
                << Rule("lighting", QStringLiteral("两颊亮度比"), q->lighting, limits.lightingMin, {}, 2)
                << Rule("exposure", QStringLiteral("面部亮度"), q->exposure, limits.exposure.min, limits.exposure.max, 1)

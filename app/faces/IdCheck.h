@@ -20,6 +20,7 @@ struct RuleCheck {
     QString wanted;
     bool pass = true;
     int decimals = 1;             // as the value is measured
+    QList<QPair<QString, double>> parts; // what the value is made of (the pose's yaw and pitch)
 
     // "头部高度 31.5 mm（28–33）"
     [[nodiscard]] QString readout() const;

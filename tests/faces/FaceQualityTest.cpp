@@ -148,7 +148,7 @@ void OpenMouth(FaceFeatures& face)
 void TurnHead(FaceFeatures& face)
 {
     // The nose and the mouth swing sideways past the eyes.
-    const double shift = 0.25 * QLineF(face.leftEye, face.rightEye).length();
+    const double shift = 0.4 * QLineF(face.leftEye, face.rightEye).length();
     for (int i = 27; i <= 35; ++i)
         face.landmarks[i] += QPointF(shift * (i == 27 ? 0.3 : 1), 0);
     for (int i = 48; i <= 67; ++i)
@@ -276,4 +276,23 @@ TEST(FaceQuality, DISABLED_Calibration)
     Print("drawn", DrawnFace(true, false));
     Print("drawn shut", DrawnFace(false, false));
     Print("drawn gaping", DrawnFace(true, true));
+}
+
+TEST(FaceQuality, DISABLED_PitchSensitivity)
+{
+    const QImage portrait = RealPortrait();
+    const FaceSearch search = FindFace(portrait);
+    for (const double d : {-0.1, -0.05, 0.0, 0.05, 0.1}) {
+        FaceFeatures f = search.face;
+        const double w = QLineF(f.landmarks[36], f.landmarks[45]).length();
+        for (int i = 30; i <= 35; ++i)
+            f.landmarks[i] += QPointF(0, d * w);
+        const auto pose = EstimatePose(f, portrait.size());
+        std::printf("nose %+.2f: yaw %.1f pitch %.1f\n", d, pose->yaw, pose->pitch);
+        FaceFeatures g = search.face;
+        for (int i = 5; i <= 11; ++i)
+            g.landmarks[i] += QPointF(0, d * w);
+        const auto pose2 = EstimatePose(g, portrait.size());
+        std::printf("chin %+.2f: yaw %.1f pitch %.1f\n", d, pose2->yaw, pose2->pitch);
+    }
 }
