@@ -14,8 +14,8 @@ for option in "$@"; do
   esac
 done
 # Pixel routines (OpenCV), faces and their landmarks (dlib and its 68-point
-# model), and a real portrait for their tests.
-packages="$packages libopencv-dev libdlib-dev libdlib-data python3-skimage"
+# model), and real portraits for their tests.
+packages="$packages libopencv-dev libdlib-dev libdlib-data python3-skimage python-matplotlib-data"
 # Colour management: embedded ICC profiles and the printer's profile.
 packages="$packages liblcms2-dev"
 # The network printer application (PAPPL) and CUPS' ipptool for its tests.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QPainter>
 
 #include <cstdio>
@@ -251,6 +252,18 @@ QImage DrawnFace(bool eyesOpen, bool mouthOpen)
     return picture;
 }
 
+TEST(FaceQuality, ASitterWithClosedLipsPassesOnTheDefaults)
+{
+    TIDType type = SmileType();
+    type.Rules.face = {};
+    const QImage hopper = QImage(QStringLiteral(FRAMEWISE_HOPPER_JPG)).convertToFormat(QImage::Format_BGR888);
+    ASSERT_FALSE(hopper.isNull());
+    const IdCheck check = FitFaceIntoFrame(hopper, type, QStringLiteral("portrait")).check;
+    ASSERT_TRUE(check.face());
+    EXPECT_EQ(check.rules.size(), 10); // the tilt and the nine rules of the face
+    EXPECT_EQ(Failing(check).join(u' '), QString()) << check.failures().toStdString();
+}
+
 // The figures behind the defaults: run with --gtest_also_run_disabled_tests.
 TEST(FaceQuality, DISABLED_Calibration)
 {
@@ -273,6 +286,14 @@ TEST(FaceQuality, DISABLED_Calibration)
         Print(("scale " + std::to_string(s)).c_str(),
               portrait.scaled(portrait.size() * s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     Print("mirror", portrait.mirrored(true, false));
+    // Other real faces where the system has them: matplotlib's and dlib's samples.
+    for (const char* path : {"/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg",
+                             "/usr/share/doc/libdlib19.1/examples/faces/Tom_Cruise_avp_2014_4.jpg"}) {
+        const QImage other(QString::fromLatin1(path));
+        if (!other.isNull())
+            Print(QFileInfo(QString::fromLatin1(path)).baseName().toLatin1().constData(),
+                  other.convertToFormat(QImage::Format_BGR888));
+    }
     Print("drawn", DrawnFace(true, false));
     Print("drawn shut", DrawnFace(false, false));
     Print("drawn gaping", DrawnFace(true, true));
