@@ -106,7 +106,7 @@ QString IdCheck::failures() const
 bool HasPhotoRules(const IdRules& rules)
 {
     return rules.headHeight.isSet() || rules.eyeLine.isSet() || rules.crownGap.isSet() || rules.chinGap.isSet()
-        || rules.faceWidth.isSet() || rules.maxTilt || rules.background;
+        || rules.faceWidth.isSet() || rules.maxTilt || rules.background || rules.face != FaceLimits{};
 }
 
 QString BackgroundWord(const QImage& framed, double crownY)

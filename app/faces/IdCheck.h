@@ -40,7 +40,8 @@ struct IdCheck {
     [[nodiscard]] QString failures() const;
 };
 
-// Whether a type has any rule measured on the face or the background.
+// Whether a type has any rule measured on the face or the background, or
+// limits of the face's own rules other than the defaults.
 [[nodiscard]] bool HasPhotoRules(const IdRules& rules);
 
 // Measures the face of `photo` where `placement` puts it in the frame of

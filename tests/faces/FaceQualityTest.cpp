@@ -317,3 +317,11 @@ TEST(FaceQuality, DISABLED_PitchSensitivity)
         std::printf("chin %+.2f: yaw %.1f pitch %.1f\n", d, pose2->yaw, pose2->pitch);
     }
 }
+
+TEST(FaceQuality, ATypeWithOnlyFaceLimitsOfItsOwnHasRules)
+{
+    IdRules rules;
+    EXPECT_FALSE(HasPhotoRules(rules));
+    rules.face.sharpnessMin = 15;
+    EXPECT_TRUE(HasPhotoRules(rules));
+}
