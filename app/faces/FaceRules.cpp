@@ -47,8 +47,9 @@ RuleCheck Rule(const char* name, const QString& label, double value, std::option
     return r;
 }
 
-} // namespace
-
+// The smallest distance, in frame pixels, from any of `points` to the edge
+// of what shows of the photo: inside both the frame and the placed photo's
+// outline. Negative when a point lies outside.
 double InsideMargin(const QList<QPointF>& points, QSize photo, const FacePlacement& placement, QSize frame)
 {
     const auto placed = [&](QPointF p) {
@@ -67,6 +68,8 @@ double InsideMargin(const QList<QPointF>& points, QSize photo, const FacePlaceme
     }
     return margin;
 }
+
+} // namespace
 
 QList<RuleCheck> CheckFaceRules(const QImage& photo, const FaceFeatures& face, const FacePlacement& placement,
                                 QSize frame, const IdRules& rules)

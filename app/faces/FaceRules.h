@@ -15,9 +15,3 @@
 // eye_distance. The rules that need the 68 landmarks are left out without them.
 [[nodiscard]] QList<RuleCheck> CheckFaceRules(const QImage& photo, const FaceFeatures& face,
                                               const FacePlacement& placement, QSize frame, const IdRules& rules);
-
-// The smallest distance, in frame pixels, from any of `points` to the edge
-// of what shows of the photo: inside both the frame and the placed photo's
-// outline. Negative when a point lies outside.
-[[nodiscard]] double InsideMargin(const QList<QPointF>& points, QSize photo, const FacePlacement& placement,
-                                  QSize frame);
