@@ -17,39 +17,28 @@
 
 namespace {
 
-// The portrait altered in one way an authority would refuse.
-QImage Blurred(const QImage& photo, double radius)
+// The portrait altered in one way an authority would refuse: a box blur of
+// `radius` thrice in each direction, near a Gaussian.
+QImage Blurred(const QImage& photo, int radius)
 {
-    // A box blur thrice is near a Gaussian.
     QImage out = photo.convertToFormat(QImage::Format_RGB888);
-    const int r = std::max(1, int(radius));
-    for (int pass = 0; pass < 3; ++pass) {
-        QImage next = out;
+    const auto pass = [&](bool across) {
+        const QImage in = out;
         for (int y = 0; y < out.height(); ++y)
             for (int x = 0; x < out.width(); ++x)
                 for (int c = 0; c < 3; ++c) {
-                    int sum = 0, n = 0;
-                    for (int d = -r; d <= r; ++d) {
-                        const int xx = std::clamp(x + d, 0, out.width() - 1);
-                        sum += out.constScanLine(y)[3 * xx + c];
-                        ++n;
+                    int sum = 0;
+                    for (int d = -radius; d <= radius; ++d) {
+                        const int xx = across ? std::clamp(x + d, 0, out.width() - 1) : x;
+                        const int yy = across ? y : std::clamp(y + d, 0, out.height() - 1);
+                        sum += in.constScanLine(yy)[3 * xx + c];
                     }
-                    next.scanLine(y)[3 * x + c] = uchar(sum / n);
+                    out.scanLine(y)[3 * x + c] = uchar(sum / (2 * radius + 1));
                 }
-        out = next;
-        next = out;
-        for (int y = 0; y < out.height(); ++y)
-            for (int x = 0; x < out.width(); ++x)
-                for (int c = 0; c < 3; ++c) {
-                    int sum = 0, n = 0;
-                    for (int d = -r; d <= r; ++d) {
-                        const int yy = std::clamp(y + d, 0, out.height() - 1);
-                        sum += out.constScanLine(yy)[3 * x + c];
-                        ++n;
-                    }
-                    next.scanLine(y)[3 * x + c] = uchar(sum / n);
-                }
-        out = next;
+    };
+    for (int k = 0; k < 3; ++k) {
+        pass(true);
+        pass(false);
     }
     return out.convertToFormat(photo.format());
 }
@@ -270,7 +259,7 @@ TEST(FaceQuality, DISABLED_Calibration)
     QImage portrait = RealPortrait();
     ASSERT_FALSE(portrait.isNull());
     Print("portrait", portrait);
-    for (const double r : {1.0, 2.0, 3.0})
+    for (const int r : {1, 2, 3})
         Print(("blur " + std::to_string(r)).c_str(), Blurred(portrait, r));
     for (const double f : {0.7, 0.5, 0.35, 0.25})
         Print(("dark " + std::to_string(f)).c_str(), Shaded(portrait, f, f, 0, 1));
