@@ -19,6 +19,7 @@ constexpr int Block = 8;             // JPEG's block side
 // Block steps are small: larger differences are the face's own edges, which
 // must not outweigh them where the face is smooth.
 constexpr int StepClip = 6;
+constexpr int SampledLines = 400;
 
 double Distance(QPointF a, QPointF b)
 {
@@ -105,8 +106,11 @@ using Phases = std::array<double, Block>;
 Phases PhaseMeans(const cv::Mat& grey, cv::Point origin, bool across, int from, int to)
 {
     Phases sum{}, count{};
-    for (int y = across ? 0 : from; y < (across ? grey.rows : std::min(to, grey.rows - 1)); ++y)
-        for (int x = across ? from : 0; x < (across ? std::min(to, grey.cols - 1) : grey.cols); ++x) {
+    // Lines along the grid are sampled: a few hundred show it as well as all.
+    const int ystep = across ? std::max(1, grey.rows / SampledLines) : 1;
+    const int xstep = across ? 1 : std::max(1, grey.cols / SampledLines);
+    for (int y = across ? 0 : from; y < (across ? grey.rows : std::min(to, grey.rows - 1)); y += ystep)
+        for (int x = across ? from : 0; x < (across ? std::min(to, grey.cols - 1) : grey.cols); x += xstep) {
             const int next = across ? grey.at<uchar>(y, x + 1) : grey.at<uchar>(y + 1, x);
             const int phase = ((across ? x + origin.x : y + origin.y) + 1) % Block;
             sum[phase] += std::min(std::abs(next - grey.at<uchar>(y, x)), StepClip);
