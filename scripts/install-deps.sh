@@ -17,8 +17,8 @@ for option in "$@"; do
   esac
 done
 # Pixel routines (OpenCV), faces and their landmarks (dlib and its 68-point
-# model), and a real portrait for their tests.
-packages="$packages libopencv-dev libdlib-dev libdlib-data python3-skimage"
+# model), and real portraits for their tests.
+packages="$packages libopencv-dev libdlib-dev libdlib-data python3-skimage python-matplotlib-data"
 # Colour management: embedded ICC profiles, the printer's profile, and the
 # standard CMYK profile (Ghostscript's, in libgs-common) for CMYK photos without one.
 packages="$packages liblcms2-dev libgs-common"

@@ -13,10 +13,11 @@ QJsonValue Limit(const std::optional<double>& limit)
     return limit ? QJsonValue(*limit) : QJsonValue(QJsonValue::Null);
 }
 
-// One decimal, as measured to about a tenth of a millimetre.
-double Rounded(double value)
+// To the rule's decimals: a tenth of a millimetre, a hundredth of a ratio.
+double Rounded(double value, int decimals)
 {
-    return std::round(value * 10) / 10;
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
 }
 
 } // namespace
@@ -29,16 +30,18 @@ QByteArray CheckJson(const QString& photo, int type, const IdCheck& check)
                          {"pass", r.judged ? QJsonValue(r.pass) : QJsonValue(QJsonValue::Null)},
                          {"judged", r.judged}};
         if (r.wanted.isEmpty()) {
-            rule.insert("value", Rounded(r.value));
+            rule.insert("value", Rounded(r.value, r.decimals));
             rule.insert("min", Limit(r.min));
             rule.insert("max", Limit(r.max));
+            for (const auto& [name, value] : r.parts)
+                rule.insert(name, Rounded(value, r.decimals));
         } else {
             rule.insert("value", r.backdrop);
             rule.insert("min", QJsonValue::Null);
             rule.insert("max", QJsonValue::Null);
             rule.insert("wanted", r.wanted);
             rule.insert("colour", QJsonArray{r.colour.red(), r.colour.green(), r.colour.blue()});
-            rule.insert("unevenness", Rounded(r.value));
+            rule.insert("unevenness", Rounded(r.value, 1));
             rule.insert("max_unevenness", Limit(r.max));
         }
         rules.append(rule);

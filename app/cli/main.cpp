@@ -27,7 +27,15 @@ check   places the face of PHOTO on the frame of ID type N (conf/IDType.cf)
         the type's rules: head_height (chin to crown), eye_line (eyes above
         the bottom edge), crown_gap (top edge to crown), chin_gap (chin to
         bottom edge), face_width, in millimetres on the print; tilt in
-        degrees; background (white, light, blue, red, other or busy).
+        degrees; background (white, light, blue, red, other or busy). Every
+        type with rules also gets the face's own, with defaults a type may
+        change: eyes_open (eye aspect ratio), mouth_closed (lips apart over
+        the eyes' distance), pose (yaw or pitch, degrees), sharpness,
+        lighting (darker cheek over brighter), exposure (the face's mean
+        brightness, percent), compression (JPEG block grid, 1 when clean),
+        face_inside (mm from the face to the picture's edge), resolution
+        (the photo's own pixels per mm on the print) and, with a digital
+        photo, eye_distance (its pixels between the eyes).
         --json prints one JSON object instead:
         {"photo": ..., "type": N, "face": true, "rules": [{"rule": "tilt",
          "value": 1.2, "min": null, "max": 8, "pass": true, "judged": true},

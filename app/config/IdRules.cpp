@@ -11,6 +11,8 @@ constexpr double MaxMm = 1000;
 constexpr double MaxDegrees = 90;
 constexpr int MaxPixels = 20000;
 constexpr double MaxKb = 1024 * 1024;
+constexpr double MaxRatio = 100;
+constexpr double MaxPercent = 100;
 
 struct Reader {
     const IniFile& ini;
@@ -46,6 +48,31 @@ struct Reader {
             return {};
         }
         return range;
+    }
+
+    // The face's limits: a type's own where set, the defaults elsewhere.
+    [[nodiscard]] FaceLimits faceLimits() const
+    {
+        FaceLimits limits;
+        const auto set = [&](const char* key, double& value, double limit) {
+            value = number(QString::fromLatin1(key), limit).value_or(value);
+        };
+        set("EYES_OPEN_MIN", limits.eyesOpenMin, MaxRatio);
+        set("MOUTH_OPEN_MAX", limits.mouthOpenMax, MaxRatio);
+        set("POSE_MAX", limits.poseMax, MaxDegrees);
+        set("SHARPNESS_MIN", limits.sharpnessMin, MaxPercent);
+        set("LIGHTING_MIN", limits.lightingMin, MaxRatio);
+        set("COMPRESSION_MAX", limits.compressionMax, MaxRatio);
+        set("FACE_MARGIN_MIN", limits.faceMarginMin, MaxMm);
+        set("RESOLUTION_MIN", limits.resolutionMin, MaxPixels);
+        set("EYE_DISTANCE_MIN", limits.eyeDistanceMin, MaxPixels);
+        const MmRange exposure = range(QStringLiteral("EXPOSURE"), MaxPercent);
+        limits.exposure = {exposure.min.value_or(*limits.exposure.min), exposure.max.value_or(*limits.exposure.max)};
+        if (*limits.exposure.min > *limits.exposure.max) {
+            findings << QStringLiteral("错误：照片类型\"%1\"的EXPOSURE_MIN大于EXPOSURE_MAX，此规则取默认值。").arg(desc);
+            limits.exposure = FaceLimits{}.exposure;
+        }
+        return limits;
     }
 
     [[nodiscard]] std::optional<Backdrop> backdrop() const
@@ -104,6 +131,7 @@ IdRules ReadIdRules(const IniFile& ini, const QString& section, const QString& d
     rules.faceWidth = read.range(QStringLiteral("FACE_WIDTH"));
     rules.maxTilt = read.number(QStringLiteral("MAX_TILT"), MaxDegrees);
     rules.background = read.backdrop();
+    rules.face = read.faceLimits();
     read.digitalSize(rules);
     rules.digitalMinKb = read.number(QStringLiteral("DIGITAL_MIN_KB"), MaxKb);
     rules.digitalMaxKb = read.number(QStringLiteral("DIGITAL_MAX_KB"), MaxKb);

@@ -23,6 +23,26 @@ struct MmRange {
 // The backdrop an ID type asks for; `light` also takes white.
 enum class Backdrop { White, Blue, Red, Light };
 
+// Limits of what the face itself shows, each checked with its default unless
+// a type sets its own. Ratios and percentages as the face quality measures
+// give them; figures from altered copies of a real portrait.
+struct FaceLimits {
+    double eyesOpenMin = 0.15;     // eye aspect ratio of the less open eye; closed lids give under 0.1
+    double mouthOpenMax = 0.1;     // inner lips apart over the eyes' distance; closed lips give about 0
+    // Yaw and pitch, degrees. Yaw holds to about 2; pitch leans on where the
+    // nose tip sits, which differs between people by as much as 8.
+    double poseMax = 15;
+    double sharpnessMin = 10;      // a sharp face gives about 20, a blur of 1.5 pixels 6
+    double lightingMin = 0.7;      // darker cheek over brighter
+    MmRange exposure{20, 90};      // the face's mean brightness, percent of white
+    double compressionMax = 1.25;  // block grid contrast; JPEG quality 50 gives 1.09, 15 gives 1.29
+    double faceMarginMin = 0;      // mm from the face to the edge of the picture
+    double resolutionMin = 4.5;    // the photo's own pixels per mm on the print; 34 pixels between the eyes give about 4.2
+    double eyeDistanceMin = 60;    // pixels between the eyes on the digital photo
+
+    bool operator==(const FaceLimits&) const = default;
+};
+
 // An authority's measurable rules for one ID type, in millimetres on the
 // printed photo unless said; a rule left out is not checked.
 struct IdRules {
@@ -33,6 +53,7 @@ struct IdRules {
     MmRange faceWidth;
     std::optional<double> maxTilt; // degrees
     std::optional<Backdrop> background;
+    FaceLimits face;
     // The digital photo: its size in pixels and its file's size window in KB
     // (1024 bytes); no size, no digital photo.
     int digitalWidth = 0;

@@ -130,6 +130,22 @@ std::vector<Found> DetectFaces(const QImage& photo, double scale)
     return faces;
 }
 
+// Adds the faces of a second search that are not already known: a face seen
+// at the first scale may be missed at the larger one (a turned head).
+void AddNewFaces(std::vector<Found>& faces, const std::vector<Found>& more)
+{
+    const std::size_t known = faces.size();
+    for (const Found& f : more) {
+        const bool seen = std::any_of(faces.begin(), faces.begin() + std::ptrdiff_t(known), [&](const Found& k) {
+            const QRectF common = k.box.intersected(f.box);
+            return common.width() * common.height() > 0.3 * std::min(k.box.width() * k.box.height(),
+                                                                      f.box.width() * f.box.height());
+        });
+        if (!seen)
+            faces.push_back(f);
+    }
+}
+
 // The chroma (Cb, Cr) of the middle of a face's box.
 QPointF FaceChroma(const QImage& photo, const QRectF& box)
 {
@@ -278,7 +294,7 @@ FaceSearch FindFace(const QImage& picture)
     const double widest = Widest(faces);
     const double seeOthers = BoundedScale(photo.size(), 3 * DetectorWindow / widest);
     if (seeOthers > 1.2 * scale)
-        faces = DetectFaces(photo, seeOthers);
+        AddNewFaces(faces, DetectFaces(photo, seeOthers));
     const Found& subject = Subject(faces, photo.size());
     // Where the subject's own face is not skin coloured (a grey photo, odd
     // light), colour tells nothing about the others.

@@ -35,7 +35,7 @@ FaceFitted DrawPlaced(const QImage& photo, const FaceSearch& search, const TIDTy
                        zoomed.size()},
                       search.count, {}};
     QPainter(&fitted.picture.bitmap).drawImage(placement.offset, zoomed);
-    fitted.check = CheckFramedFace(search, photo.size(), placement, type, fitted.picture.bitmap);
+    fitted.check = CheckFramedFace(search, photo, placement, type, fitted.picture.bitmap);
     return fitted;
 }
 
@@ -52,7 +52,7 @@ FaceFitted FitFaceIntoFrame(const QImage& photo, const FaceSearch& search, const
         return DrawPlaced(photo, search, type, frame, *placed);
     FaceFitted fitted{FitPictureIntoFrame(photo, frame.width(), frame.height()), search.count, {}};
     const FittedPicture& plain = fitted.picture;
-    fitted.check = CheckFramedFace(search, photo.size(), {plain.scale, 0, plain.offset}, type, plain.bitmap);
+    fitted.check = CheckFramedFace(search, photo, {plain.scale, 0, plain.offset}, type, plain.bitmap);
     return fitted;
 }
 
@@ -70,6 +70,6 @@ FaceFitted FitAsFramed(const QImage& photo, const FaceSearch& search, const TIDT
     const QRectF shown(-offset / zoom, QSizeF(frame) / zoom);
     painter.drawImage(QRectF(QPointF(), QSizeF(frame)), photo, shown);
     painter.end();
-    fitted.check = CheckFramedFace(search, photo.size(), {zoom, 0, offset.toPoint()}, type, fitted.picture.bitmap);
+    fitted.check = CheckFramedFace(search, photo, {zoom, 0, offset.toPoint()}, type, fitted.picture.bitmap);
     return fitted;
 }

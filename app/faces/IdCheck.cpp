@@ -1,5 +1,6 @@
 #include "IdCheck.h"
 
+#include "FaceRules.h"
 #include "PrintResolution.h"
 
 #include <algorithm>
@@ -21,9 +22,25 @@ constexpr double BusyDeviation = 18;
 // a side light or a shadow falling across the backdrop is not.
 constexpr double MostUnevenness = 20;
 
-QString Number(double value)
+QString Number(double value, int decimals)
 {
-    return QString::number(value, 'f', 1);
+    return QString::number(value, 'f', decimals);
+}
+
+QString Unit(const QString& rule)
+{
+    if (rule == u"tilt" || rule == u"pose")
+        return QStringLiteral("°");
+    if (rule == u"exposure")
+        return QStringLiteral("%");
+    if (rule == u"resolution")
+        return QStringLiteral(" 像素/mm");
+    if (rule == u"eye_distance")
+        return QStringLiteral(" 像素");
+    for (const char* ratio : {"eyes_open", "mouth_closed", "sharpness", "lighting", "compression"})
+        if (rule == QLatin1String(ratio))
+            return {};
+    return QStringLiteral(" mm");
 }
 
 QString Limit(double value)
@@ -71,11 +88,11 @@ bool BackdropAccepts(Backdrop wanted, const QString& seen)
 QString RuleCheck::readout() const
 {
     if (!wanted.isEmpty())
-        return label + u' ' + WordName(backdrop) + QStringLiteral(" RGB %1,%2,%3").arg(colour.red()).arg(colour.green()).arg(colour.blue())
-             + QStringLiteral("（") + WordName(wanted) + QStringLiteral("），不均 ") + Number(value)
+        return label + u' ' + WordName(backdrop)
+             + QStringLiteral(" RGB %1,%2,%3").arg(colour.red()).arg(colour.green()).arg(colour.blue())
+             + QStringLiteral("（") + WordName(wanted) + QStringLiteral("），不均 ") + Number(value, 1)
              + QStringLiteral("（≤") + Limit(max.value_or(0)) + QStringLiteral("）");
-    const QString unit = rule == u"tilt" ? QStringLiteral("°") : QStringLiteral(" mm");
-    return label + u' ' + Number(value) + unit + QStringLiteral("（") + RangeText(min, max) + QStringLiteral("）");
+    return label + u' ' + Number(value, decimals) + Unit(rule) + QStringLiteral("（") + RangeText(min, max) + QStringLiteral("）");
 }
 
 bool IdCheck::pass() const
@@ -121,7 +138,7 @@ QStringList IdCheck::report() const
 bool HasPhotoRules(const IdRules& rules)
 {
     return rules.headHeight.isSet() || rules.eyeLine.isSet() || rules.crownGap.isSet() || rules.chinGap.isSet()
-        || rules.faceWidth.isSet() || rules.maxTilt || rules.background;
+        || rules.faceWidth.isSet() || rules.maxTilt || rules.background || rules.face != FaceLimits{};
 }
 
 BackgroundSeen SeeBackground(const QImage& framed, double crownY)
@@ -213,5 +230,14 @@ IdCheck CheckFramedFace(const FaceSearch& search, QSize photo, const FacePlaceme
                             MostUnevenness, seen.word, BackdropWord(*rules.background),
                             BackdropAccepts(*rules.background, seen.word) && even, true, seen.colour});
     }
+    return check;
+}
+
+IdCheck CheckFramedFace(const FaceSearch& search, const QImage& photo, const FacePlacement& placement,
+                        const TIDType& type, const QImage& framed)
+{
+    IdCheck check = CheckFramedFace(search, photo.size(), placement, type, framed);
+    if (check.face() && check.hasRules)
+        check.rules << CheckFaceRules(photo, search.face, placement, framed.size(), type.Rules);
     return check;
 }

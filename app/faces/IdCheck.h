@@ -22,6 +22,8 @@ struct RuleCheck {
     bool pass = true;
     bool judged = true; // false: measured from an estimate (the crown), neither passes nor fails
     QColor colour;      // the background's mean colour; `value` is then its unevenness
+    int decimals = 1;             // as the value is measured
+    QList<QPair<QString, double>> parts; // what the value is made of (the pose's yaw and pitch)
 
     // "头部高度 31.5 mm（28–33）"
     [[nodiscard]] QString readout() const;
@@ -47,7 +49,8 @@ struct IdCheck {
     [[nodiscard]] QStringList report() const;
 };
 
-// Whether a type has any rule measured on the face or the background.
+// Whether a type has any rule measured on the face or the background, or
+// limits of the face's own rules other than the defaults.
 [[nodiscard]] bool HasPhotoRules(const IdRules& rules);
 
 // Measures the face of `photo` where `placement` puts it in the frame of
@@ -55,6 +58,9 @@ struct IdCheck {
 // background. The eye line and heights count from the frame's edges in
 // millimetres on the print.
 [[nodiscard]] IdCheck CheckFramedFace(const FaceSearch& search, QSize photo, const FacePlacement& placement,
+                                      const TIDType& type, const QImage& framed);
+// The same with the photo itself, adding the rules of the face (FaceRules.h).
+[[nodiscard]] IdCheck CheckFramedFace(const FaceSearch& search, const QImage& photo, const FacePlacement& placement,
                                       const TIDType& type, const QImage& framed);
 
 // A frame's background above the head: its colour word (white, light, blue,

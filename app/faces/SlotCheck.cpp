@@ -41,7 +41,7 @@ IdCheck CheckPlacedPhoto(const FaceSearch& search, const QImage& source, const F
 {
     if (!HasPhotoRules(type.Rules) || framed.isNull())
         return {};
-    return CheckFramedFace(search, source.size(), placement, type, framed);
+    return CheckFramedFace(search, source, placement, type, framed);
 }
 
 void MarkSlot(SlotState& slot, const IdCheck& check)

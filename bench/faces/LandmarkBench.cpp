@@ -8,6 +8,7 @@
 #include "FaceFinder.h"
 #include "FaceFit.h"
 #include "FacePlacement.h"
+#include "FaceRules.h"
 #include "FreeRotation.h"
 #include "RealPortrait.h"
 #include "Resize.h"
@@ -124,6 +125,23 @@ void CheckOfEightSlots(benchmark::State& state)
         state.SkipWithError("the cells were not checked");
 }
 BENCHMARK(CheckOfEightSlots)->Iterations(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The face's own rules (landmark ratios, pose, sharpness, lighting, exposure,
+// block grid) on a 20-megapixel photo whose face is found: their share of one check.
+void FaceRulesOn20Megapixels(benchmark::State& state)
+{
+    QImage photo = RealPortrait();
+    ResizeBitmap(photo, 3648, 3648);
+    const FaceSearch search = FindFace(photo);
+    if (search.count != FaceCount::One) {
+        state.SkipWithError("no face");
+        return;
+    }
+    const IdRules rules;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CheckFaceRules(photo, search.face, {0.1, 0, {}}, {427, 549}, rules));
+}
+BENCHMARK(FaceRulesOn20Megapixels)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 

@@ -52,12 +52,17 @@ TEST_F(Cli, ChecksAPortraitAndATurnedCopyAsJson)
     QStringList names;
     for (const QJsonValue& rule : report[QStringLiteral("rules")].toArray())
         names << rule[QStringLiteral("rule")].toString();
-    EXPECT_EQ(names, (QStringList{"head_height", "eye_line", "chin_gap", "face_width", "tilt"}));
+    EXPECT_EQ(names, (QStringList{"head_height", "eye_line", "chin_gap", "face_width", "tilt", "eyes_open",
+                                  "mouth_closed", "pose", "sharpness", "lighting", "exposure", "compression",
+                                  "face_inside", "resolution", "eye_distance"}));
     const QJsonObject head = Rule(report, QStringLiteral("head_height"));
     EXPECT_NEAR(head[QStringLiteral("value")].toDouble(), 30, 1);
     EXPECT_EQ(head[QStringLiteral("min")], 28);
     EXPECT_EQ(head[QStringLiteral("max")], 33);
     EXPECT_TRUE(Rule(report, QStringLiteral("eye_line"))[QStringLiteral("max")].isNull());
+    const QJsonObject pose = Rule(report, QStringLiteral("pose"));
+    EXPECT_NEAR(pose[QStringLiteral("yaw")].toDouble(), 0, 3) << pose[QStringLiteral("pitch")].toDouble();
+    EXPECT_EQ(Rule(report, QStringLiteral("eyes_open"))[QStringLiteral("min")], 0.15);
 
     // Turned 12 degrees, the head leans beyond the 8 the type allows.
     const QString turned = photo(QStringLiteral("turned.jpg"), RotateBitmap(portrait, QColor(192, 184, 180), 12));

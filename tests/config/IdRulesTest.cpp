@@ -42,6 +42,29 @@ TEST(IdRules, ReadsEveryKeyAndLeavesOutWhatIsMissing)
     EXPECT_TRUE(findings.isEmpty());
 }
 
+TEST(IdRules, TakesTheFaceLimitsATypeSetsAndDefaultsTheRest)
+{
+    QStringList findings;
+    const FaceLimits limits = Read(QStringLiteral("EYES_OPEN_MIN=0.2\nMOUTH_OPEN_MAX=0.05\nPOSE_MAX=5\n"
+                                                  "SHARPNESS_MIN=12\nLIGHTING_MIN=0.8\nEXPOSURE_MAX=85\n"
+                                                  "COMPRESSION_MAX=1.3\nFACE_MARGIN_MIN=1\nRESOLUTION_MIN=8\n"
+                                                  "EYE_DISTANCE_MIN=90\n"),
+                                   findings)
+                                  .face;
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+    const FaceLimits defaults;
+    EXPECT_EQ(limits.eyesOpenMin, 0.2);
+    EXPECT_EQ(limits.mouthOpenMax, 0.05);
+    EXPECT_EQ(limits.poseMax, 5);
+    EXPECT_EQ(limits.sharpnessMin, 12);
+    EXPECT_EQ(limits.lightingMin, 0.8);
+    EXPECT_EQ(limits.exposure, (MmRange{defaults.exposure.min, 85}));
+    EXPECT_EQ(limits.compressionMax, 1.3);
+    EXPECT_EQ(limits.faceMarginMin, 1);
+    EXPECT_EQ(limits.resolutionMin, 8);
+    EXPECT_EQ(limits.eyeDistanceMin, 90);
+}
+
 TEST(IdRules, LeavesOutAndNotesMalformedValues)
 {
     const struct {
@@ -59,6 +82,8 @@ TEST(IdRules, LeavesOutAndNotesMalformedValues)
         {"DIGITAL_MIN_KB=120\nDIGITAL_MAX_KB=40", "DIGITAL_MIN_KB大于DIGITAL_MAX_KB"},
         {"DIGITAL_QUALITY=0", "DIGITAL_QUALITY配置有误：0"},
         {"DIGITAL_QUALITY=75.5", "DIGITAL_QUALITY配置有误：75.5"},
+        {"SHARPNESS_MIN=sharp", "SHARPNESS_MIN配置有误：sharp"},
+        {"EXPOSURE_MIN=95", "EXPOSURE_MIN大于EXPOSURE_MAX"}, // against the default top
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -267,6 +267,7 @@ TEST_F(PhotoSlot, MarksEachFilledSlotAgainstTheRulesOfItsType)
     pic.IdType.VerticalLimitLines = {17.5};
     TTemplateIDPic passing = pic, failing = pic, noRules = pic;
     passing.IdType.Rules.headHeight = {28, 33};
+    passing.IdType.Rules.face.mouthOpenMax = 0.2; // the portrait smiles with parted lips
     failing.IdType.Rules.headHeight = {20, 25};
     const struct {
         const char* name;
