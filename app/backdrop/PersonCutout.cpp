@@ -96,7 +96,7 @@ CutoutResult CutOutPerson(const QImage& photo, const CutoutRequest& request)
         return result;
     }
     model.backdrop = BackdropColour(working.pixels, fieldPixels, model.trimap);
-    model.person = PersonColour(working.pixels, model.backdrop, model.trimap);
+    model.person = PersonColour(working.pixels, model.backdrop, model.trimap, field.noise());
     // Shrinking averaged the noise away; at full size it is back.
     model.noise = field.noise() * working.scale;
 

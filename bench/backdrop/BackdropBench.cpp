@@ -174,7 +174,7 @@ void MatteSolvers(benchmark::State& state)
     model.trimap = SeedTrimap({working.pixels, fieldPixels, field.noise(), face, {}, working.scale, 0,
                                BlockDetail(photo, working.pixels)});
     model.backdrop = BackdropColour(working.pixels, fieldPixels, model.trimap);
-    model.person = PersonColour(working.pixels, model.backdrop, model.trimap);
+    model.person = PersonColour(working.pixels, model.backdrop, model.trimap, field.noise());
     cv::Mat small8;
     working.pixels.convertTo(small8, CV_8UC3);
     cv::Mat truth;
