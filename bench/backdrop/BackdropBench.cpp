@@ -166,7 +166,7 @@ void MatteSolvers(benchmark::State& state)
     const DrawnPortrait portrait = DrawPortrait(Scene(backdrop, {1200, 1600}));
     const cv::Mat photo = MatOf(portrait.photo, CV_8UC3);
     const WorkingPicture working = Shrink(photo);
-    const auto face = ScaledFace(portrait.face, working.scale);
+    const auto face = ScaledFace(portrait.face, working.scale, working.pixels.size());
     const BackdropField field = BackdropField::Fit(working.pixels, face);
     const cv::Mat smooth = field.evaluate();
     const cv::Mat fieldPixels = LocalBackdrop(working.pixels, smooth, ReachableBackdrop(working.pixels, smooth, field.noise()));
