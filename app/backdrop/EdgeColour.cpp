@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cfloat>
 #include <vector>
 
@@ -92,7 +93,7 @@ cv::Mat MostContrasting(const cv::Mat& working, const cv::Mat& backdrop, const c
 
 } // namespace
 
-cv::Mat PersonColour(const cv::Mat& working, const cv::Mat& backdrop, const cv::Mat& trimap)
+cv::Mat PersonColour(const cv::Mat& working, const cv::Mat& backdrop, const cv::Mat& trimap, double noise)
 {
     // Of the sure person's colours spread from near and from farther off, the
     // one an edge pixel is best a mix of with the backdrop: hair beside skin
@@ -134,6 +135,26 @@ cv::Mat PersonColour(const cv::Mat& working, const cv::Mat& backdrop, const cv::
                     out[x] = c[x];
                 }
             }
+        }
+    }
+    // A pixel no sure colour nearby mixes into with the backdrop is its own
+    // colour, opaque: a sliver of hair between the cheek and the backdrop,
+    // too thin to have been sure.
+    const float worst = float(std::pow(4 * noise + 8, 2));
+    // Only what is far from the backdrop: a working pixel of fine strands is
+    // a faint mix, and its own colour would make the backdrop in it opaque.
+    const float strong = float(std::pow(std::max(5 * noise, 24.0), 2));
+    for (int y = 0; y < working.rows; ++y) {
+        const uchar* t = trimap.ptr<uchar>(y);
+        const float* miss = bestMiss.ptr<float>(y);
+        const cv::Vec3f* i = working.ptr<cv::Vec3f>(y);
+        const cv::Vec3f* b = backdrop.ptr<cv::Vec3f>(y);
+        cv::Vec3f* out = best.ptr<cv::Vec3f>(y);
+        for (int x = 0; x < working.cols; ++x) {
+            const cv::Vec3f offset = i[x] - b[x];
+            const float far = offset.dot(offset);
+            if (t[x] == kUnknown && far > strong && miss[x] > std::max(worst, 0.5f * far))
+                out[x] = i[x];
         }
     }
     return best;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -44,9 +45,8 @@ SeenBackdrop SeeBackdrop(const cv::Mat& working, const std::optional<FacePoints>
     return seen;
 }
 
-} // namespace
 
-BackdropAssessment AssessBackdrop(const QImage& photo, const std::optional<FacePoints>& face)
+BackdropAssessment Assess(const QImage& photo, const std::optional<FacePoints>& face)
 {
     BackdropAssessment a;
     a.reason = UnusablePhotoSize(photo.size());
@@ -58,14 +58,14 @@ BackdropAssessment AssessBackdrop(const QImage& photo, const std::optional<FaceP
         return a;
     }
     const WorkingPicture working = Shrink(PixelsOf(bgr));
-    const SeenBackdrop seen = SeeBackdrop(working.pixels, ScaledFace(face, working.scale));
+    const SeenBackdrop seen = SeeBackdrop(working.pixels, ScaledFace(face, working.scale, working.pixels.size()));
     a.colour = ColourOf(seen.field.mean());
     a.reason = seen.refusal;
     a.plain = a.reason.isEmpty();
     return a;
 }
 
-CutoutResult CutOutPerson(const QImage& photo, const CutoutRequest& request)
+CutoutResult CutOut(const QImage& photo, const CutoutRequest& request)
 {
     CutoutResult result;
     result.refusal = UnusablePhotoSize(photo.size());
@@ -81,7 +81,7 @@ CutoutResult CutOutPerson(const QImage& photo, const CutoutRequest& request)
     }
     const cv::Mat pixels = PixelsOf(bgr);
     const WorkingPicture working = Shrink(pixels);
-    const std::optional<FacePoints> face = ScaledFace(request.face, working.scale);
+    const std::optional<FacePoints> face = ScaledFace(request.face, working.scale, working.pixels.size());
     const SeenBackdrop seen = SeeBackdrop(working.pixels, face);
     result.refusal = seen.refusal;
     if (!result.refusal.isEmpty())
@@ -96,7 +96,7 @@ CutoutResult CutOutPerson(const QImage& photo, const CutoutRequest& request)
         return result;
     }
     model.backdrop = BackdropColour(working.pixels, fieldPixels, model.trimap);
-    model.person = PersonColour(working.pixels, model.backdrop, model.trimap);
+    model.person = PersonColour(working.pixels, model.backdrop, model.trimap, field.noise());
     // Shrinking averaged the noise away; at full size it is back.
     model.noise = field.noise() * working.scale;
 
@@ -107,6 +107,28 @@ CutoutResult CutOutPerson(const QImage& photo, const CutoutRequest& request)
     cutout.backdrop = ColourOf(field.mean());
     result.cutout = std::move(cutout);
     return result;
+}
+
+} // namespace
+
+// What the pixel library cannot allocate (a photo near the size limit on a
+// small machine) is refused like any other photo, never thrown at the caller.
+BackdropAssessment AssessBackdrop(const QImage& photo, const std::optional<FacePoints>& face)
+{
+    try {
+        return Assess(photo, face);
+    } catch (const std::exception&) {
+        return {false, {}, kOutOfMemory};
+    }
+}
+
+CutoutResult CutOutPerson(const QImage& photo, const CutoutRequest& request)
+{
+    try {
+        return CutOut(photo, request);
+    } catch (const std::exception&) {
+        return {std::nullopt, kOutOfMemory};
+    }
 }
 
 QImage CompositeOnColour(const Cutout& cutout, QColor colour)

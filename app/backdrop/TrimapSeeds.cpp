@@ -60,12 +60,18 @@ void DrawChestPrior(cv::Mat& mask, const FacePoints& face)
 void DrawStrokes(cv::Mat& mask, const QList<MatteStroke>& strokes, StrokeKind kind, double scale)
 {
     for (const MatteStroke& stroke : strokes) {
-        if (stroke.kind != kind || stroke.points.isEmpty())
+        if (stroke.kind != kind || !std::isfinite(stroke.width))
             continue;
-        const int thickness = std::clamp(int(std::lround(stroke.width / scale)), 1, 1000);
+        const int thickness = std::clamp(int(std::lround(std::clamp(stroke.width / scale, 1.0, 1000.0))), 1, 1000);
+        // Points beyond the picture are held at its far side, so a stroke
+        // that leaves it still covers what it crossed.
+        const double reach = 2.0 * std::max(mask.cols, mask.rows);
         std::vector<cv::Point> line;
         for (const QPointF& p : stroke.points)
-            line.push_back(ToPoint(p / scale));
+            if (std::isfinite(p.x()) && std::isfinite(p.y()))
+                line.push_back(ToPoint({std::clamp(p.x() / scale, -reach, reach), std::clamp(p.y() / scale, -reach, reach)}));
+        if (line.empty())
+            continue;
         if (line.size() == 1)
             cv::circle(mask, line[0], std::max(1, thickness / 2), 255, -1);
         else
@@ -187,8 +193,11 @@ cv::Mat SeedTrimap(const TrimapRequest& request)
 
     // The band is at least a few photo pixels wide at the edge (a soft focus)
     // and reaches further wherever something faint (hair) lies beside the person.
-    const double edge = request.edgeWidth > 0 ? request.edgeWidth / 2 : std::max(6.0, 1.5 * request.scale);
-    const int band = std::max(2, int(std::ceil(edge / request.scale)));
+    const double edge = request.edgeWidth > 0 && std::isfinite(request.edgeWidth) ? request.edgeWidth / 2
+                                                                                  : std::max(6.0, 1.5 * request.scale);
+    // No wider than an eighth of the picture: beyond, the band is all of it.
+    const double widest = std::max(2, std::min(size.width, size.height) / 8);
+    const int band = int(std::ceil(std::clamp(edge / request.scale, 2.0, widest)));
     cv::Mat sure, near, reach;
     cv::erode(whole, sure, Disc(band));
     // Semi-transparent hair differs clearly from the backdrop too, but not as

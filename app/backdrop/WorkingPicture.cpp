@@ -87,7 +87,18 @@ cv::Mat BlockDetail(const cv::Mat& photo, const cv::Mat& working)
     return detail;
 }
 
-std::optional<FacePoints> ScaledFace(const std::optional<FacePoints>& face, double scale)
+namespace {
+
+// Far enough outside the picture to be a face cut by its edge, no farther.
+bool Near(QPointF p, cv::Size size)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y()) && p.x() > -size.width && p.x() < 2 * size.width
+        && p.y() > -size.height && p.y() < 2 * size.height;
+}
+
+} // namespace
+
+std::optional<FacePoints> ScaledFace(const std::optional<FacePoints>& face, double scale, cv::Size working)
 {
     if (!face)
         return std::nullopt;
@@ -96,6 +107,13 @@ std::optional<FacePoints> ScaledFace(const std::optional<FacePoints>& face, doub
     scaled.rightEye = face->rightEye / scale;
     scaled.chin = face->chin / scale;
     for (const QPointF& p : face->jaw)
-        scaled.jaw.append(p / scale);
+        if (Near(p / scale, working))
+            scaled.jaw.append(p / scale);
+    // Points no face could have are left out rather than drawn.
+    const QPointF eyes = (scaled.leftEye + scaled.rightEye) / 2;
+    const double gap = std::hypot(scaled.rightEye.x() - scaled.leftEye.x(), scaled.rightEye.y() - scaled.leftEye.y());
+    if (!Near(scaled.leftEye, working) || !Near(scaled.rightEye, working) || !Near(scaled.chin, working)
+        || gap > std::max(working.width, working.height) || scaled.chin.y() <= eyes.y())
+        return std::nullopt;
     return scaled;
 }

@@ -29,5 +29,7 @@ struct WorkingPicture {
 // working pixel vanishes from the average but not from this.
 [[nodiscard]] cv::Mat BlockDetail(const cv::Mat& photo, const cv::Mat& working);
 
-// Face points carried from photo pixels to working pixels.
-[[nodiscard]] std::optional<FacePoints> ScaledFace(const std::optional<FacePoints>& face, double scale);
+// Face points carried from photo pixels to working pixels; none when they are
+// not a face's (not finite, far outside the picture, the chin above the eyes).
+[[nodiscard]] std::optional<FacePoints> ScaledFace(const std::optional<FacePoints>& face, double scale,
+                                                   cv::Size working);

@@ -166,7 +166,7 @@ void MatteSolvers(benchmark::State& state)
     const DrawnPortrait portrait = DrawPortrait(Scene(backdrop, {1200, 1600}));
     const cv::Mat photo = MatOf(portrait.photo, CV_8UC3);
     const WorkingPicture working = Shrink(photo);
-    const auto face = ScaledFace(portrait.face, working.scale);
+    const auto face = ScaledFace(portrait.face, working.scale, working.pixels.size());
     const BackdropField field = BackdropField::Fit(working.pixels, face);
     const cv::Mat smooth = field.evaluate();
     const cv::Mat fieldPixels = LocalBackdrop(working.pixels, smooth, ReachableBackdrop(working.pixels, smooth, field.noise()));
@@ -174,7 +174,7 @@ void MatteSolvers(benchmark::State& state)
     model.trimap = SeedTrimap({working.pixels, fieldPixels, field.noise(), face, {}, working.scale, 0,
                                BlockDetail(photo, working.pixels)});
     model.backdrop = BackdropColour(working.pixels, fieldPixels, model.trimap);
-    model.person = PersonColour(working.pixels, model.backdrop, model.trimap);
+    model.person = PersonColour(working.pixels, model.backdrop, model.trimap, field.noise());
     cv::Mat small8;
     working.pixels.convertTo(small8, CV_8UC3);
     cv::Mat truth;

@@ -5,6 +5,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <cmath>
+
 namespace {
 
 cv::Mat MatOf(const QImage& image, int type)
@@ -147,6 +149,22 @@ TEST(DegeneratePhoto, RefusedWithoutACrash)
     }
     for (const QImage& photo : {QImage(), tiny, sliver, huge})
         EXPECT_FALSE(AssessBackdrop(photo, std::nullopt).plain);
+}
+
+// Points no face or brush could give are left out, not drawn.
+TEST(DegeneratePhoto, AbsurdPointsLeftOut)
+{
+    const DrawnPortrait portrait = DrawPortrait(Scene(kBlue));
+    const double nan = std::nan("");
+    CutoutRequest request;
+    request.face = FacePoints{{-1e9, 5}, {1e9, 5}, {nan, 1e12}, {{nan, nan}, {1e300, -1e300}}};
+    request.strokes = {{StrokeKind::Keep, nan, {QPointF(5, 5)}},
+                       {StrokeKind::Remove, 1e12, {QPointF(-1e15, 1e15), QPointF(nan, 0)}},
+                       {StrokeKind::Keep, 20, {}}};
+    request.edgeWidth = 1e9;
+    EXPECT_TRUE(AssessBackdrop(portrait.photo, request.face).plain);
+    const CutoutResult result = CutOutPerson(portrait.photo, request);
+    EXPECT_TRUE(result.cutout || !result.refusal.isEmpty());
 }
 
 } // namespace
