@@ -1,5 +1,7 @@
 #include "PrinterPage.h"
 
+#include "PairChroma.h"
+
 #include <opencv2/imgproc.hpp>
 
 namespace {
@@ -27,5 +29,7 @@ cv::Mat PrinterPage(const cv::Mat& rgb, int width, int height, Resampling resamp
     else
         cv::resize(landscape, page, cv::Size(width, height), 0, 0, FilterFor(landscape, width, height, resampling));
     profile.apply(page);
+    if (resampling == Resampling::Filtered)
+        AverageChromaOfPairs(page);
     return page;
 }
