@@ -1,5 +1,7 @@
 #include "PrinterPage.h"
 
+#include "PairChroma.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -61,5 +63,7 @@ cv::Mat PrinterPage(const cv::Mat& rgb, int width, int height, Resampling resamp
     else
         page = Resized(landscape, width, height, resampling);
     profile.apply(page);
+    if (resampling == Resampling::Filtered)
+        AverageChromaOfPairs(page);
     return page;
 }

@@ -22,3 +22,15 @@ QImage ApplyStateGroup(QImage bitmap, const StateGroup& group)
         return RotateBitmap(bitmap, Qt::white, group.RotationSum);
     return bitmap;
 }
+
+QImage ApplyStateGroupColours(QImage bitmap, const StateGroup& group)
+{
+    AdjustContrast(bitmap, group.ContrastSum);
+    AdjustBrightness(bitmap, group.BrightnessSum);
+    if (group.BlackWhite)
+        MakeGreyscale(bitmap);
+    AdjustChannel(bitmap, RedChannel, group.RedSum);
+    AdjustChannel(bitmap, GreenChannel, group.GreenSum);
+    AdjustChannel(bitmap, BlueChannel, group.BlueSum);
+    return bitmap;
+}

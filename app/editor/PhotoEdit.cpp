@@ -3,6 +3,7 @@
 #include "ApplyStateGroup.h"
 #include "FaceFinder.h"
 #include "FaceFit.h"
+#include "Rounding.h"
 #include "ZoomBound.h"
 
 #include <algorithm>
@@ -148,4 +149,17 @@ FacePlacement PhotoEdit::placement() const
 QImage PhotoEdit::crop(const QImage& adjusted) const
 {
     return CropToFrame(adjusted, cropPoints(), frame_.printSize);
+}
+
+std::optional<SlotPhoto> PhotoEdit::cropSource(const QImage& source) const
+{
+    const StateGroup& entry = history_.current();
+    if (entry.RotationSum != 0 || source.isNull())
+        return std::nullopt;
+    // The zoomed size ScaleBitmap gives, placed as CropToFrame copies it.
+    const QSizeF zoomed(std::max(1, roundHalfEven(source.width() * entry.ZoomFactor)),
+                        std::max(1, roundHalfEven(source.height() * entry.ZoomFactor)));
+    const CropPoints points = cropPoints();
+    const QPointF shift = points.BeginWritePoint - points.ReadLUPoint;
+    return SlotPhoto{ApplyStateGroupColours(source, entry), QRectF(shift, zoomed), 0};
 }

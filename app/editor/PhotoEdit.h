@@ -5,9 +5,12 @@
 #include "EditorFrame.h"
 #include "FaceFeatures.h"
 #include "FacePlacement.h"
+#include "SlotState.h"
 
 #include <QImage>
 #include <QPoint>
+
+#include <optional>
 
 // What an edit starts from: the slot's ID type and orientation, and where and at
 // which scale the slot fitted its photo into the frame (print pixels), and the
@@ -79,6 +82,10 @@ public:
     [[nodiscard]] FacePlacement placement() const;
     // The ID-size result cut out of the adjusted source.
     [[nodiscard]] QImage crop(const QImage& adjusted) const;
+    // What crop(adjust(source)) is cut from for a page of another grid: the
+    // source in the entry's colours, where the zoom puts it in the frame.
+    // None when the entry turns the photo, which then is no rectangle there.
+    [[nodiscard]] std::optional<SlotPhoto> cropSource(const QImage& source) const;
 
 private:
     EditSubject subject_;

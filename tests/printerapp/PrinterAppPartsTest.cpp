@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <opencv2/core.hpp>
+
 namespace {
 
 TEST(PrinterTrouble, EachAnswerOfTheLibraryHasItsReason)
@@ -79,6 +81,28 @@ TEST(PaperSizes, APaperIsFoundByNameOrBySize)
     };
     for (const auto& c : cases)
         EXPECT_STREQ(PaperFor(c.name, c.width, c.length).name, c.paper) << c.name;
+}
+
+// A filtered page gives each pair's even pixel the pair's mean chroma, for
+// the printer reads only that one; a draft page goes as it is.
+TEST(PrinterPage, AFilteredPageCarriesEachPairsMeanChroma)
+{
+    cv::Mat rgb(1268, 1842, CV_8UC3, cv::Scalar(200, 60, 80));
+    for (int x = 1; x < rgb.cols; x += 2)
+        rgb.col(x).setTo(cv::Scalar(60, 90, 170));
+    const cv::Mat draft = PrinterPage(rgb, 1842, 1268, Resampling::Nearest, PrinterProfile{});
+    EXPECT_EQ(cv::norm(draft, rgb, cv::NORM_INF), 0);
+    const cv::Mat page = PrinterPage(rgb, 1842, 1268, Resampling::Filtered, PrinterProfile{});
+    const auto ycc = [](cv::Vec3b p) {
+        const double y = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+        return cv::Vec3d(y, (p[2] - y) / 1.772, (p[0] - y) / 1.402);
+    };
+    const cv::Vec3d even = ycc(rgb.at<cv::Vec3b>(5, 10)), odd = ycc(rgb.at<cv::Vec3b>(5, 11));
+    const cv::Vec3d now = ycc(page.at<cv::Vec3b>(5, 10));
+    EXPECT_NEAR(now[0], even[0], 1.0);
+    EXPECT_NEAR(now[1], (even[1] + odd[1]) / 2, 1.0);
+    EXPECT_NEAR(now[2], (even[2] + odd[2]) / 2, 1.0);
+    EXPECT_EQ(page.at<cv::Vec3b>(5, 11), rgb.at<cv::Vec3b>(5, 11));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "InterfacePictures.h"
 #include "Messages.h"
 #include "PictureWidget.h"
+#include "ResamplingChoice.h"
 #include "Resize.h"
 #include "Rounding.h"
 #include "ScreenDensity.h"
@@ -513,6 +514,10 @@ void TPicEditorForm::ImgBtOkClick()
         debug.message("ReadRDPoint: " + Point(points.ReadRDPoint));
         debug.message("BeginWritePoint: " + Point(points.BeginWritePoint));
         slot->CroppedBmp = edit_.crop(adjusted);
+        // The photo printer's page resamples the photo once, from the source.
+        if (CurrentResampling() == Resampling::Quality)
+            if (const std::optional<SlotPhoto> from = edit_.cropSource(source))
+                slot->NoteCroppedFrom(from->picture, from->place);
         debug.picture(QStringLiteral("croppedResultBmp"), slot->CroppedBmp);
         if (EditText->isVisible() && !EditText->text().isEmpty()) {
             slot->TextBmp = MakeCaptionBitmap(EditText->text(), CaptionFont);
