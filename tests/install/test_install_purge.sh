@@ -37,6 +37,9 @@ if systemd_runs; then
   framewise-printer status || fail "framewise-printer status does not reach the service"
   [ "$(stat -c %U "/proc/$(systemctl show -P MainPID "$unit")")" = framewise-printer ] ||
     fail "the service does not run as its own user"
+  # The first start hands the administrator's password over where the README says.
+  [ -s /var/lib/framewise-printer/admin-password ] || fail "no administrator's password in the state folder"
+  [ "$(stat -c %a /var/lib/framewise-printer/admin-password)" = 600 ] || fail "the password file is not private"
   for address in 127.0.0.1 ::1; do
     [ "$address" = ::1 ] && ! grep -q . /proc/net/if_inet6 2>/dev/null && continue
     timeout 5 bash -c ": <>/dev/tcp/$address/8631" || fail "the service does not listen on $address"
