@@ -15,9 +15,9 @@ fail() {
   exit 1
 }
 
-deb() { # package
+deb() { # package: the project's version with the package's revision
   local file
-  file=$(echo "$packages/$1_${version}_"*.deb)
+  file=$(echo "$packages/$1_${version}-"*_*.deb)
   [ -f "$file" ] || fail "no package $1 $version in $packages"
   echo "$file"
 }
@@ -29,7 +29,7 @@ while read -r package files; do
     grep -qx "$file" "$scratch/contents" || fail "$package lacks $file"
   done
 done <<'LIST'
-framewise usr/bin/framewise usr/bin/framewise-cli usr/bin/framewise-config usr/libexec/framewise/framewise usr/share/framewise/conf/Main.cf usr/share/applications/framewise.desktop usr/share/man/man1/framewise.1.gz usr/share/man/man1/framewise-cli.1.gz usr/share/man/man1/framewise-config.1.gz usr/share/doc/framewise/copyright usr/share/doc/framewise/changelog.gz
+framewise usr/bin/framewise usr/bin/framewise-cli usr/bin/framewise-config usr/libexec/framewise/framewise usr/share/framewise/conf/Main.cf usr/share/applications/framewise.desktop usr/share/man/man1/framewise.1.gz usr/share/man/man1/framewise-cli.1.gz usr/share/man/man1/framewise-config.1.gz usr/share/doc/framewise/copyright usr/share/doc/framewise/changelog.Debian.gz
 framewise-printer usr/bin/framewise-printer lib/systemd/system/framewise-printer.service usr/lib/sysusers.d/framewise-printer.conf usr/share/man/man1/framewise-printer.1.gz
 libmv820api0 usr/lib/libMV820API.so.0 usr/lib/libhxlink.so lib/udev/rules.d/70-mv820.rules
 libmv820api-dev usr/lib/libMV820API.so usr/include/mv820api/MV820API.h usr/lib/pkgconfig/mv820api.pc usr/share/doc/libmv820api-dev/examples/print_bmp.c usr/bin/mv820-emulator usr/share/man/man1/mv820-emulator.1.gz

@@ -37,9 +37,20 @@ if systemd_runs; then
   framewise-printer status || fail "framewise-printer status does not reach the service"
   [ "$(stat -c %U "/proc/$(systemctl show -P MainPID "$unit")")" = framewise-printer ] ||
     fail "the service does not run as its own user"
+  # The first start hands the administrator's password over where the README says.
+  password=/var/lib/framewise-printer/admin-password
+  for _ in $(seq 50); do [ -s "$password" ] && break; sleep 0.2; done
+  [ -s "$password" ] || fail "no administrator's password in the state folder"
+  [ "$(stat -c %a "$password")" = 600 ] || fail "the password file is not private"
+  for address in 127.0.0.1 ::1; do
+    [ "$address" = ::1 ] && ! grep -q . /proc/net/if_inet6 2>/dev/null && continue
+    timeout 5 bash -c ": <>/dev/tcp/$address/8631" || fail "the service does not listen on $address"
+  done
   # Announcing goes through D-Bus, which must let the service's user in.
   if systemctl is-active -q avahi-daemon; then
-    ! journalctl -q _SYSTEMD_INVOCATION_ID="$(systemctl show -P InvocationID "$unit")" | grep -q 'Unable to initialize DNS-SD' || fail "the service cannot announce itself"
+    run=$(systemctl show -P InvocationID "$unit")
+    ! journalctl -q _SYSTEMD_INVOCATION_ID="$run" | grep -q 'Unable to initialize DNS-SD' ||
+      fail "the service cannot announce itself"
   fi
 else
   echo "install-purge: systemd is not running here; the service's start, sub-commands and stop are not checked"
