@@ -23,6 +23,7 @@ void PhotoEdit::begin(const EditSubject& subject, double ruleWidth, QSize area)
 void PhotoEdit::setEditorBmp(const QImage& editorBmp)
 {
     editorBmp_ = editorBmp;
+    cutouts_.setShownSizes({editorBmp_.size(), denseEditorBmp_.size()});
     render();
 }
 
@@ -30,7 +31,14 @@ void PhotoEdit::setDenseEditorBmp(const QImage& denseBmp, double ratio)
 {
     denseRatio_ = ratio;
     denseEditorBmp_ = ratio > 1.0 ? denseBmp : QImage();
+    cutouts_.setShownSizes({editorBmp_.size(), denseEditorBmp_.size()});
     render();
+}
+
+void PhotoEdit::setSource(const QImage& source)
+{
+    cutouts_.begin(source);
+    pending_ = {};
 }
 
 const QImage& PhotoEdit::shownBmp() const
@@ -82,6 +90,10 @@ bool PhotoEdit::commit(const Adjustment& asked)
 FaceCount PhotoEdit::placeFace(const QImage& source)
 {
     const FaceSearch search = FindFace(source);
+    if (search.count == FaceCount::One) {
+        const FaceFeatures& face = search.face;
+        cutouts_.setFace(FacePoints{face.leftEye, face.rightEye, face.chin(), {}});
+    }
     place(PlacementFor(source, search, subject_.idType, subject_.picAlign, true));
     return search.count;
 }
@@ -119,18 +131,70 @@ void PhotoEdit::redo()
 
 void PhotoEdit::render()
 {
-    displayBmp_ = renderedBmp_ = ApplyStateGroup(editorBmp_, history_.current());
+    pending_ = {};
+    displayBmp_ = renderedBmp_ = renderAt(editorBmp_, history_.current());
     // An entry that is not set was told about once, by the render above.
     denseDisplayBmp_ = QImage();
     if (!denseEditorBmp_.isNull() && history_.current().IsSet) {
-        denseDisplayBmp_ = ApplyStateGroup(denseEditorBmp_, history_.current());
+        denseDisplayBmp_ = renderAt(denseEditorBmp_, history_.current());
         denseDisplayBmp_.setDevicePixelRatio(denseRatio_);
     }
 }
 
-QImage PhotoEdit::adjust(const QImage& source) const
+QImage PhotoEdit::renderAt(const QImage& bitmap, const StateGroup& group)
 {
-    return ApplyStateGroup(source, history_.current());
+    const std::optional<Cutout> person = shownCutout(group.Backdrop, bitmap.size());
+    return ApplyStateGroup(bitmap, group, person ? &*person : nullptr);
+}
+
+std::optional<Cutout> PhotoEdit::shownCutout(const BackdropChoice& choice, QSize size)
+{
+    if (!choice.colour || cutouts_.source().isNull() || size.isEmpty())
+        return std::nullopt;
+    QFuture<SharedCutout> solve = cutouts_.solve(choice.marks);
+    SharedCutout solved = cutouts_.finished(choice.marks);
+    if (!solved) {
+        pending_ = solve;
+        solved = cutouts_.newestFinished();
+    }
+    return solved ? solved->at(size) : std::nullopt;
+}
+
+QImage PhotoEdit::backdropPicture(const BackdropChoice& choice)
+{
+    pending_ = {};
+    const std::optional<Cutout> person = shownCutout(choice, editorBmp_.size());
+    return person ? CompositeOnColour(*person, *choice.colour) : editorBmp_;
+}
+
+QImage PhotoEdit::renderedWith(const BackdropChoice& choice)
+{
+    pending_ = {};
+    StateGroup group = history_.current();
+    group.Backdrop = choice;
+    return renderAt(editorBmp_, group);
+}
+
+bool PhotoEdit::backdropReady() const
+{
+    const BackdropChoice& choice = history_.current().Backdrop;
+    return !choice.colour || cutouts_.source().isNull() || cutouts_.finished(choice.marks);
+}
+
+QString PhotoEdit::solveRefusal(const MatteMarks& marks) const
+{
+    const SharedCutout solved = cutouts_.finished(marks);
+    return solved ? solved->refusal : QString();
+}
+
+QImage PhotoEdit::adjust(const QImage& source)
+{
+    const StateGroup& group = history_.current();
+    if (!group.Backdrop.colour || cutouts_.source().isNull())
+        return ApplyStateGroup(source, group);
+    const SharedCutout solved = cutouts_.wait(group.Backdrop.marks);
+    const std::optional<Cutout> person = solved->at(source.size());
+    return ApplyStateGroup(source, group, person ? &*person : nullptr);
 }
 
 CropPoints PhotoEdit::cropPoints() const

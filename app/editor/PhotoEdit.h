@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AdjustmentHistory.h"
+#include "BackdropCutouts.h"
 #include "CropToFrame.h"
 #include "EditorFrame.h"
 #include "FaceFeatures.h"
@@ -29,6 +30,10 @@ public:
     void begin(const EditSubject& subject, double ruleWidth, QSize area = EditingArea);
     // The slot's photo at display scale; DisplayBmp becomes it rendered with the current entry.
     void setEditorBmp(const QImage& editorBmp);
+    // The full-resolution source a new backdrop cuts the person out of.
+    void setSource(const QImage& source);
+    [[nodiscard]] const QImage& source() const { return cutouts_.source(); }
+    [[nodiscard]] const QImage& editorBmp() const { return editorBmp_; }
 
     [[nodiscard]] const EditorFrame& frame() const { return frame_; }
     [[nodiscard]] QSize area() const { return area_; }
@@ -72,13 +77,35 @@ public:
     // Renders the current entry from the display-scale photo (ImproveQuality).
     void render();
 
-    // The full-resolution source with every adjustment of the current entry.
-    [[nodiscard]] QImage adjust(const QImage& source) const;
+    // Whether the source's backdrop can be replaced, looked at once an edit.
+    [[nodiscard]] const BackdropAssessment& backdropAssessment() { return cutouts_.assessment(); }
+    // The display-scale photo on `choice`'s backdrop, without the other
+    // adjustments: what the backdrop's brush paints on. The photo's own while
+    // its matte is solved for the first time.
+    [[nodiscard]] QImage backdropPicture(const BackdropChoice& choice);
+    // The rendered picture with `choice` in place of the current entry's backdrop.
+    [[nodiscard]] QImage renderedWith(const BackdropChoice& choice);
+    // The solve the last picture asked for and could not show yet; nothing
+    // running when it shows all it asked. Shown again once it finishes.
+    [[nodiscard]] QFuture<SharedCutout> pendingSolve() const { return pending_; }
+    // Whether the current entry's new backdrop, if any, is solved: adjust() need not wait.
+    [[nodiscard]] bool backdropReady() const;
+    // Why the matte of `marks` could not be solved; empty when it was or still runs.
+    [[nodiscard]] QString solveRefusal(const MatteMarks& marks) const;
+
+    // The full-resolution source with every adjustment of the current entry,
+    // its new backdrop waited for.
+    [[nodiscard]] QImage adjust(const QImage& source);
     [[nodiscard]] CropPoints cropPoints() const;
     // The ID-size result cut out of the adjusted source.
     [[nodiscard]] QImage crop(const QImage& adjusted) const;
 
 private:
+    // The cutout for `choice` at `size`: the finished one, while it runs the one
+    // last finished, and none before any (then it is pending).
+    [[nodiscard]] std::optional<Cutout> shownCutout(const BackdropChoice& choice, QSize size);
+    [[nodiscard]] QImage renderAt(const QImage& bitmap, const StateGroup& group);
+
     EditSubject subject_;
     EditorFrame frame_;
     QSize area_ = EditingArea;
@@ -91,6 +118,8 @@ private:
     QImage denseDisplayBmp_;
     double denseRatio_ = 1.0;
     AdjustmentHistory history_;
+    BackdropCutouts cutouts_;
+    QFuture<SharedCutout> pending_;
     bool dragging_ = false;
     QPoint lastMouse_;
 };

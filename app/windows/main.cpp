@@ -3,6 +3,7 @@
 #include "MessageBoxSink.h"
 #include "SingleInstanceGuard.h"
 #include "TFormAdjustID.h"
+#include "TFormBackdrop.h"
 #include "TPicEditorForm.h"
 #include "TSelfDefineTemplForm.h"
 #include "TSourceFileSelForm.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[])
     TSourceFileSelForm mainWindow(state);
     TPicEditorForm picEditorForm(state);
     TFormAdjustID formAdjustID(state, picEditorForm);
+    TFormBackdrop formBackdrop(state, picEditorForm);
     state.OpenPicEditor = [&picEditorForm](TIdItem& slot) { picEditorForm.ShowFor(slot); };
     new TSelfDefineTemplForm(state, &mainWindow); // owned by the main window
     mainWindow.move(mainWindow.screen()->availableGeometry().center() - mainWindow.rect().center());

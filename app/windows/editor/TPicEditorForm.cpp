@@ -15,6 +15,7 @@
 #include "ScreenDensity.h"
 #include "SlotCheck.h"
 #include "TFormAdjustID.h"
+#include "TFormBackdrop.h"
 #include "TIdItem.h"
 #include "TitleBarDrag.h"
 #include "WaitCursor.h"
@@ -59,6 +60,8 @@ TPicEditorForm::TPicEditorForm(const ProgramSettings& settings, QWidget* parent)
     new ScreenDensity(*this, [this](double ratio) { RunHandler([this, ratio] { setPixelRatio(ratio); }); });
     CaptionFont = QApplication::font();
     CaptionFont.setPointSize(8);
+    connect(&solveWatcher_, &QFutureWatcher<SharedCutout>::finished, this,
+            [this] { RunHandler([this] { solveFinished(); }); });
     DigitalPhotoDialog = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("导出电子照"), QString(),
                                             QStringLiteral("JPEG (*.jpg)"));
@@ -125,6 +128,11 @@ void TPicEditorForm::createControls()
     for (const auto& [control, kind] : adjustments)
         connect(control, &PictureWidget::clicked, this,
                 [this, kind] { RunHandler([this, kind] { openAdjustDialog(kind); }); });
+
+    BtBackdrop = new QPushButton(QStringLiteral("换底色"), this);
+    BtBackdrop->setObjectName(QStringLiteral("BtBackdrop"));
+    BtBackdrop->setGeometry(662, 410, 123, 28);
+    connect(BtBackdrop, &QPushButton::clicked, this, [this] { RunHandler([this] { BtBackdropClick(); }); });
 
     BtExportDigital = new QPushButton(QStringLiteral("导出电子照"), this);
     BtExportDigital->setObjectName(QStringLiteral("BtExportDigital"));
@@ -216,6 +224,8 @@ void TPicEditorForm::ShowFor(TIdItem& slot)
         slot_ = nullptr;
         if (adjustDialog_)
             adjustDialog_->close();
+        if (backdropDialog_)
+            backdropDialog_->close();
         hide();
     });
 
@@ -226,6 +236,7 @@ void TPicEditorForm::ShowFor(TIdItem& slot)
     edit_.begin(
         {slot.IdType, slot.Pic.PicAlign, slot.PhotoOffset, slot.PhotoZoom, slot.SourceBmp.size()},
         settings_.Config.RuleWidth);
+    edit_.setSource(slot.SourceBmp);
     const EditorFrame& frame = edit_.frame();
     slot.displayRatioInEditor = frame.ratio;
     slot.PrepareEditorBmp();
@@ -252,11 +263,48 @@ void TPicEditorForm::RedrawEditor()
     ::RedrawEditor(ImgEditor->control(), edit_,
                  {settings_.Config.RuleGroup, settings_.Config.RuleGroupDesc}, RuleShown);
     ImgEditor->refresh();
+    watchSolve();
     if (editing() && HasPhotoRules(slot_->IdType.Rules))
         readoutTimer_->start();
 }
 
-QImage TPicEditorForm::framedNow() const
+void TPicEditorForm::ShowCurrent()
+{
+    edit_.render();
+    RedrawEditor();
+}
+
+void TPicEditorForm::watchSolve()
+{
+    const QFuture<SharedCutout> solve = edit_.pendingSolve();
+    if (solve.isFinished())
+        return;
+    solveWatcher_.setFuture(solve);
+    ImgEditor->setCursor(Qt::WaitCursor);
+    if (backdropDialog_)
+        backdropDialog_->showSolving(true);
+}
+
+void TPicEditorForm::solveFinished()
+{
+    ImgEditor->unsetCursor();
+    if (backdropDialog_)
+        backdropDialog_->showSolving(false);
+    if (!editing())
+        return;
+    if (backdropDialog_ && backdropDialog_->isVisible())
+        backdropDialog_->refresh();
+    else
+        ShowCurrent();
+}
+
+void TPicEditorForm::BtBackdropClick()
+{
+    if (editing() && backdropDialog_)
+        backdropDialog_->OpenBackdropDialog();
+}
+
+QImage TPicEditorForm::framedNow()
 {
     return edit_.crop(edit_.adjust(Bitmap24Copy(slot_->SourceBmp)));
 }
@@ -267,6 +315,9 @@ void TPicEditorForm::UpdateReadout()
         LabelReadout->hide();
         return;
     }
+    // Measured once the new backdrop is solved: the solve's end draws the editor again.
+    if (!edit_.backdropReady())
+        return;
     IdCheck check;
     try {
         const WaitCursor wait;

@@ -1,0 +1,141 @@
+// A new backdrop in the editor's model: part of the history, composited behind
+// the person on the preview and the full-size result, refused for a busy photo.
+#include "BackdropDialogModel.h"
+#include "PhotoEdit.h"
+
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor StudioBlue(40, 110, 200);
+
+Adjustment BackdropChange(std::optional<QColor> colour, QList<MatteStroke> strokes = {}, double edge = 0)
+{
+    Adjustment change{AdjustKind::Backdrop};
+    change.backdrop = {colour, {std::move(strokes), edge}};
+    return change;
+}
+
+MatteStroke Stroke(StrokeKind kind, QPointF from, QPointF to)
+{
+    return {kind, 6, {from, to}};
+}
+
+QColor At(const QImage& picture, int x, int y)
+{
+    return picture.pixelColor(x, y);
+}
+
+class BackdropEdit : public testing::Test {
+protected:
+    void open(const QImage& source)
+    {
+        TIDType type;
+        type.Width = 35;
+        type.Height = 45;
+        edit.begin({type, QStringLiteral("portrait"), QPoint(0, 0), 1.0, source.size()}, 1.0);
+        edit.setSource(source);
+        edit.setEditorBmp(source.scaled(source.size() / 2));
+    }
+
+    // Renders again once the matte the picture waits for is solved, as the window does.
+    void solved()
+    {
+        edit.pendingSolve().waitForFinished();
+        edit.render();
+        ASSERT_TRUE(edit.pendingSolve().isFinished());
+    }
+
+    PhotoEdit edit;
+};
+
+} // namespace
+
+TEST_F(BackdropEdit, ColourStrokesAndEdgeRoundTripThroughUndoRedoAndReset)
+{
+    AdjustmentHistory history;
+    history.reset(1.0);
+    const Adjustment white = BackdropChange(Qt::white, {Stroke(StrokeKind::Keep, {1, 2}, {3, 4})});
+    const Adjustment red = BackdropChange(Qt::red, {Stroke(StrokeKind::Keep, {1, 2}, {3, 4}),
+                                                    Stroke(StrokeKind::Remove, {9, 9}, {5, 5})}, 7.5);
+    ASSERT_TRUE(history.record(white));
+    ASSERT_TRUE(history.record({AdjustKind::Brightness, 10}));
+    ASSERT_TRUE(history.record(red));
+    EXPECT_FALSE(history.record(red)) << "the backdrop already in place is no change";
+    EXPECT_EQ(history.current().Backdrop, red.backdrop);
+    EXPECT_EQ(history.current().BrightnessSum, 10);
+
+    history.undo();
+    EXPECT_EQ(history.current().Backdrop, white.backdrop);
+    history.undo();
+    EXPECT_EQ(history.current().Backdrop, white.backdrop);
+    history.undo();
+    EXPECT_EQ(history.current().Backdrop, BackdropChoice{});
+    history.redo();
+    history.redo();
+    history.redo();
+    EXPECT_EQ(history.current().Backdrop, red.backdrop);
+    history.backToStart();
+    EXPECT_EQ(history.current().Backdrop, BackdropChoice{});
+    EXPECT_TRUE(history.canRedo());
+}
+
+TEST_F(BackdropEdit, TheColourIsCompositedBehindThePersonOnPreviewAndResult)
+{
+    const QImage source = PersonOnBackdrop(120, 160, StudioBlue);
+    open(source);
+    edit.commit(BackdropChange(Qt::white));
+    solved();
+    // Brightness and colour passes change the person alone: the backdrop stays the colour asked.
+    edit.commit({AdjustKind::Brightness, 40});
+    edit.commit({AdjustKind::Colour, 0, 0, 0, -30});
+    ASSERT_TRUE(edit.backdropReady()) << "a colour change needs no new solve";
+
+    const QImage shown = edit.displayBmp();
+    EXPECT_EQ(At(shown, 2, 2), QColor(Qt::white));
+    const QImage full = edit.adjust(source);
+    ASSERT_EQ(full.size(), source.size());
+    for (const QPoint corner : {QPoint(2, 2), QPoint(117, 2), QPoint(2, 100), QPoint(117, 100)})
+        EXPECT_EQ(At(full, corner.x(), corner.y()), QColor(Qt::white)) << corner.x() << "," << corner.y();
+    // The face brightened by 40 and its blue lowered by 30.
+    const QColor face = At(full, 60, 70);
+    EXPECT_NEAR(face.red(), 255, 2);
+    EXPECT_NEAR(face.blue(), 160, 3);
+
+    // A rotation fills its corners with the new colour, not the old white.
+    edit.commit(BackdropChange(Qt::red));
+    edit.commit({AdjustKind::Rotation, 20});
+    solved();
+    const QImage turned = edit.adjust(source);
+    EXPECT_EQ(At(turned, 0, 0), QColor(Qt::red));
+
+    edit.undo();
+    edit.undo();
+    EXPECT_EQ(At(edit.displayBmp(), 2, 2), QColor(Qt::white));
+    edit.reset();
+    EXPECT_EQ(At(edit.displayBmp(), 2, 2), At(source.scaled(source.size() / 2), 2, 2));
+}
+
+TEST_F(BackdropEdit, ABusyBackdropIsRefusedAndThePhotoLeftAsItIs)
+{
+    const QImage source = BusyPicture(120, 160);
+    open(source);
+    const BackdropAssessment& assessment = edit.backdropAssessment();
+    EXPECT_FALSE(assessment.plain);
+    EXPECT_FALSE(assessment.reason.isEmpty());
+
+    BackdropDialogModel dialog;
+    dialog.open({}, {}, {60, 80}, source.size(), assessment.reason);
+    EXPECT_FALSE(dialog.choose(BackdropOption::White));
+    dialog.pressBrush({5, 5});
+    EXPECT_FALSE(dialog.releaseBrush());
+    EXPECT_EQ(dialog.change().backdrop, BackdropChoice{});
+
+    // Asked all the same, the solve says why and the photo keeps its own backdrop.
+    edit.commit(BackdropChange(Qt::white));
+    solved();
+    EXPECT_FALSE(edit.solveRefusal({}).isEmpty());
+    EXPECT_EQ(edit.adjust(source), source);
+}
