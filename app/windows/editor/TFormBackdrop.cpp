@@ -66,7 +66,8 @@ void TFormBackdrop::createControls()
         QRadioButton*& button = RBOption[std::size_t(i)];
         button = new QRadioButton(BackdropDialogModel::caption(option), this);
         button->setObjectName(QStringLiteral("RBOption%1").arg(i));
-        button->setGeometry(left + 10, 32 + 24 * i, 200, 22);
+        button->move(left + 10, 32 + 24 * i);
+        button->adjustSize(); // a click counts on the button and its caption only
         options->addButton(button);
         // A click, not a toggle: picking another colour again opens the picker again.
         connect(button, &QRadioButton::clicked, this,
@@ -76,10 +77,12 @@ void TFormBackdrop::createControls()
     Label(this, QStringLiteral("画笔（在左图上涂抹）"), left, 160);
     RBKeep = new QRadioButton(QStringLiteral("保留（人像）"), this);
     RBKeep->setObjectName(QStringLiteral("RBKeep"));
-    RBKeep->setGeometry(left + 10, 182, 110, 22);
+    RBKeep->move(left + 10, 182);
+    RBKeep->adjustSize();
     RBRemove = new QRadioButton(QStringLiteral("去除（背景）"), this);
     RBRemove->setObjectName(QStringLiteral("RBRemove"));
-    RBRemove->setGeometry(left + 120, 182, 110, 22);
+    RBRemove->move(left + 120, 182);
+    RBRemove->adjustSize();
     auto* brushes = new QButtonGroup(this);
     brushes->addButton(RBKeep);
     brushes->addButton(RBRemove);
