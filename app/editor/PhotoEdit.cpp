@@ -38,7 +38,7 @@ void PhotoEdit::setDenseEditorBmp(const QImage& denseBmp, double ratio)
 void PhotoEdit::setSource(const QImage& source)
 {
     cutouts_.begin(source);
-    pending_ = {};
+    pending_.reset();
 }
 
 const QImage& PhotoEdit::shownBmp() const
@@ -131,7 +131,7 @@ void PhotoEdit::redo()
 
 void PhotoEdit::render()
 {
-    pending_ = {};
+    pending_.reset();
     displayBmp_ = renderedBmp_ = renderAt(editorBmp_, history_.current());
     // An entry that is not set was told about once, by the render above.
     denseDisplayBmp_ = QImage();
@@ -162,14 +162,14 @@ std::optional<Cutout> PhotoEdit::shownCutout(const BackdropChoice& choice, QSize
 
 QImage PhotoEdit::backdropPicture(const BackdropChoice& choice)
 {
-    pending_ = {};
+    pending_.reset();
     const std::optional<Cutout> person = shownCutout(choice, editorBmp_.size());
     return person ? CompositeOnColour(*person, *choice.colour) : editorBmp_;
 }
 
 QImage PhotoEdit::renderedWith(const BackdropChoice& choice)
 {
-    pending_ = {};
+    pending_.reset();
     StateGroup group = history_.current();
     group.Backdrop = choice;
     return renderAt(editorBmp_, group);

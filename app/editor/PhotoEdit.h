@@ -85,9 +85,9 @@ public:
     [[nodiscard]] QImage backdropPicture(const BackdropChoice& choice);
     // The rendered picture with `choice` in place of the current entry's backdrop.
     [[nodiscard]] QImage renderedWith(const BackdropChoice& choice);
-    // The solve the last picture asked for and could not show yet; nothing
-    // running when it shows all it asked. Shown again once it finishes.
-    [[nodiscard]] QFuture<SharedCutout> pendingSolve() const { return pending_; }
+    // The solve the last picture asked for and could not show yet (it may have
+    // finished since); none when it shows all it asked. Render again once it finishes.
+    [[nodiscard]] const std::optional<QFuture<SharedCutout>>& pendingSolve() const { return pending_; }
     // Whether the current entry's new backdrop, if any, is solved: adjust() need not wait.
     [[nodiscard]] bool backdropReady() const;
     // Why the matte of `marks` could not be solved; empty when it was or still runs.
@@ -119,7 +119,7 @@ private:
     double denseRatio_ = 1.0;
     AdjustmentHistory history_;
     BackdropCutouts cutouts_;
-    QFuture<SharedCutout> pending_;
+    std::optional<QFuture<SharedCutout>> pending_;
     bool dragging_ = false;
     QPoint lastMouse_;
 };

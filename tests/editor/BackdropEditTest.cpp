@@ -43,9 +43,10 @@ protected:
     // Renders again once the matte the picture waits for is solved, as the window does.
     void solved()
     {
-        edit.pendingSolve().waitForFinished();
+        if (std::optional<QFuture<SharedCutout>> solve = edit.pendingSolve())
+            solve->waitForFinished();
         edit.render();
-        ASSERT_TRUE(edit.pendingSolve().isFinished());
+        ASSERT_FALSE(edit.pendingSolve());
     }
 
     PhotoEdit edit;

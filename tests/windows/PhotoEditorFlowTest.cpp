@@ -121,8 +121,7 @@ protected:
     // Waits, as the operator does, for the matte the picture asked for.
     void waitForSolve()
     {
-        QTRY_VERIFY(editor->edit().pendingSolve().isFinished());
-        QCoreApplication::processEvents(); // the watcher's news reaches the window
+        QTRY_VERIFY(!editor->solving());
     }
 
     std::unique_ptr<TFormAdjustID> dialog;

@@ -276,10 +276,12 @@ void TPicEditorForm::ShowCurrent()
 
 void TPicEditorForm::watchSolve()
 {
-    const QFuture<SharedCutout> solve = edit_.pendingSolve();
-    if (solve.isFinished())
+    // A solve that finished since the picture asked for it is reported all the same.
+    const std::optional<QFuture<SharedCutout>>& solve = edit_.pendingSolve();
+    if (!solve)
         return;
-    solveWatcher_.setFuture(solve);
+    solveWatcher_.setFuture(*solve);
+    solving_ = true;
     ImgEditor->setCursor(Qt::WaitCursor);
     if (backdropDialog_)
         backdropDialog_->showSolving(true);
@@ -287,6 +289,7 @@ void TPicEditorForm::watchSolve()
 
 void TPicEditorForm::solveFinished()
 {
+    solving_ = false;
     ImgEditor->unsetCursor();
     if (backdropDialog_)
         backdropDialog_->showSolving(false);

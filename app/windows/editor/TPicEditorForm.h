@@ -46,6 +46,8 @@ public:
     void RedrawEditor();
     // The current entry rendered and shown, no longer a preview.
     void ShowCurrent();
+    // Whether a matte the picture waits for is being solved (the wait cursor shows).
+    [[nodiscard]] bool solving() const { return solving_; }
     // Every picture of the window painted afresh at `ratio` pixels a point, as
     // when the window comes onto a screen of another density.
     void setPixelRatio(double ratio);
@@ -120,6 +122,7 @@ private:
     TFormAdjustID* adjustDialog_ = nullptr;
     TFormBackdrop* backdropDialog_ = nullptr;
     QFutureWatcher<SharedCutout> solveWatcher_;
+    bool solving_ = false;
     bool placed_ = false;
     double pixelRatio_ = 1.0;
     QImage showRulePicture_, hideRulePicture_;
