@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BackdropChoice.h"
+#include "NewBackdrop.h"
 
 #include <QPoint>
 #include <QString>
@@ -21,7 +21,7 @@ struct Adjustment {
     double zoom = 1.0;
     QPoint from{}; // where the photo stood in the editing area, and where it goes
     QPoint to{};
-    BackdropChoice backdrop{};
+    NewBackdrop backdrop{};
 };
 
 // How a slider kind presents itself: the dialog's caption (the button's hint),

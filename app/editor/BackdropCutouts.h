@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BackdropChoice.h"
+#include "NewBackdrop.h"
 #include "PersonCutout.h"
 
 #include <QFuture>

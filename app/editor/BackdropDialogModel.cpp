@@ -16,7 +16,7 @@ QColor ColourOf(const BackdropColour& colour)
 
 } // namespace
 
-void BackdropDialogModel::open(const BackdropChoice& current, const BackdropPalette& palette, QSize picture,
+void BackdropDialogModel::open(const NewBackdrop& current, const BackdropPalette& palette, QSize picture,
                                QSize source, const QString& refusal)
 {
     palette_ = palette;

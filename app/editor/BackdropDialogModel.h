@@ -26,10 +26,10 @@ public:
 
     // Opens on the edit's current backdrop for a picture of `picture` pixels
     // showing a source of `source` pixels; a `refusal` disables every control.
-    void open(const BackdropChoice& current, const BackdropPalette& palette, QSize picture, QSize source,
+    void open(const NewBackdrop& current, const BackdropPalette& palette, QSize picture, QSize source,
               const QString& refusal = {});
 
-    [[nodiscard]] const BackdropChoice& choice() const { return choice_; }
+    [[nodiscard]] const NewBackdrop& choice() const { return choice_; }
     [[nodiscard]] BackdropOption option() const { return option_; }
     // The colour the option stands for; none for Keep.
     [[nodiscard]] std::optional<QColor> colourOf(BackdropOption option) const;
@@ -74,7 +74,7 @@ private:
     [[nodiscard]] QPointF toSource(QPointF at) const { return at * scale_; }
 
     BackdropPalette palette_;
-    BackdropChoice choice_;
+    NewBackdrop choice_;
     BackdropOption option_ = BackdropOption::Keep;
     QColor chosen_ = Qt::white;
     QString refusal_;

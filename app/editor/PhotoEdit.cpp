@@ -1,6 +1,7 @@
 #include "PhotoEdit.h"
 
 #include "ApplyStateGroup.h"
+#include "BackdropSwap.h"
 #include "FaceFinder.h"
 #include "FaceFit.h"
 #include "ZoomBound.h"
@@ -90,10 +91,8 @@ bool PhotoEdit::commit(const Adjustment& asked)
 FaceCount PhotoEdit::placeFace(const QImage& source)
 {
     const FaceSearch search = FindFace(source);
-    if (search.count == FaceCount::One) {
-        const FaceFeatures& face = search.face;
-        cutouts_.setFace(FacePoints{face.leftEye, face.rightEye, face.chin(), {}});
-    }
+    if (search.count == FaceCount::One)
+        cutouts_.setFace(FacePointsOf(search));
     place(PlacementFor(source, search, subject_.idType, subject_.picAlign, true));
     return search.count;
 }
@@ -147,7 +146,7 @@ QImage PhotoEdit::renderAt(const QImage& bitmap, const StateGroup& group)
     return ApplyStateGroup(bitmap, group, person ? &*person : nullptr);
 }
 
-std::optional<Cutout> PhotoEdit::shownCutout(const BackdropChoice& choice, QSize size)
+std::optional<Cutout> PhotoEdit::shownCutout(const NewBackdrop& choice, QSize size)
 {
     if (!choice.colour || cutouts_.source().isNull() || size.isEmpty())
         return std::nullopt;
@@ -160,14 +159,14 @@ std::optional<Cutout> PhotoEdit::shownCutout(const BackdropChoice& choice, QSize
     return solved ? solved->at(size) : std::nullopt;
 }
 
-QImage PhotoEdit::backdropPicture(const BackdropChoice& choice)
+QImage PhotoEdit::backdropPicture(const NewBackdrop& choice)
 {
     pending_.reset();
     const std::optional<Cutout> person = shownCutout(choice, editorBmp_.size());
     return person ? CompositeOnColour(*person, *choice.colour) : editorBmp_;
 }
 
-QImage PhotoEdit::renderedWith(const BackdropChoice& choice)
+QImage PhotoEdit::renderedWith(const NewBackdrop& choice)
 {
     pending_.reset();
     StateGroup group = history_.current();
@@ -177,7 +176,7 @@ QImage PhotoEdit::renderedWith(const BackdropChoice& choice)
 
 bool PhotoEdit::backdropReady() const
 {
-    const BackdropChoice& choice = history_.current().Backdrop;
+    const NewBackdrop& choice = history_.current().Backdrop;
     return !choice.colour || cutouts_.source().isNull() || cutouts_.finished(choice.marks);
 }
 

@@ -82,9 +82,9 @@ public:
     // The display-scale photo on `choice`'s backdrop, without the other
     // adjustments: what the backdrop's brush paints on. The photo's own while
     // its matte is solved for the first time.
-    [[nodiscard]] QImage backdropPicture(const BackdropChoice& choice);
+    [[nodiscard]] QImage backdropPicture(const NewBackdrop& choice);
     // The rendered picture with `choice` in place of the current entry's backdrop.
-    [[nodiscard]] QImage renderedWith(const BackdropChoice& choice);
+    [[nodiscard]] QImage renderedWith(const NewBackdrop& choice);
     // The solve the last picture asked for and could not show yet (it may have
     // finished since); none when it shows all it asked. Render again once it finishes.
     [[nodiscard]] const std::optional<QFuture<SharedCutout>>& pendingSolve() const { return pending_; }
@@ -103,7 +103,7 @@ public:
 private:
     // The cutout for `choice` at `size`: the finished one, while it runs the one
     // last finished, and none before any (then it is pending).
-    [[nodiscard]] std::optional<Cutout> shownCutout(const BackdropChoice& choice, QSize size);
+    [[nodiscard]] std::optional<Cutout> shownCutout(const NewBackdrop& choice, QSize size);
     [[nodiscard]] QImage renderAt(const QImage& bitmap, const StateGroup& group);
 
     EditSubject subject_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BackdropChoice.h"
+#include "NewBackdrop.h"
 
 #include <QPoint>
 
@@ -29,7 +29,7 @@ struct StateGroup {
     double ZoomFactor = 1.0; // relative to the slot's source picture
     int32_t RotationSum = 0; // degrees
     std::optional<PhotoMove> Move; // set on the entry of a face placement only
-    BackdropChoice Backdrop;       // none: the photo's own backdrop
+    NewBackdrop Backdrop;       // none: the photo's own backdrop
 
     bool operator==(const StateGroup&) const = default;
 };

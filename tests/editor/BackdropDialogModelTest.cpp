@@ -77,5 +77,5 @@ TEST(BackdropDialogModel, BrushAndEdgeAreKeptInSourcePixels)
     // A solve that refuses the photo takes the new backdrop back and the controls with it.
     model.refuse(QStringLiteral("背景太杂"));
     EXPECT_FALSE(model.brushUsable());
-    EXPECT_EQ(model.change().backdrop, BackdropChoice{});
+    EXPECT_EQ(model.change().backdrop, NewBackdrop{});
 }

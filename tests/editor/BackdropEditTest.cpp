@@ -73,19 +73,19 @@ TEST_F(BackdropEdit, ColourStrokesAndEdgeRoundTripThroughUndoRedoAndReset)
     history.undo();
     EXPECT_EQ(history.current().Backdrop, white.backdrop);
     history.undo();
-    EXPECT_EQ(history.current().Backdrop, BackdropChoice{});
+    EXPECT_EQ(history.current().Backdrop, NewBackdrop{});
     history.redo();
     history.redo();
     history.redo();
     EXPECT_EQ(history.current().Backdrop, red.backdrop);
     history.backToStart();
-    EXPECT_EQ(history.current().Backdrop, BackdropChoice{});
+    EXPECT_EQ(history.current().Backdrop, NewBackdrop{});
     EXPECT_TRUE(history.canRedo());
 }
 
 TEST_F(BackdropEdit, TheColourIsCompositedBehindThePersonOnPreviewAndResult)
 {
-    const QImage source = PersonOnBackdrop(120, 160, StudioBlue);
+    const QImage source = DrawnSitter(120, 160, StudioBlue);
     open(source);
     edit.commit(BackdropChange(Qt::white));
     solved();
@@ -121,7 +121,7 @@ TEST_F(BackdropEdit, TheColourIsCompositedBehindThePersonOnPreviewAndResult)
 
 TEST_F(BackdropEdit, ABusyBackdropIsRefusedAndThePhotoLeftAsItIs)
 {
-    const QImage source = BusyPicture(120, 160);
+    const QImage source = BrickWall(120, 160);
     open(source);
     const BackdropAssessment& assessment = edit.backdropAssessment();
     EXPECT_FALSE(assessment.plain);
@@ -132,7 +132,7 @@ TEST_F(BackdropEdit, ABusyBackdropIsRefusedAndThePhotoLeftAsItIs)
     EXPECT_FALSE(dialog.choose(BackdropOption::White));
     dialog.pressBrush({5, 5});
     EXPECT_FALSE(dialog.releaseBrush());
-    EXPECT_EQ(dialog.change().backdrop, BackdropChoice{});
+    EXPECT_EQ(dialog.change().backdrop, NewBackdrop{});
 
     // Asked all the same, the solve says why and the photo keeps its own backdrop.
     edit.commit(BackdropChange(Qt::white));

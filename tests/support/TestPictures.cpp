@@ -156,26 +156,3 @@ int LargestDifference(const QImage& a, const QImage& b)
             largest = std::max(largest, std::abs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x])));
     return largest;
 }
-
-QImage PersonOnBackdrop(int width, int height, QColor backdrop)
-{
-    QImage photo(width, height, QImage::Format_BGR888);
-    photo.fill(backdrop);
-    QPainter painter(&photo);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(60, 55, 50));
-    painter.drawEllipse(QRectF(width * 0.1, height * 0.68, width * 0.8, height * 0.7));
-    painter.setBrush(QColor(225, 185, 150));
-    painter.drawEllipse(QRectF(width * 0.32, height * 0.18, width * 0.36, height * 0.5));
-    return photo;
-}
-
-QImage BusyPicture(int width, int height)
-{
-    QImage photo(width, height, QImage::Format_BGR888);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            photo.setPixelColor(x, y, QColor((x * 37 + y * 11) % 256, (x * 5 + y * 53) % 256, ((x / 4 + y / 4) % 2) * 255));
-    return photo;
-}

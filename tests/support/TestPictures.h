@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
-#include <QColor>
 #include <QString>
 
 #include <array>
@@ -56,9 +55,3 @@ using Pixel = std::array<int, 3>; // blue, green, red
 // The largest difference of any channel of any pixel of two 24-bit bitmaps
 // of one size.
 [[nodiscard]] int LargestDifference(const QImage& a, const QImage& b);
-
-// A 24-bit head and shoulders drawn over a plain `backdrop`: a skin-coloured
-// head in the upper middle, dark shoulders to the bottom edge.
-[[nodiscard]] QImage PersonOnBackdrop(int width, int height, QColor backdrop);
-// A 24-bit picture whose every border is a busy pattern of many colours, no backdrop.
-[[nodiscard]] QImage BusyPicture(int width, int height);

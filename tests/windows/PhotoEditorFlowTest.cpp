@@ -183,7 +183,7 @@ TEST_F(PhotoEditorFlow, ConfirmedEditIsTheModelsCropAtPrintResolution)
 TEST_F(PhotoEditorFlow, ANewBackdropIsShownLiveAndReachesTheSlot)
 {
     const QColor blue(40, 110, 200);
-    showInSlot1(PersonOnBackdrop(300, 400, blue));
+    showInSlot1(DrawnSitter(300, 400, blue));
     openEditorOn(1);
     const PhotoEdit& edit = editor->edit();
     click(editor->BtBackdrop);
@@ -224,7 +224,7 @@ TEST_F(PhotoEditorFlow, ANewBackdropIsShownLiveAndReachesTheSlot)
 
 TEST_F(PhotoEditorFlow, ABusyBackdropIsRefusedInTheDialogWithItsReason)
 {
-    showInSlot1(BusyPicture(300, 400));
+    showInSlot1(BrickWall(300, 400));
     openEditorOn(1);
     click(editor->BtBackdrop);
     ASSERT_TRUE(backdrop->isVisible());

@@ -17,9 +17,9 @@ struct MatteMarks {
 
 // The new backdrop an edit puts behind the person, and the marks its matte is
 // solved with. No colour: the photo keeps its own backdrop and the marks wait.
-struct BackdropChoice {
+struct NewBackdrop {
     std::optional<QColor> colour;
     MatteMarks marks;
 
-    bool operator==(const BackdropChoice&) const = default;
+    bool operator==(const NewBackdrop&) const = default;
 };
