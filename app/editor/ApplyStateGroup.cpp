@@ -5,15 +5,25 @@
 #include "Messages.h"
 #include "PixelPasses.h"
 #include "Resize.h"
+#include "Rounding.h"
+
+#include <algorithm>
+
+QSize ZoomedSize(QSize size, double zoom)
+{
+    return {std::max(1, roundHalfEven(zoom * size.width())), std::max(1, roundHalfEven(size.height() * zoom))};
+}
 
 QImage ApplyStateGroup(QImage bitmap, const StateGroup& group, const Cutout* person)
 {
     if (!group.IsSet)
         ShowMessage(QStringLiteral("错误：当前状态组未设置！"));
     const std::optional<QColor>& colour = group.Backdrop.colour;
-    const bool replaced = colour && person && person->foreground.size() == bitmap.size()
-                          && person->matte.size() == bitmap.size();
-    // The colour passes change the person alone: the new backdrop keeps its exact colour.
+    const QSize zoomed = ZoomedSize(bitmap.size(), group.ZoomFactor);
+    const bool replaced =
+        colour && person && person->foreground.size() == zoomed && person->matte.size() == zoomed;
+    // The colour passes change the person alone, at the zoomed size: the new
+    // backdrop keeps its exact colour.
     if (replaced)
         bitmap = person->foreground;
     AdjustContrast(bitmap, group.ContrastSum);
@@ -28,7 +38,6 @@ QImage ApplyStateGroup(QImage bitmap, const StateGroup& group, const Cutout* per
     QColor fill = Qt::white;
     if (replaced) {
         bitmap = CompositeOnColour({person->matte, bitmap, person->backdrop}, *colour);
-        ScaleBitmap(bitmap, group.ZoomFactor);
         fill = *colour;
     }
     if (group.RotationSum != 0)

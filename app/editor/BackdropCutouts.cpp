@@ -63,6 +63,7 @@ void BackdropCutouts::begin(const QImage& source)
     face_.reset();
     assessment_.reset();
     entries_.clear();
+    stretched_.clear();
 }
 
 void BackdropCutouts::setFace(const std::optional<FacePoints>& face)
@@ -70,6 +71,7 @@ void BackdropCutouts::setFace(const std::optional<FacePoints>& face)
     face_ = face;
     assessment_.reset();
     entries_.clear();
+    stretched_.clear();
 }
 
 const BackdropAssessment& BackdropCutouts::assessment()
@@ -106,6 +108,21 @@ SharedCutout BackdropCutouts::newestFinished() const
 SharedCutout BackdropCutouts::wait(const MatteMarks& marks)
 {
     return solve(marks).result();
+}
+
+std::optional<Cutout> BackdropCutouts::stretched(const SharedCutout& solved, QSize size, QSize shown)
+{
+    for (const Stretched& known : stretched_)
+        if (known.solved.lock() == solved && known.size == size && known.shown == shown)
+            return known.cutout;
+    std::optional<Cutout> cutout = solved->at(size);
+    if (cutout && cutout->matte.size() != shown)
+        cutout = ScaledCutout(*cutout, shown);
+    // The editor's picture, its dense twin and the dialog's, for a solve or two.
+    if (stretched_.size() >= 2 * Kept)
+        stretched_.pop_front();
+    stretched_.push_back({solved, size, shown, cutout});
+    return cutout;
 }
 
 const BackdropCutouts::Entry* BackdropCutouts::find(const MatteMarks& marks) const

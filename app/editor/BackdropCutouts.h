@@ -54,11 +54,19 @@ public:
     [[nodiscard]] SharedCutout newestFinished() const;
     // The solve for `marks`, waited for.
     [[nodiscard]] SharedCutout wait(const MatteMarks& marks);
+    // `solved` at `size` stretched to `shown`, as a photo of `size` is zoomed to
+    // be shown; kept for the last few asked, so a new colour stretches nothing.
+    [[nodiscard]] std::optional<Cutout> stretched(const SharedCutout& solved, QSize size, QSize shown);
 
 private:
     struct Entry {
         MatteMarks marks;
         QFuture<SharedCutout> future;
+    };
+    struct Stretched {
+        std::weak_ptr<const SolvedCutout> solved; // never keeps a forgotten solve
+        QSize size, shown;
+        std::optional<Cutout> cutout;
     };
     [[nodiscard]] const Entry* find(const MatteMarks& marks) const;
 
@@ -67,4 +75,5 @@ private:
     QList<QSize> shownSizes_;
     std::optional<BackdropAssessment> assessment_;
     std::deque<Entry> entries_; // oldest first
+    std::deque<Stretched> stretched_; // oldest first
 };

@@ -2,8 +2,10 @@
 
 #include "ApplyStateGroup.h"
 #include "BackdropSwap.h"
+#include "Bitmap24.h"
 #include "FaceFinder.h"
 #include "FaceFit.h"
+#include "Resize.h"
 #include "ZoomBound.h"
 
 #include <algorithm>
@@ -142,11 +144,12 @@ void PhotoEdit::render()
 
 QImage PhotoEdit::renderAt(const QImage& bitmap, const StateGroup& group)
 {
-    const std::optional<Cutout> person = shownCutout(group.Backdrop, bitmap.size());
+    const std::optional<Cutout> person =
+        shownCutout(group.Backdrop, bitmap.size(), ZoomedSize(bitmap.size(), group.ZoomFactor));
     return ApplyStateGroup(bitmap, group, person ? &*person : nullptr);
 }
 
-std::optional<Cutout> PhotoEdit::shownCutout(const NewBackdrop& choice, QSize size)
+std::optional<Cutout> PhotoEdit::shownCutout(const NewBackdrop& choice, QSize size, QSize shown)
 {
     if (!choice.colour || cutouts_.source().isNull() || size.isEmpty())
         return std::nullopt;
@@ -156,14 +159,17 @@ std::optional<Cutout> PhotoEdit::shownCutout(const NewBackdrop& choice, QSize si
         pending_ = solve;
         solved = cutouts_.newestFinished();
     }
-    return solved ? solved->at(size) : std::nullopt;
+    return solved ? cutouts_.stretched(solved, size, shown) : std::nullopt;
 }
 
-QImage PhotoEdit::backdropPicture(const NewBackdrop& choice)
+QImage PhotoEdit::backdropPicture(const NewBackdrop& choice, QSize size)
 {
     pending_.reset();
-    const std::optional<Cutout> person = shownCutout(choice, editorBmp_.size());
-    return person ? CompositeOnColour(*person, *choice.colour) : editorBmp_;
+    if (const std::optional<Cutout> person = shownCutout(choice, editorBmp_.size(), size))
+        return CompositeOnColour(*person, *choice.colour);
+    QImage picture = Bitmap24Copy(editorBmp_);
+    ResizeBitmap(picture, size.width(), size.height());
+    return picture;
 }
 
 QImage PhotoEdit::renderedWith(const NewBackdrop& choice)
@@ -192,7 +198,9 @@ QImage PhotoEdit::adjust(const QImage& source)
     if (!group.Backdrop.colour || cutouts_.source().isNull())
         return ApplyStateGroup(source, group);
     const SharedCutout solved = cutouts_.wait(group.Backdrop.marks);
-    const std::optional<Cutout> person = solved->at(source.size());
+    std::optional<Cutout> person = solved->at(source.size());
+    if (person)
+        person = ScaledCutout(*person, ZoomedSize(source.size(), group.ZoomFactor));
     return ApplyStateGroup(source, group, person ? &*person : nullptr);
 }
 

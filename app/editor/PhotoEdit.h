@@ -79,10 +79,10 @@ public:
 
     // Whether the source's backdrop can be replaced, looked at once an edit.
     [[nodiscard]] const BackdropAssessment& backdropAssessment() { return cutouts_.assessment(); }
-    // The display-scale photo on `choice`'s backdrop, without the other
-    // adjustments: what the backdrop's brush paints on. The photo's own while
-    // its matte is solved for the first time.
-    [[nodiscard]] QImage backdropPicture(const NewBackdrop& choice);
+    // The display-scale photo on `choice`'s backdrop at `size`, without the
+    // other adjustments: what the backdrop's brush paints on. The photo's own
+    // while its matte is solved for the first time.
+    [[nodiscard]] QImage backdropPicture(const NewBackdrop& choice, QSize size);
     // The rendered picture with `choice` in place of the current entry's backdrop.
     [[nodiscard]] QImage renderedWith(const NewBackdrop& choice);
     // The solve the last picture asked for and could not show yet (it may have
@@ -101,9 +101,10 @@ public:
     [[nodiscard]] QImage crop(const QImage& adjusted) const;
 
 private:
-    // The cutout for `choice` at `size`: the finished one, while it runs the one
-    // last finished, and none before any (then it is pending).
-    [[nodiscard]] std::optional<Cutout> shownCutout(const NewBackdrop& choice, QSize size);
+    // The cutout for `choice` of a picture of `size`, stretched to `shown`: the
+    // finished one, while it runs the one last finished, and none before any
+    // (then it is pending).
+    [[nodiscard]] std::optional<Cutout> shownCutout(const NewBackdrop& choice, QSize size, QSize shown);
     [[nodiscard]] QImage renderAt(const QImage& bitmap, const StateGroup& group);
 
     EditSubject subject_;

@@ -53,8 +53,7 @@ struct BackdropEditor {
     // What the dialog's refresh does: its own picture and the editor's preview.
     void show(const NewBackdrop& choice)
     {
-        const QImage picture =
-            edit.backdropPicture(choice).scaled(DialogPicture, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage picture = edit.backdropPicture(choice, DialogPicture);
         benchmark::DoNotOptimize(picture.constBits());
         edit.showPreview(edit.renderedWith(choice));
         RedrawEditor(area, edit, {}, true);

@@ -105,15 +105,19 @@ TEST_F(BackdropEdit, TheColourIsCompositedBehindThePersonOnPreviewAndResult)
     EXPECT_NEAR(face.red(), 255, 2);
     EXPECT_NEAR(face.blue(), 160, 3);
 
-    // A rotation fills its corners with the new colour, not the old white.
+    // A rotation fills its corners with the new colour, not the old white; a
+    // zoom stretches the person with the photo.
     edit.commit(BackdropChange(Qt::red));
+    edit.commit({AdjustKind::Zoom, 70});
     edit.commit({AdjustKind::Rotation, 20});
     solved();
     const QImage turned = edit.adjust(source);
     EXPECT_EQ(At(turned, 0, 0), QColor(Qt::red));
+    EXPECT_EQ(At(turned, turned.width() / 2, turned.height() / 2), At(full, 60, 80)) << "the face, at the centre";
+    EXPECT_EQ(At(edit.displayBmp(), 0, 0), QColor(Qt::red));
 
-    edit.undo();
-    edit.undo();
+    for (int i = 0; i < 3; ++i)
+        edit.undo();
     EXPECT_EQ(At(edit.displayBmp(), 2, 2), QColor(Qt::white));
     edit.reset();
     EXPECT_EQ(At(edit.displayBmp(), 2, 2), At(source.scaled(source.size() / 2), 2, 2));

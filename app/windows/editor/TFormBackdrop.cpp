@@ -164,8 +164,7 @@ void TFormBackdrop::refresh()
         if (!refused.isEmpty())
             model_.refuse(refused);
     }
-    base_ = edit.backdropPicture(model_.choice())
-                .scaled(ImgPicture->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    base_ = edit.backdropPicture(model_.choice(), ImgPicture->size());
     edit.showPreview(edit.renderedWith(model_.choice()));
     editor_.RedrawEditor();
     showPicture();
