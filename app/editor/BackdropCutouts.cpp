@@ -3,29 +3,23 @@
 #include "Bitmap24.h"
 #include "Resize.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+#include <QtConcurrent/qtconcurrenttask.h>
 
+#include <cmath>
 #include <exception>
 
 namespace {
 
-SharedCutout Solve(const QImage& source, const std::optional<FacePoints>& face, const MatteMarks& marks,
-                   const QList<QSize>& shownSizes)
+SharedCutout Solve(const QImage& photo, const std::optional<FacePoints>& face, const MatteMarks& marks)
 {
     auto solved = std::make_shared<SolvedCutout>();
     try {
-        CutoutResult result = CutOutPerson(source, {face, marks.strokes, marks.edgeWidth});
+        CutoutResult result = CutOutPerson(photo, {face, marks.strokes, marks.edgeWidth});
         solved->refusal = result.refusal;
-        if (result.cutout) {
-            for (const QSize& size : shownSizes)
-                if (size != source.size() && !size.isEmpty())
-                    solved->shown.append(ScaledCutout(*result.cutout, size));
-            solved->full = std::move(result.cutout);
-        }
+        solved->full = std::move(result.cutout);
     } catch (const std::exception& error) {
         // Out of memory on a huge photo, say: the edit goes on without a new backdrop.
         solved->full.reset();
-        solved->shown.clear();
         solved->refusal = QStringLiteral("无法换底色：%1").arg(QString::fromLocal8Bit(error.what()));
     }
     if (!solved->full && solved->refusal.isEmpty())
@@ -33,17 +27,50 @@ SharedCutout Solve(const QImage& source, const std::optional<FacePoints>& face, 
     return solved;
 }
 
+// What a source of `size` is scaled by for the picture's solve.
+double PreviewScale(QSize size)
+{
+    const double pixels = double(size.width()) * size.height();
+    return pixels > BackdropCutouts::PreviewPixels ? std::sqrt(BackdropCutouts::PreviewPixels / pixels) : 1.0;
+}
+
+std::optional<FacePoints> Scaled(std::optional<FacePoints> face, double scale)
+{
+    if (face) {
+        face->leftEye *= scale;
+        face->rightEye *= scale;
+        face->chin *= scale;
+        for (QPointF& point : face->jaw)
+            point *= scale;
+    }
+    return face;
+}
+
+MatteMarks Scaled(MatteMarks marks, double scale)
+{
+    for (MatteStroke& stroke : marks.strokes) {
+        stroke.width *= scale;
+        for (QPointF& point : stroke.points)
+            point *= scale;
+    }
+    marks.edgeWidth *= scale;
+    return marks;
+}
+
+SharedCutout SolveSmall(const QImage& source, const std::optional<FacePoints>& face, const MatteMarks& marks)
+{
+    const double scale = PreviewScale(source.size());
+    QImage small = Bitmap24Copy(source);
+    ScaleBitmap(small, scale);
+    return Solve(small, Scaled(face, scale), Scaled(marks, scale));
+}
+
 } // namespace
 
 std::optional<Cutout> SolvedCutout::at(QSize size) const
 {
-    if (!full)
-        return std::nullopt;
-    if (full->matte.size() == size)
+    if (!full || full->matte.size() == size)
         return full;
-    for (const Cutout& cutout : shown)
-        if (cutout.matte.size() == size)
-            return cutout;
     return ScaledCutout(*full, size);
 }
 
@@ -55,6 +82,13 @@ Cutout ScaledCutout(const Cutout& cutout, QSize size)
     QImage matte = cutout.matte.convertToFormat(Bitmap24Format);
     ResizeBitmap(matte, size.width(), size.height());
     return {matte.convertToFormat(QImage::Format_Grayscale8), foreground, cutout.backdrop};
+}
+
+SharedCutout BackdropCutouts::Entry::best() const
+{
+    if (full.isFinished())
+        return full.result();
+    return preview.isFinished() ? preview.result() : nullptr;
 }
 
 void BackdropCutouts::begin(const QImage& source)
@@ -84,44 +118,62 @@ const BackdropAssessment& BackdropCutouts::assessment()
 QFuture<SharedCutout> BackdropCutouts::solve(const MatteMarks& marks)
 {
     if (const Entry* known = find(marks))
-        return known->future;
+        return known->preview;
     if (int(entries_.size()) >= Kept)
         entries_.pop_front();
-    entries_.push_back({marks, QtConcurrent::run(Solve, source_, face_, marks, shownSizes_)});
-    return entries_.back().future;
+    // The picture's solve goes before every full-size one waiting for a thread.
+    const QFuture<SharedCutout> full =
+        QtConcurrent::task(&Solve).withArguments(source_, face_, marks).withPriority(0).spawn();
+    const QFuture<SharedCutout> preview =
+        PreviewScale(source_.size()) < 1.0
+            ? QtConcurrent::task(&SolveSmall).withArguments(source_, face_, marks).withPriority(1).spawn()
+            : full;
+    entries_.push_back({marks, preview, full});
+    return preview;
+}
+
+QFuture<SharedCutout> BackdropCutouts::fullSolve(const MatteMarks& marks) const
+{
+    const Entry* known = find(marks);
+    return known ? known->full : QFuture<SharedCutout>();
 }
 
 SharedCutout BackdropCutouts::finished(const MatteMarks& marks) const
 {
     const Entry* known = find(marks);
-    return known && known->future.isFinished() ? known->future.result() : nullptr;
+    return known ? known->best() : nullptr;
+}
+
+bool BackdropCutouts::solvedFully(const MatteMarks& marks) const
+{
+    const Entry* known = find(marks);
+    return known && known->full.isFinished();
 }
 
 SharedCutout BackdropCutouts::newestFinished() const
 {
     for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry)
-        if (entry->future.isFinished())
-            return entry->future.result();
+        if (SharedCutout best = entry->best())
+            return best;
     return nullptr;
 }
 
 SharedCutout BackdropCutouts::wait(const MatteMarks& marks)
 {
-    return solve(marks).result();
+    solve(marks);
+    return fullSolve(marks).result();
 }
 
-std::optional<Cutout> BackdropCutouts::stretched(const SharedCutout& solved, QSize size, QSize shown)
+std::optional<Cutout> BackdropCutouts::stretched(const SharedCutout& solved, QSize shown)
 {
     for (const Stretched& known : stretched_)
-        if (known.solved.lock() == solved && known.size == size && known.shown == shown)
+        if (known.solved.lock() == solved && known.shown == shown)
             return known.cutout;
-    std::optional<Cutout> cutout = solved->at(size);
-    if (cutout && cutout->matte.size() != shown)
-        cutout = ScaledCutout(*cutout, shown);
+    std::optional<Cutout> cutout = solved->at(shown);
     // The editor's picture, its dense twin and the dialog's, for a solve or two.
     if (stretched_.size() >= 2 * Kept)
         stretched_.pop_front();
-    stretched_.push_back({solved, size, shown, cutout});
+    stretched_.push_back({solved, shown, cutout});
     return cutout;
 }
 

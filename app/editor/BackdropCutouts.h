@@ -5,22 +5,19 @@
 
 #include <QFuture>
 #include <QImage>
-#include <QList>
 #include <QSize>
 
 #include <deque>
 #include <memory>
 #include <optional>
 
-// One solve: the cutout at the source's full size and at each size the editor
-// shows the photo in, or why the backdrop cannot be replaced.
+// One solve: the cutout at the size of the photo it was solved on, or why the
+// backdrop cannot be replaced.
 struct SolvedCutout {
     QString refusal;
     std::optional<Cutout> full;
-    QList<Cutout> shown;
 
-    // The cutout at `size`: one of those shown, the full one, or the full one
-    // scaled when no other has that size; none when refused.
+    // The cutout at `size`, the full one scaled when it has another; none when refused.
     [[nodiscard]] std::optional<Cutout> at(QSize size) const;
 };
 using SharedCutout = std::shared_ptr<const SolvedCutout>;
@@ -30,50 +27,58 @@ using SharedCutout = std::shared_ptr<const SolvedCutout>;
 
 // The person cut out of one edit's source for each set of marks asked, solved on
 // the thread pool, so the window never waits for a matte, and kept for the last
-// few sets, so a colour change or an undo needs no new solve.
+// few sets, so a colour change or an undo needs no new solve. Each set is solved
+// twice: first on the source made small, for the picture, so a stroke shows
+// within a second whatever the photo's size; then at full size, for the result.
 class BackdropCutouts {
 public:
     static constexpr int Kept = 4;
+    // The most pixels the picture's matte is solved on.
+    static constexpr double PreviewPixels = 2.5e6;
 
     // A new source; the solves asked before are forgotten.
     void begin(const QImage& source);
     // The face found in the source seeds later solves; those asked before are forgotten.
     void setFace(const std::optional<FacePoints>& face);
-    // The sizes later solves make their shown cutouts at.
-    void setShownSizes(const QList<QSize>& sizes) { shownSizes_ = sizes; }
     [[nodiscard]] const QImage& source() const { return source_; }
 
     // Whether the source's backdrop is plain enough to replace, looked at once.
     [[nodiscard]] const BackdropAssessment& assessment();
-    // The solve for `marks`, started when not yet asked.
+    // The picture's solve for `marks`, both solves started when not yet asked.
     QFuture<SharedCutout> solve(const MatteMarks& marks);
-    // The solve for `marks` once finished; nothing while it runs or when never asked.
+    // The full-size solve for `marks`; it must have been asked.
+    [[nodiscard]] QFuture<SharedCutout> fullSolve(const MatteMarks& marks) const;
+    // The best finished solve for `marks`, the full-size one before the
+    // picture's; nothing while both run or when never asked.
     [[nodiscard]] SharedCutout finished(const MatteMarks& marks) const;
-    // The last asked solve that has finished, whatever its marks: shown while a
-    // newer one runs, so the picture keeps its new backdrop meanwhile.
+    // Whether the full-size solve for `marks` has finished.
+    [[nodiscard]] bool solvedFully(const MatteMarks& marks) const;
+    // The best finished solve of the last asked that has one, whatever its
+    // marks: shown while a newer one runs, so the picture keeps its new backdrop.
     [[nodiscard]] SharedCutout newestFinished() const;
-    // The solve for `marks`, waited for.
+    // The full-size solve for `marks`, waited for.
     [[nodiscard]] SharedCutout wait(const MatteMarks& marks);
-    // `solved` at `size` stretched to `shown`, as a photo of `size` is zoomed to
-    // be shown; kept for the last few asked, so a new colour stretches nothing.
-    [[nodiscard]] std::optional<Cutout> stretched(const SharedCutout& solved, QSize size, QSize shown);
+    // `solved` stretched to `shown`, as the photo is zoomed to be shown; kept
+    // for the last few asked, so a new colour stretches nothing.
+    [[nodiscard]] std::optional<Cutout> stretched(const SharedCutout& solved, QSize shown);
 
 private:
     struct Entry {
         MatteMarks marks;
-        QFuture<SharedCutout> future;
+        QFuture<SharedCutout> preview, full; // one and the same for a small source
+
+        [[nodiscard]] SharedCutout best() const;
     };
     struct Stretched {
         std::weak_ptr<const SolvedCutout> solved; // never keeps a forgotten solve
-        QSize size, shown;
+        QSize shown;
         std::optional<Cutout> cutout;
     };
     [[nodiscard]] const Entry* find(const MatteMarks& marks) const;
 
     QImage source_;
     std::optional<FacePoints> face_;
-    QList<QSize> shownSizes_;
     std::optional<BackdropAssessment> assessment_;
-    std::deque<Entry> entries_; // oldest first
+    std::deque<Entry> entries_;       // oldest first
     std::deque<Stretched> stretched_; // oldest first
 };

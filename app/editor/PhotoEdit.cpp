@@ -26,7 +26,6 @@ void PhotoEdit::begin(const EditSubject& subject, double ruleWidth, QSize area)
 void PhotoEdit::setEditorBmp(const QImage& editorBmp)
 {
     editorBmp_ = editorBmp;
-    cutouts_.setShownSizes({editorBmp_.size(), denseEditorBmp_.size()});
     render();
 }
 
@@ -34,7 +33,6 @@ void PhotoEdit::setDenseEditorBmp(const QImage& denseBmp, double ratio)
 {
     denseRatio_ = ratio;
     denseEditorBmp_ = ratio > 1.0 ? denseBmp : QImage();
-    cutouts_.setShownSizes({editorBmp_.size(), denseEditorBmp_.size()});
     render();
 }
 
@@ -144,28 +142,29 @@ void PhotoEdit::render()
 
 QImage PhotoEdit::renderAt(const QImage& bitmap, const StateGroup& group)
 {
-    const std::optional<Cutout> person =
-        shownCutout(group.Backdrop, bitmap.size(), ZoomedSize(bitmap.size(), group.ZoomFactor));
+    const std::optional<Cutout> person = shownCutout(group.Backdrop, ZoomedSize(bitmap.size(), group.ZoomFactor));
     return ApplyStateGroup(bitmap, group, person ? &*person : nullptr);
 }
 
-std::optional<Cutout> PhotoEdit::shownCutout(const NewBackdrop& choice, QSize size, QSize shown)
+std::optional<Cutout> PhotoEdit::shownCutout(const NewBackdrop& choice, QSize shown)
 {
-    if (!choice.colour || cutouts_.source().isNull() || size.isEmpty())
+    if (!choice.colour || cutouts_.source().isNull() || shown.isEmpty())
         return std::nullopt;
-    QFuture<SharedCutout> solve = cutouts_.solve(choice.marks);
+    const QFuture<SharedCutout> solve = cutouts_.solve(choice.marks);
     SharedCutout solved = cutouts_.finished(choice.marks);
     if (!solved) {
-        pending_ = solve;
+        pending_ = PendingSolve{solve, false};
         solved = cutouts_.newestFinished();
+    } else if (!cutouts_.solvedFully(choice.marks) && !pending_) {
+        pending_ = PendingSolve{cutouts_.fullSolve(choice.marks), true};
     }
-    return solved ? cutouts_.stretched(solved, size, shown) : std::nullopt;
+    return solved ? cutouts_.stretched(solved, shown) : std::nullopt;
 }
 
 QImage PhotoEdit::backdropPicture(const NewBackdrop& choice, QSize size)
 {
     pending_.reset();
-    if (const std::optional<Cutout> person = shownCutout(choice, editorBmp_.size(), size))
+    if (const std::optional<Cutout> person = shownCutout(choice, size))
         return CompositeOnColour(*person, *choice.colour);
     QImage picture = Bitmap24Copy(editorBmp_);
     ResizeBitmap(picture, size.width(), size.height());
@@ -183,7 +182,7 @@ QImage PhotoEdit::renderedWith(const NewBackdrop& choice)
 bool PhotoEdit::backdropReady() const
 {
     const NewBackdrop& choice = history_.current().Backdrop;
-    return !choice.colour || cutouts_.source().isNull() || cutouts_.finished(choice.marks);
+    return !choice.colour || cutouts_.source().isNull() || cutouts_.solvedFully(choice.marks);
 }
 
 QString PhotoEdit::solveRefusal(const MatteMarks& marks) const

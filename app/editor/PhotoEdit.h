@@ -21,6 +21,13 @@ struct EditSubject {
     QSize sourceSize{};
 };
 
+// A solve the shown picture waits for: its own matte, while it shows an older
+// one or none, or the full-size one, while it shows its matte solved small.
+struct PendingSolve {
+    QFuture<SharedCutout> future;
+    bool sharpening = false;
+};
+
 // One edit in the photo editor, without a window: the frame, the photo's place
 // under it, the history of adjustments and the picture the area shows.
 class PhotoEdit {
@@ -87,7 +94,7 @@ public:
     [[nodiscard]] QImage renderedWith(const NewBackdrop& choice);
     // The solve the last picture asked for and could not show yet (it may have
     // finished since); none when it shows all it asked. Render again once it finishes.
-    [[nodiscard]] const std::optional<QFuture<SharedCutout>>& pendingSolve() const { return pending_; }
+    [[nodiscard]] const std::optional<PendingSolve>& pendingSolve() const { return pending_; }
     // Whether the current entry's new backdrop, if any, is solved: adjust() need not wait.
     [[nodiscard]] bool backdropReady() const;
     // Why the matte of `marks` could not be solved; empty when it was or still runs.
@@ -101,10 +108,9 @@ public:
     [[nodiscard]] QImage crop(const QImage& adjusted) const;
 
 private:
-    // The cutout for `choice` of a picture of `size`, stretched to `shown`: the
-    // finished one, while it runs the one last finished, and none before any
-    // (then it is pending).
-    [[nodiscard]] std::optional<Cutout> shownCutout(const NewBackdrop& choice, QSize size, QSize shown);
+    // The cutout for `choice` stretched to `shown`: the finished one, while it
+    // runs the one last finished, and none before any (then it is pending).
+    [[nodiscard]] std::optional<Cutout> shownCutout(const NewBackdrop& choice, QSize shown);
     [[nodiscard]] QImage renderAt(const QImage& bitmap, const StateGroup& group);
 
     EditSubject subject_;
@@ -120,7 +126,7 @@ private:
     double denseRatio_ = 1.0;
     AdjustmentHistory history_;
     BackdropCutouts cutouts_;
-    std::optional<QFuture<SharedCutout>> pending_;
+    std::optional<PendingSolve> pending_;
     bool dragging_ = false;
     QPoint lastMouse_;
 };

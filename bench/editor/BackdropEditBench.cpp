@@ -47,7 +47,7 @@ struct BackdropEditor {
         edit.setEditorBmp(editorBmp);
         area.width = EditingArea.width();
         area.height = EditingArea.height();
-        solved({QColor(Qt::white), {}});
+        solved({QColor(Qt::white), {}}, true);
     }
 
     // What the dialog's refresh does: its own picture and the editor's preview.
@@ -60,12 +60,15 @@ struct BackdropEditor {
         benchmark::DoNotOptimize(area.picture.constBits());
     }
 
-    // Shown, then shown again once the matte it asked for is solved.
-    void solved(const NewBackdrop& choice)
+    // Shown, then shown again once the matte it asked for is solved; when
+    // `sharp`, also once its full-size matte is.
+    void solved(const NewBackdrop& choice, bool sharp = false)
     {
         show(choice);
-        if (std::optional<QFuture<SharedCutout>> solve = edit.pendingSolve()) {
-            solve->waitForFinished();
+        while (std::optional<PendingSolve> solve = edit.pendingSolve()) {
+            if (solve->sharpening && !sharp)
+                return;
+            solve->future.waitForFinished();
             show(choice);
         }
     }
@@ -100,6 +103,20 @@ void BrushStroke(benchmark::State& state)
     }
 }
 BENCHMARK(BrushStroke)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same, to the picture with the stroke's full-size matte, as the result gets it.
+void BrushStrokeAtFullSize(benchmark::State& state)
+{
+    BackdropEditor editor;
+    NewBackdrop choice{QColor(Qt::white), {}};
+    MatteStroke stroke{StrokeKind::Keep, 60, {QPointF(1600, 4300)}};
+    for (auto _ : state) {
+        stroke.points.append(stroke.points.back() + QPointF(40, 0));
+        choice.marks.strokes = {stroke};
+        editor.solved(choice, true);
+    }
+}
+BENCHMARK(BrushStrokeAtFullSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

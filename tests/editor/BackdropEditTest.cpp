@@ -1,5 +1,7 @@
 // A new backdrop in the editor's model: part of the history, composited behind
-// the person on the preview and the full-size result, refused for a busy photo.
+// the person on the preview and the full-size result, refused for a busy photo;
+// a large photo's matte solved small for the picture first.
+#include "BackdropCutouts.h"
 #include "BackdropDialogModel.h"
 #include "PhotoEdit.h"
 
@@ -43,9 +45,12 @@ protected:
     // Renders again once the matte the picture waits for is solved, as the window does.
     void solved()
     {
-        if (std::optional<QFuture<SharedCutout>> solve = edit.pendingSolve())
-            solve->waitForFinished();
-        edit.render();
+        // The picture's matte, then the full-size one.
+        for (int solve = 0; solve < 2 && edit.pendingSolve(); ++solve) {
+            QFuture<SharedCutout> future = edit.pendingSolve()->future;
+            future.waitForFinished();
+            edit.render();
+        }
         ASSERT_FALSE(edit.pendingSolve());
     }
 
@@ -143,4 +148,29 @@ TEST_F(BackdropEdit, ABusyBackdropIsRefusedAndThePhotoLeftAsItIs)
     solved();
     EXPECT_FALSE(edit.solveRefusal({}).isEmpty());
     EXPECT_EQ(edit.adjust(source), source);
+}
+
+TEST(BackdropCutouts, ALargePhotoShowsAMatteSolvedSmallThenTheFullSizeOne)
+{
+    const QImage source = DrawnSitter(1600, 2000, StudioBlue);
+    ASSERT_GT(source.width() * source.height(), BackdropCutouts::PreviewPixels);
+    BackdropCutouts cutouts;
+    cutouts.begin(source);
+    const MatteMarks marks{{{StrokeKind::Remove, 40, {QPointF(600, 600), QPointF(1000, 600)}}}, 0};
+    QFuture<SharedCutout> picture = cutouts.solve(marks);
+
+    picture.waitForFinished();
+    const std::optional<Cutout>& small = picture.result()->full;
+    ASSERT_TRUE(small);
+    const double scale = double(small->matte.width()) / source.width();
+    EXPECT_LT(small->matte.width() * small->matte.height(), BackdropCutouts::PreviewPixels + source.width());
+    EXPECT_NEAR(double(small->matte.height()) / source.height(), scale, 0.002);
+    EXPECT_GT(qGray(small->matte.pixel(int(800 * scale), int(1000 * scale))), 220) << "the face, where it was";
+    EXPECT_LT(qGray(small->matte.pixel(int(100 * scale), int(100 * scale))), 30);
+
+    const SharedCutout sharp = cutouts.wait(marks);
+    ASSERT_TRUE(sharp->full);
+    EXPECT_EQ(sharp->full->matte.size(), source.size());
+    EXPECT_TRUE(cutouts.solvedFully(marks));
+    EXPECT_EQ(cutouts.finished(marks), sharp) << "the full-size matte shown once it is there";
 }

@@ -277,14 +277,18 @@ void TPicEditorForm::ShowCurrent()
 void TPicEditorForm::watchSolve()
 {
     // A solve that finished since the picture asked for it is reported all the same.
-    const std::optional<QFuture<SharedCutout>>& solve = edit_.pendingSolve();
+    const std::optional<PendingSolve>& solve = edit_.pendingSolve();
     if (!solve)
         return;
-    solveWatcher_.setFuture(*solve);
+    solveWatcher_.setFuture(solve->future);
     solving_ = true;
-    ImgEditor->setCursor(Qt::WaitCursor);
+    // Sharpening, the picture already shows its new matte: nothing to wait for.
+    if (solve->sharpening)
+        ImgEditor->unsetCursor();
+    else
+        ImgEditor->setCursor(Qt::WaitCursor);
     if (backdropDialog_)
-        backdropDialog_->showSolving(true);
+        backdropDialog_->showSolving(!solve->sharpening);
 }
 
 void TPicEditorForm::solveFinished()
