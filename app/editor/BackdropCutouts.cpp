@@ -119,8 +119,12 @@ QFuture<SharedCutout> BackdropCutouts::solve(const MatteMarks& marks)
 {
     if (const Entry* known = find(marks))
         return known->preview;
-    if (int(entries_.size()) >= Kept)
+    if (int(entries_.size()) >= Kept) {
+        // Forgotten marks need no solve: one still waiting for a thread never starts.
+        entries_.front().preview.cancel();
+        entries_.front().full.cancel();
         entries_.pop_front();
+    }
     // The picture's solve goes before every full-size one waiting for a thread.
     const QFuture<SharedCutout> full =
         QtConcurrent::task(&Solve).withArguments(source_, face_, marks).withPriority(0).spawn();
