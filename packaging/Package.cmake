@@ -18,8 +18,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The interface is Chinese: a CJK font, though no binary names one.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-wqy-microhei)
+# The interface is Chinese: a CJK font, though no binary names one, and Qt's
+# own dialogs (the colour picker, the message boxes' buttons) in Chinese.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei, qt6-translations-l10n")
 # The face landmark model is a data file the binaries read, not a library they link.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS libdlib-data)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/postinst)

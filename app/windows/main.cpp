@@ -9,7 +9,10 @@
 #include "TSourceFileSelForm.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -19,6 +22,11 @@ int main(int argc, char* argv[])
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
     font.setPixelSize(12);
     QApplication::setFont(font);
+    // Qt's own dialogs speak the interface's language; without the translations they stay English.
+    QTranslator qtText;
+    if (qtText.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtText);
     MessageBoxSink messageBox;
     SetMessageSink(&messageBox);
 
