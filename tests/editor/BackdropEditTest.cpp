@@ -174,3 +174,29 @@ TEST(BackdropCutouts, ALargePhotoShowsAMatteSolvedSmallThenTheFullSizeOne)
     EXPECT_TRUE(cutouts.solvedFully(marks));
     EXPECT_EQ(cutouts.finished(marks), sharp) << "the full-size matte shown once it is there";
 }
+
+TEST_F(BackdropEdit, ALargePhotoWaitsForItsPictureMatteThenSharpensWithoutTheWaitCursor)
+{
+    // Three times the picture's pixels, so its full-size solve takes longer.
+    const QImage source = DrawnSitter(2400, 3000, StudioBlue);
+    open(source);
+    edit.commit(BackdropChange(Qt::white));
+    ASSERT_TRUE(edit.pendingSolve());
+    EXPECT_FALSE(edit.pendingSolve()->sharpening) << "nothing new to show yet: the wait cursor";
+    EXPECT_FALSE(edit.backdropReady());
+
+    QFuture<SharedCutout> picture = edit.pendingSolve()->future;
+    picture.waitForFinished();
+    edit.render();
+    EXPECT_EQ(At(edit.displayBmp(), 2, 2), QColor(Qt::white)) << "shown with the matte solved small";
+    // The full-size solve runs beside it and may be done already.
+    if (edit.pendingSolve()) {
+        EXPECT_TRUE(edit.pendingSolve()->sharpening);
+        QFuture<SharedCutout> full = edit.pendingSolve()->future;
+        full.waitForFinished();
+        edit.render();
+    }
+    EXPECT_FALSE(edit.pendingSolve());
+    EXPECT_TRUE(edit.backdropReady()) << "the readout may measure";
+    EXPECT_EQ(At(edit.adjust(source), 2, 2), QColor(Qt::white));
+}
