@@ -57,11 +57,9 @@ MatteMarks Scaled(MatteMarks marks, double scale)
     return marks;
 }
 
-SharedCutout SolveSmall(const QImage& source, const std::optional<FacePoints>& face, const MatteMarks& marks)
+SharedCutout SolveSmall(const QImage& small, double scale, const std::optional<FacePoints>& face,
+                        const MatteMarks& marks)
 {
-    const double scale = PreviewScale(source.size());
-    QImage small = Bitmap24Copy(source);
-    ScaleBitmap(small, scale);
     return Solve(small, Scaled(face, scale), Scaled(marks, scale));
 }
 
@@ -94,6 +92,7 @@ SharedCutout BackdropCutouts::Entry::best() const
 void BackdropCutouts::begin(const QImage& source)
 {
     source_ = source;
+    small_ = QImage();
     face_.reset();
     assessment_.reset();
     entries_.clear();
@@ -110,9 +109,19 @@ void BackdropCutouts::setFace(const std::optional<FacePoints>& face)
 
 const BackdropAssessment& BackdropCutouts::assessment()
 {
+    // The border tells as much made small, and the window does not wait for a 20-megapixel look.
     if (!assessment_)
-        assessment_ = AssessBackdrop(source_, face_);
+        assessment_ = AssessBackdrop(small(), Scaled(face_, PreviewScale(source_.size())));
     return *assessment_;
+}
+
+const QImage& BackdropCutouts::small()
+{
+    if (small_.isNull() && !source_.isNull()) {
+        small_ = Bitmap24Copy(source_);
+        ScaleBitmap(small_, PreviewScale(source_.size()));
+    }
+    return small_;
 }
 
 QFuture<SharedCutout> BackdropCutouts::solve(const MatteMarks& marks)
@@ -128,10 +137,10 @@ QFuture<SharedCutout> BackdropCutouts::solve(const MatteMarks& marks)
     // The picture's solve goes before every full-size one waiting for a thread.
     const QFuture<SharedCutout> full =
         QtConcurrent::task(&Solve).withArguments(source_, face_, marks).withPriority(0).spawn();
+    const double scale = PreviewScale(source_.size());
     const QFuture<SharedCutout> preview =
-        PreviewScale(source_.size()) < 1.0
-            ? QtConcurrent::task(&SolveSmall).withArguments(source_, face_, marks).withPriority(1).spawn()
-            : full;
+        scale < 1.0 ? QtConcurrent::task(&SolveSmall).withArguments(small(), scale, face_, marks).withPriority(1).spawn()
+                    : full;
     entries_.push_back({marks, preview, full});
     return preview;
 }

@@ -75,8 +75,11 @@ private:
         std::optional<Cutout> cutout;
     };
     [[nodiscard]] const Entry* find(const MatteMarks& marks) const;
+    // The source made small for the picture's solves, made once.
+    [[nodiscard]] const QImage& small();
 
     QImage source_;
+    QImage small_;
     std::optional<FacePoints> face_;
     std::optional<BackdropAssessment> assessment_;
     std::deque<Entry> entries_;       // oldest first

@@ -1,6 +1,6 @@
-// The 换底色 dialog's two waits on a 20-megapixel studio portrait: a new colour
-// shown in the dialog and the editor (its matte already solved), and a brush
-// stroke's new matte from the release to the picture that shows it.
+// The 换底色 dialog's waits on a 20-megapixel studio portrait: its opening, a
+// new colour shown in the dialog and the editor (its matte already solved), and
+// a brush stroke's new matte from the release to the picture that shows it.
 
 #include "Bitmap24.h"
 #include "EditorPainting.h"
@@ -76,6 +76,19 @@ struct BackdropEditor {
     PhotoEdit edit;
     ImageControl area;
 };
+
+// Opening the dialog: whether the photo's backdrop can be replaced at all,
+// looked at on the window's thread.
+void DialogOpens(benchmark::State& state)
+{
+    BackdropCutouts cutouts;
+    benchmark::DoNotOptimize(Source().constBits()); // painted before, not in, the first open
+    for (auto _ : state) {
+        cutouts.begin(Source());
+        benchmark::DoNotOptimize(cutouts.assessment().plain);
+    }
+}
+BENCHMARK(DialogOpens)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ColourChange(benchmark::State& state)
 {
