@@ -3,6 +3,7 @@
 #include "Bitmap24.h"
 #include "Resize.h"
 
+#include <QThreadPool>
 #include <QtConcurrent/qtconcurrenttask.h>
 
 #include <cmath>
@@ -134,13 +135,23 @@ QFuture<SharedCutout> BackdropCutouts::solve(const MatteMarks& marks)
         entries_.front().full.cancel();
         entries_.pop_front();
     }
-    // The picture's solve goes before every full-size one waiting for a thread.
-    const QFuture<SharedCutout> full =
-        QtConcurrent::task(&Solve).withArguments(source_, face_, marks).withPriority(0).spawn();
     const double scale = PreviewScale(source_.size());
+    if (scale == 1.0) {
+        const QFuture<SharedCutout> only = QtConcurrent::task(&Solve).withArguments(source_, face_, marks).spawn();
+        entries_.push_back({marks, only, only});
+        return only;
+    }
+    // Full-size solves run one at a time, the newest first, so a thread stays
+    // free for the picture's.
+    static QThreadPool fullSize;
+    fullSize.setMaxThreadCount(1);
+    const QFuture<SharedCutout> full = QtConcurrent::task(&Solve)
+                                           .withArguments(source_, face_, marks)
+                                           .onThreadPool(fullSize)
+                                           .withPriority(++asked_)
+                                           .spawn();
     const QFuture<SharedCutout> preview =
-        scale < 1.0 ? QtConcurrent::task(&SolveSmall).withArguments(small(), scale, face_, marks).withPriority(1).spawn()
-                    : full;
+        QtConcurrent::task(&SolveSmall).withArguments(small(), scale, face_, marks).spawn();
     entries_.push_back({marks, preview, full});
     return preview;
 }

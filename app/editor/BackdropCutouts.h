@@ -84,4 +84,5 @@ private:
     std::optional<BackdropAssessment> assessment_;
     std::deque<Entry> entries_;       // oldest first
     std::deque<Stretched> stretched_; // oldest first
+    int asked_ = 0;                   // full-size solves asked, the newest going first
 };
