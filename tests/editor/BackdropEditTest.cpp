@@ -39,7 +39,7 @@ protected:
         type.Height = 45;
         edit.begin({type, QStringLiteral("portrait"), QPoint(0, 0), 1.0, source.size()}, 1.0);
         edit.setSource(source);
-        edit.setEditorBmp(source.scaled(source.size() / 2));
+        edit.setEditorBmp(source.scaled((source.size() / 2).expandedTo({1, 1})));
     }
 
     // Renders again once the matte the picture waits for is solved, as the window does.
@@ -148,6 +148,18 @@ TEST_F(BackdropEdit, ABusyBackdropIsRefusedAndThePhotoLeftAsItIs)
     solved();
     EXPECT_FALSE(edit.solveRefusal({}).isEmpty());
     EXPECT_EQ(edit.adjust(source), source);
+}
+
+TEST_F(BackdropEdit, ADegeneratePhotoKeepsTheEditWhole)
+{
+    for (const QImage& source : {DrawnSitter(1, 5000, StudioBlue), DrawnSitter(5000, 1, StudioBlue),
+                                 DrawnSitter(2, 2, StudioBlue)}) {
+        open(source);
+        edit.commit(BackdropChange(Qt::white));
+        solved();
+        EXPECT_FALSE(edit.displayBmp().isNull()) << source.width() << "x" << source.height();
+        EXPECT_EQ(edit.adjust(source).size(), source.size());
+    }
 }
 
 TEST(BackdropCutouts, ALargePhotoShowsAMatteSolvedSmallThenTheFullSizeOne)
