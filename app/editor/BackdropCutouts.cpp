@@ -6,6 +6,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/qtconcurrenttask.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -129,7 +130,7 @@ QFuture<SharedCutout> BackdropCutouts::solve(const MatteMarks& marks)
 {
     if (const Entry* known = find(marks))
         return known->preview;
-    if (int(entries_.size()) >= Kept) {
+    if (int(entries_.size()) >= kept()) {
         // Forgotten marks need no solve: one still waiting for a thread never starts.
         entries_.front().preview.cancel();
         entries_.front().full.cancel();
@@ -199,6 +200,12 @@ std::optional<Cutout> BackdropCutouts::stretched(const SharedCutout& solved, QSi
         stretched_.pop_front();
     stretched_.push_back({solved, shown, cutout});
     return cutout;
+}
+
+int BackdropCutouts::kept() const
+{
+    const double bytes = 4.0 * source_.width() * source_.height();
+    return int(std::clamp(std::floor(KeptBytes / std::max(bytes, 1.0)), 1.0, double(Kept)));
 }
 
 const BackdropCutouts::Entry* BackdropCutouts::find(const MatteMarks& marks) const

@@ -27,12 +27,16 @@ using SharedCutout = std::shared_ptr<const SolvedCutout>;
 
 // The person cut out of one edit's source for each set of marks asked, solved on
 // the thread pool, so the window never waits for a matte, and kept for the last
-// few sets, so a colour change or an undo needs no new solve. Each set is solved
-// twice: first on the source made small, for the picture, so a stroke shows
-// within a second whatever the photo's size; then at full size, for the result.
+// few sets (one of a very large photo), so a colour change or an undo needs no
+// new solve. Each set is solved twice: first on the source made small, for the
+// picture, so a stroke shows within a second whatever the photo's size; then at
+// full size, for the result.
 class BackdropCutouts {
 public:
     static constexpr int Kept = 4;
+    // The most the kept full-size cutouts take (matte and foreground, 4 bytes
+    // a pixel): fewer sets are kept of a larger photo.
+    static constexpr double KeptBytes = 400e6;
     // The most pixels the picture's matte is solved on.
     static constexpr double PreviewPixels = 2.5e6;
 
@@ -75,6 +79,8 @@ private:
         std::optional<Cutout> cutout;
     };
     [[nodiscard]] const Entry* find(const MatteMarks& marks) const;
+    // How many sets of marks are kept for this source.
+    [[nodiscard]] int kept() const;
     // The source made small for the picture's solves, made once.
     [[nodiscard]] const QImage& small();
 
