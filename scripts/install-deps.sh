@@ -5,7 +5,7 @@ set -eu
 
 packages="cmake g++ make pkg-config qt6-base-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev
           fonts-wqy-microhei xvfb xauth poppler-utils libusb-1.0-0-dev umockdev libumockdev-dev
-          dpkg-dev file ccache"
+          dpkg-dev file ccache qt6-translations-l10n"
 for option in "$@"; do
   case "$option" in
     --bench) packages="$packages libbenchmark-dev libexif-dev libexiv2-dev libturbojpeg0-dev" ;;

@@ -68,7 +68,8 @@ QImage AdjustDialogModel::preview(const QImage& base) const
         ScaleBitmap(picture, position_ / 100.0);
         break;
     case AdjustKind::BlackWhite:
-    case AdjustKind::FacePlacement: // neither has a dialog
+    case AdjustKind::FacePlacement: // none of these has a dialog
+    case AdjustKind::Backdrop:
         break;
     }
     return picture;

@@ -15,6 +15,8 @@ AdjustKindInfo InfoFor(AdjustKind kind)
         return {QStringLiteral("旋转"), QStringLiteral("Rotate"), 0};
     case AdjustKind::FacePlacement:
         return {QStringLiteral("自动定位"), {}, 0};
+    case AdjustKind::Backdrop:
+        return {QStringLiteral("换底色"), {}, 0};
     case AdjustKind::BlackWhite:
         break;
     }

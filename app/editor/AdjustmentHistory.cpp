@@ -15,14 +15,17 @@ bool AdjustmentHistory::record(const Adjustment& change)
 {
     if (!hasEffect(change))
         return false;
+    StateGroup changed = groups_[std::size_t(current_ - 1)];
+    changed.Move.reset();
+    apply(changed, change);
+    // Choosing the backdrop already in place is no change.
+    if (change.kind == AdjustKind::Backdrop && changed == groups_[std::size_t(current_ - 1)])
+        return false;
     if (current_ == Size) {
         std::shift_left(groups_.begin() + Start - 1, groups_.end(), 1);
         --current_;
     }
-    StateGroup& next = groups_[std::size_t(current_)];
-    next = groups_[std::size_t(current_ - 1)];
-    next.Move.reset();
-    apply(next, change);
+    groups_[std::size_t(current_)] = changed;
     last_ = ++current_;
     return true;
 }
@@ -45,6 +48,7 @@ bool AdjustmentHistory::hasEffect(const Adjustment& change)
     case AdjustKind::BlackWhite:
     case AdjustKind::Colour:
     case AdjustKind::FacePlacement:
+    case AdjustKind::Backdrop:
         return true;
     case AdjustKind::Zoom:
         return change.amount != 100;
@@ -80,6 +84,9 @@ void AdjustmentHistory::apply(StateGroup& group, const Adjustment& change)
         group.ZoomFactor = change.zoom;
         group.RotationSum = change.amount;
         group.Move = PhotoMove{change.from, change.to};
+        break;
+    case AdjustKind::Backdrop:
+        group.Backdrop = change.backdrop;
         break;
     }
 }

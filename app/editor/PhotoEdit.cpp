@@ -1,8 +1,11 @@
 #include "PhotoEdit.h"
 
 #include "ApplyStateGroup.h"
+#include "BackdropSwap.h"
+#include "Bitmap24.h"
 #include "FaceFinder.h"
 #include "FaceFit.h"
+#include "Resize.h"
 #include "Rounding.h"
 #include "ZoomBound.h"
 
@@ -32,6 +35,12 @@ void PhotoEdit::setDenseEditorBmp(const QImage& denseBmp, double ratio)
     denseRatio_ = ratio;
     denseEditorBmp_ = ratio > 1.0 ? denseBmp : QImage();
     render();
+}
+
+void PhotoEdit::setSource(const QImage& source)
+{
+    cutouts_.begin(source);
+    pending_.reset();
 }
 
 const QImage& PhotoEdit::shownBmp() const
@@ -83,6 +92,8 @@ bool PhotoEdit::commit(const Adjustment& asked)
 FaceCount PhotoEdit::placeFace(const QImage& source)
 {
     const FaceSearch search = FindFace(source);
+    if (search.count == FaceCount::One)
+        cutouts_.setFace(FacePointsOf(search));
     place(PlacementFor(source, search, subject_.idType, subject_.picAlign, true));
     return search.count;
 }
@@ -120,18 +131,77 @@ void PhotoEdit::redo()
 
 void PhotoEdit::render()
 {
-    displayBmp_ = renderedBmp_ = ApplyStateGroup(editorBmp_, history_.current());
+    pending_.reset();
+    displayBmp_ = renderedBmp_ = renderAt(editorBmp_, history_.current());
     // An entry that is not set was told about once, by the render above.
     denseDisplayBmp_ = QImage();
     if (!denseEditorBmp_.isNull() && history_.current().IsSet) {
-        denseDisplayBmp_ = ApplyStateGroup(denseEditorBmp_, history_.current());
+        denseDisplayBmp_ = renderAt(denseEditorBmp_, history_.current());
         denseDisplayBmp_.setDevicePixelRatio(denseRatio_);
     }
 }
 
-QImage PhotoEdit::adjust(const QImage& source) const
+QImage PhotoEdit::renderAt(const QImage& bitmap, const StateGroup& group)
 {
-    return ApplyStateGroup(source, history_.current());
+    const std::optional<Cutout> person = shownCutout(group.Backdrop, ZoomedSize(bitmap.size(), group.ZoomFactor));
+    return ApplyStateGroup(bitmap, group, person ? &*person : nullptr);
+}
+
+std::optional<Cutout> PhotoEdit::shownCutout(const NewBackdrop& choice, QSize shown)
+{
+    if (!choice.colour || cutouts_.source().isNull() || shown.isEmpty())
+        return std::nullopt;
+    const QFuture<SharedCutout> solve = cutouts_.solve(choice.marks);
+    SharedCutout solved = cutouts_.finished(choice.marks);
+    if (!solved) {
+        pending_ = PendingSolve{solve, false};
+        solved = cutouts_.newestFinished();
+    } else if (!cutouts_.solvedFully(choice.marks) && !pending_) {
+        pending_ = PendingSolve{cutouts_.fullSolve(choice.marks), true};
+    }
+    return solved ? cutouts_.stretched(solved, shown) : std::nullopt;
+}
+
+QImage PhotoEdit::backdropPicture(const NewBackdrop& choice, QSize size)
+{
+    pending_.reset();
+    if (const std::optional<Cutout> person = shownCutout(choice, size))
+        return CompositeOnColour(*person, *choice.colour);
+    QImage picture = Bitmap24Copy(editorBmp_);
+    ResizeBitmap(picture, size.width(), size.height());
+    return picture;
+}
+
+QImage PhotoEdit::renderedWith(const NewBackdrop& choice)
+{
+    pending_.reset();
+    StateGroup group = history_.current();
+    group.Backdrop = choice;
+    return renderAt(editorBmp_, group);
+}
+
+bool PhotoEdit::backdropReady() const
+{
+    const NewBackdrop& choice = history_.current().Backdrop;
+    return !choice.colour || cutouts_.source().isNull() || cutouts_.solvedFully(choice.marks);
+}
+
+QString PhotoEdit::solveRefusal(const MatteMarks& marks) const
+{
+    const SharedCutout solved = cutouts_.finished(marks);
+    return solved ? solved->refusal : QString();
+}
+
+QImage PhotoEdit::adjust(const QImage& source)
+{
+    const StateGroup& group = history_.current();
+    if (!group.Backdrop.colour || cutouts_.source().isNull())
+        return ApplyStateGroup(source, group);
+    const SharedCutout solved = cutouts_.wait(group.Backdrop.marks);
+    std::optional<Cutout> person = solved->at(source.size());
+    if (person)
+        person = ScaledCutout(*person, ZoomedSize(source.size(), group.ZoomFactor));
+    return ApplyStateGroup(source, group, person ? &*person : nullptr);
 }
 
 CropPoints PhotoEdit::cropPoints() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AdjustmentHistory.h"
+#include "BackdropCutouts.h"
 #include "CropToFrame.h"
 #include "EditorFrame.h"
 #include "FaceFeatures.h"
@@ -23,6 +24,13 @@ struct EditSubject {
     QSize sourceSize{};
 };
 
+// A solve the shown picture waits for: its own matte, while it shows an older
+// one or none, or the full-size one, while it shows its matte solved small.
+struct PendingSolve {
+    QFuture<SharedCutout> future;
+    bool sharpening = false;
+};
+
 // One edit in the photo editor, without a window: the frame, the photo's place
 // under it, the history of adjustments and the picture the area shows.
 class PhotoEdit {
@@ -32,6 +40,10 @@ public:
     void begin(const EditSubject& subject, double ruleWidth, QSize area = EditingArea);
     // The slot's photo at display scale; DisplayBmp becomes it rendered with the current entry.
     void setEditorBmp(const QImage& editorBmp);
+    // The full-resolution source a new backdrop cuts the person out of.
+    void setSource(const QImage& source);
+    [[nodiscard]] const QImage& source() const { return cutouts_.source(); }
+    [[nodiscard]] const QImage& editorBmp() const { return editorBmp_; }
 
     [[nodiscard]] const EditorFrame& frame() const { return frame_; }
     [[nodiscard]] QSize area() const { return area_; }
@@ -75,8 +87,25 @@ public:
     // Renders the current entry from the display-scale photo (ImproveQuality).
     void render();
 
-    // The full-resolution source with every adjustment of the current entry.
-    [[nodiscard]] QImage adjust(const QImage& source) const;
+    // Whether the source's backdrop can be replaced, looked at once an edit.
+    [[nodiscard]] const BackdropAssessment& backdropAssessment() { return cutouts_.assessment(); }
+    // The display-scale photo on `choice`'s backdrop at `size`, without the
+    // other adjustments: what the backdrop's brush paints on. The photo's own
+    // while its matte is solved for the first time.
+    [[nodiscard]] QImage backdropPicture(const NewBackdrop& choice, QSize size);
+    // The rendered picture with `choice` in place of the current entry's backdrop.
+    [[nodiscard]] QImage renderedWith(const NewBackdrop& choice);
+    // The solve the last picture asked for and could not show yet (it may have
+    // finished since); none when it shows all it asked. Render again once it finishes.
+    [[nodiscard]] const std::optional<PendingSolve>& pendingSolve() const { return pending_; }
+    // Whether the current entry's new backdrop, if any, is solved: adjust() need not wait.
+    [[nodiscard]] bool backdropReady() const;
+    // Why the matte of `marks` could not be solved; empty when it was or still runs.
+    [[nodiscard]] QString solveRefusal(const MatteMarks& marks) const;
+
+    // The full-resolution source with every adjustment of the current entry,
+    // its new backdrop waited for.
+    [[nodiscard]] QImage adjust(const QImage& source);
     [[nodiscard]] CropPoints cropPoints() const;
     // Where the full-resolution source lies in the frame with the current entry.
     [[nodiscard]] FacePlacement placement() const;
@@ -88,6 +117,11 @@ public:
     [[nodiscard]] std::optional<SlotPhoto> cropSource(const QImage& source) const;
 
 private:
+    // The cutout for `choice` stretched to `shown`: the finished one, while it
+    // runs the one last finished, and none before any (then it is pending).
+    [[nodiscard]] std::optional<Cutout> shownCutout(const NewBackdrop& choice, QSize shown);
+    [[nodiscard]] QImage renderAt(const QImage& bitmap, const StateGroup& group);
+
     EditSubject subject_;
     EditorFrame frame_;
     QSize area_ = EditingArea;
@@ -100,6 +134,8 @@ private:
     QImage denseDisplayBmp_;
     double denseRatio_ = 1.0;
     AdjustmentHistory history_;
+    BackdropCutouts cutouts_;
+    std::optional<PendingSolve> pending_;
     bool dragging_ = false;
     QPoint lastMouse_;
 };

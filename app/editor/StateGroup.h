@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NewBackdrop.h"
+
 #include <QPoint>
 
 #include <cstdint>
@@ -27,6 +29,7 @@ struct StateGroup {
     double ZoomFactor = 1.0; // relative to the slot's source picture
     int32_t RotationSum = 0; // degrees
     std::optional<PhotoMove> Move; // set on the entry of a face placement only
+    NewBackdrop Backdrop;       // none: the photo's own backdrop
 
     bool operator==(const StateGroup&) const = default;
 };

@@ -3,12 +3,16 @@
 #include "MessageBoxSink.h"
 #include "SingleInstanceGuard.h"
 #include "TFormAdjustID.h"
+#include "TFormBackdrop.h"
 #include "TPicEditorForm.h"
 #include "TSelfDefineTemplForm.h"
 #include "TSourceFileSelForm.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -18,6 +22,11 @@ int main(int argc, char* argv[])
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
     font.setPixelSize(12);
     QApplication::setFont(font);
+    // Qt's own dialogs speak the interface's language; without the translations they stay English.
+    QTranslator qtText;
+    if (qtText.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtText);
     MessageBoxSink messageBox;
     SetMessageSink(&messageBox);
 
@@ -35,6 +44,7 @@ int main(int argc, char* argv[])
     TSourceFileSelForm mainWindow(state);
     TPicEditorForm picEditorForm(state);
     TFormAdjustID formAdjustID(state, picEditorForm);
+    TFormBackdrop formBackdrop(state, picEditorForm);
     state.OpenPicEditor = [&picEditorForm](TIdItem& slot) { picEditorForm.ShowFor(slot); };
     new TSelfDefineTemplForm(state, &mainWindow); // owned by the main window
     mainWindow.move(mainWindow.screen()->availableGeometry().center() - mainWindow.rect().center());

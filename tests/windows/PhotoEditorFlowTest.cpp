@@ -6,6 +6,8 @@
 #include "RealPortrait.h"
 #include "PictureWidget.h"
 #include "TFormAdjustID.h"
+#include "TFormBackdrop.h"
+#include "TestPictures.h"
 #include "TIdItem.h"
 #include "TPicEditorForm.h"
 #include "ZoomBound.h"
@@ -63,6 +65,7 @@ protected:
         open();
         editor = std::make_unique<TPicEditorForm>(state);
         dialog = std::make_unique<TFormAdjustID>(state, *editor);
+        backdrop = std::make_unique<TFormBackdrop>(state, *editor);
         state.OpenPicEditor = [this](TIdItem& slot) { editor->ShowFor(slot); };
         QDir(workDir()).mkpath("photos");
         ASSERT_TRUE(Pattern(600, 800).save(path("photos/pattern.bmp")));
@@ -76,6 +79,7 @@ protected:
 
     void TearDown() override
     {
+        backdrop.reset();
         dialog.reset();
         editor.reset();
         MainWindowTest::TearDown();
@@ -107,7 +111,21 @@ protected:
     }
 
     std::unique_ptr<TPicEditorForm> editor;
+    // Slot 1 shows `photo` instead of the pattern.
+    void showInSlot1(const QImage& photo)
+    {
+        state.SelectedBmps[0] = photo;
+        slot(1).fillSrcPic(1);
+    }
+
+    // Waits, as the operator does, for the matte the picture asked for.
+    void waitForSolve()
+    {
+        QTRY_VERIFY(!editor->solving());
+    }
+
     std::unique_ptr<TFormAdjustID> dialog;
+    std::unique_ptr<TFormBackdrop> backdrop;
 };
 
 } // namespace
@@ -159,6 +177,63 @@ TEST_F(PhotoEditorFlow, ConfirmedEditIsTheModelsCropAtPrintResolution)
     EXPECT_EQ(edited.CroppedBmp, expected.crop(expected.adjust(edited.SourceBmp)));
     EXPECT_TRUE(edited.HasTextBmp);
     EXPECT_FALSE(edited.TextBmp.isNull());
+    EXPECT_TRUE(messages.take().isEmpty());
+}
+
+TEST_F(PhotoEditorFlow, ANewBackdropIsShownLiveAndReachesTheSlot)
+{
+    const QColor blue(40, 110, 200);
+    showInSlot1(DrawnSitter(300, 400, blue));
+    openEditorOn(1);
+    const PhotoEdit& edit = editor->edit();
+    click(editor->BtBackdrop);
+    ASSERT_TRUE(backdrop->isVisible());
+    EXPECT_TRUE(backdrop->LabelRefusal->text().isEmpty());
+    EXPECT_FALSE(backdrop->TrackEdge->isEnabled()) << "no brush before a new colour";
+
+    click(backdrop->RBOption[std::size_t(BackdropOption::White)]);
+    waitForSolve();
+    EXPECT_EQ(edit.displayBmp().pixelColor(1, 1), QColor(Qt::white)) << "the editor previews it";
+    EXPECT_EQ(backdrop->ImgPicture->picture().pixelColor(1, 1), QColor(Qt::white));
+    EXPECT_EQ(edit.history().currentGroup(), 2) << "recorded on OK only";
+
+    // A keep stroke across the picture and a wider edge, each solved anew.
+    ASSERT_TRUE(backdrop->RBKeep->isEnabled());
+    SendMouse(backdrop->ImgPicture, QEvent::MouseButtonPress, {20, 200});
+    SendMouse(backdrop->ImgPicture, QEvent::MouseMove, {60, 200});
+    SendMouse(backdrop->ImgPicture, QEvent::MouseButtonRelease, {60, 200});
+    backdrop->TrackEdge->setValue(4);
+    waitForSolve();
+    ASSERT_EQ(backdrop->model().choice().marks.strokes.size(), 1);
+    EXPECT_EQ(backdrop->model().choice().marks.strokes.front().kind, StrokeKind::Keep);
+    EXPECT_GT(backdrop->model().choice().marks.edgeWidth, 0);
+    click(backdrop->ImgBtOk);
+    ASSERT_FALSE(backdrop->isVisible());
+    EXPECT_EQ(edit.history().currentGroup(), 3);
+    EXPECT_EQ(edit.history().current().Backdrop, backdrop->model().choice());
+
+    click(editor->ImgBtUndo);
+    EXPECT_EQ(edit.displayBmp().pixelColor(1, 1), blue);
+    click(editor->ImgBtRedo);
+    EXPECT_EQ(edit.displayBmp().pixelColor(1, 1), QColor(Qt::white));
+    click(editor->ImgBtOk);
+    const QImage& cropped = slot(1).CroppedBmp;
+    EXPECT_EQ(cropped.pixelColor(2, 2), QColor(Qt::white)) << "the slot and its print get it";
+    EXPECT_TRUE(messages.take().isEmpty());
+}
+
+TEST_F(PhotoEditorFlow, ABusyBackdropIsRefusedInTheDialogWithItsReason)
+{
+    showInSlot1(BrickWall(300, 400));
+    openEditorOn(1);
+    click(editor->BtBackdrop);
+    ASSERT_TRUE(backdrop->isVisible());
+    EXPECT_FALSE(backdrop->LabelRefusal->text().isEmpty());
+    for (QRadioButton* option : backdrop->RBOption)
+        EXPECT_FALSE(option->isEnabled());
+    EXPECT_FALSE(backdrop->RBKeep->isEnabled());
+    click(backdrop->ImgBtOk);
+    EXPECT_EQ(editor->edit().history().currentGroup(), 2);
     EXPECT_TRUE(messages.take().isEmpty());
 }
 

@@ -16,6 +16,7 @@
 #include "ScreenDensity.h"
 #include "SlotCheck.h"
 #include "TFormAdjustID.h"
+#include "TFormBackdrop.h"
 #include "TIdItem.h"
 #include "TitleBarDrag.h"
 #include "WaitCursor.h"
@@ -60,6 +61,8 @@ TPicEditorForm::TPicEditorForm(const ProgramSettings& settings, QWidget* parent)
     new ScreenDensity(*this, [this](double ratio) { RunHandler([this, ratio] { setPixelRatio(ratio); }); });
     CaptionFont = QApplication::font();
     CaptionFont.setPointSize(8);
+    connect(&solveWatcher_, &QFutureWatcher<SharedCutout>::finished, this,
+            [this] { RunHandler([this] { solveFinished(); }); });
     DigitalPhotoDialog = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("导出电子照"), QString(),
                                             QStringLiteral("JPEG (*.jpg)"));
@@ -126,6 +129,11 @@ void TPicEditorForm::createControls()
     for (const auto& [control, kind] : adjustments)
         connect(control, &PictureWidget::clicked, this,
                 [this, kind] { RunHandler([this, kind] { openAdjustDialog(kind); }); });
+
+    BtBackdrop = new QPushButton(QStringLiteral("换底色"), this);
+    BtBackdrop->setObjectName(QStringLiteral("BtBackdrop"));
+    BtBackdrop->setGeometry(662, 410, 123, 28);
+    connect(BtBackdrop, &QPushButton::clicked, this, [this] { RunHandler([this] { BtBackdropClick(); }); });
 
     BtExportDigital = new QPushButton(QStringLiteral("导出电子照"), this);
     BtExportDigital->setObjectName(QStringLiteral("BtExportDigital"));
@@ -217,6 +225,8 @@ void TPicEditorForm::ShowFor(TIdItem& slot)
         slot_ = nullptr;
         if (adjustDialog_)
             adjustDialog_->close();
+        if (backdropDialog_)
+            backdropDialog_->close();
         hide();
     });
 
@@ -228,6 +238,7 @@ void TPicEditorForm::ShowFor(TIdItem& slot)
     edit_.begin(
         {slot.IdType, slot.Pic.PicAlign, slot.PhotoOffset, slot.PhotoZoom, slot.SourceBmp.size()},
         settings_.Config.RuleWidth);
+    edit_.setSource(slot.SourceBmp);
     const EditorFrame& frame = edit_.frame();
     slot.displayRatioInEditor = frame.ratio;
     slot.PrepareEditorBmp();
@@ -254,11 +265,55 @@ void TPicEditorForm::RedrawEditor()
     ::RedrawEditor(ImgEditor->control(), edit_,
                  {settings_.Config.RuleGroup, settings_.Config.RuleGroupDesc}, RuleShown);
     ImgEditor->refresh();
+    watchSolve();
     if (editing() && HasPhotoRules(slot_->IdType.Rules))
         readoutTimer_->start();
 }
 
-QImage TPicEditorForm::framedNow() const
+void TPicEditorForm::ShowCurrent()
+{
+    edit_.render();
+    RedrawEditor();
+}
+
+void TPicEditorForm::watchSolve()
+{
+    // A solve that finished since the picture asked for it is reported all the same.
+    const std::optional<PendingSolve>& solve = edit_.pendingSolve();
+    if (!solve)
+        return;
+    solveWatcher_.setFuture(solve->future);
+    solving_ = true;
+    // Sharpening, the picture already shows its new matte: nothing to wait for.
+    if (solve->sharpening)
+        ImgEditor->unsetCursor();
+    else
+        ImgEditor->setCursor(Qt::WaitCursor);
+    if (backdropDialog_)
+        backdropDialog_->showSolving(!solve->sharpening);
+}
+
+void TPicEditorForm::solveFinished()
+{
+    solving_ = false;
+    ImgEditor->unsetCursor();
+    if (backdropDialog_)
+        backdropDialog_->showSolving(false);
+    if (!editing())
+        return;
+    if (backdropDialog_ && backdropDialog_->isVisible())
+        backdropDialog_->refresh();
+    else
+        ShowCurrent();
+}
+
+void TPicEditorForm::BtBackdropClick()
+{
+    if (editing() && backdropDialog_)
+        backdropDialog_->OpenBackdropDialog();
+}
+
+QImage TPicEditorForm::framedNow()
 {
     return edit_.crop(edit_.adjust(Bitmap24Copy(slot_->SourceBmp)));
 }
@@ -278,6 +333,9 @@ void TPicEditorForm::UpdateReadout()
         LabelReadout->hide();
         return;
     }
+    // Measured once the new backdrop is solved: the solve's end draws the editor again.
+    if (!edit_.backdropReady())
+        return;
     IdCheck check;
     try {
         const WaitCursor wait;

@@ -6,6 +6,7 @@
 #include "PhotoEdit.h"
 
 #include <QFont>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QWidget>
 
@@ -19,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class TFormAdjustID;
+class TFormBackdrop;
 class TIdItem;
 
 // The photo editor: the slot's photo under the exact frame of its ID type, with
@@ -35,13 +37,20 @@ public:
     void ShowFor(TIdItem& slot);
     // The adjustment dialog, created after the editor, announces itself here.
     void setAdjustDialog(TFormAdjustID* dialog) { adjustDialog_ = dialog; }
+    void setBackdropDialog(TFormBackdrop* dialog) { backdropDialog_ = dialog; }
 
     [[nodiscard]] PhotoEdit& edit() { return edit_; }
     [[nodiscard]] bool editing() const { return slot_ != nullptr; }
     [[nodiscard]] const QImage& okPicture() const;
     [[nodiscard]] const QImage& cancelPicture() const;
 
+    // Paints the area; a matte the picture waits for is watched, and the picture
+    // shown again once it is solved.
     void RedrawEditor();
+    // The current entry rendered and shown, no longer a preview.
+    void ShowCurrent();
+    // Whether a matte the picture waits for is being solved (the wait cursor shows).
+    [[nodiscard]] bool solving() const { return solving_; }
     // Every picture of the window painted afresh at `ratio` pixels a point, as
     // when the window comes onto a screen of another density.
     void setPixelRatio(double ratio);
@@ -58,6 +67,7 @@ public:
     void ImgBtBlackWhiteClick();
     void ImgBtUndoClick();
     void ImgBtRedoClick();
+    void BtBackdropClick();
     // Writes the framed photo as the type's digital ID photo.
     void BtExportDigitalClick();
     // Measures the photo as it is now framed against the type's rules.
@@ -86,6 +96,7 @@ public:
     PictureWidget* ImgBtAutoPlace;
     PictureWidget* ImgBtOk;
     PictureWidget* ImgBtCancel;
+    QPushButton* BtBackdrop;
     QPushButton* BtExportDigital;
     QLabel* LabelReadout; // each rule with its value and range, failing ones in red
     QFont CaptionFont;
@@ -98,7 +109,7 @@ protected:
 private:
     void createControls();
     // The slot's photo adjusted and cut to the frame as the edit stands.
-    [[nodiscard]] QImage framedNow() const;
+    [[nodiscard]] QImage framedNow();
     // The slot's ID check of `framed` as the edit stands, measured as the slot's
     // fill measures; the source's face is found once per edit. Throws
     // std::runtime_error when the face finder cannot run.
@@ -108,6 +119,8 @@ private:
     void loadPictures();
     void openAdjustDialog(AdjustKind kind);
     void showHistoryButtons();
+    void watchSolve();
+    void solveFinished();
     void endEdit();
     void prepareDensePhoto();
 
@@ -115,6 +128,9 @@ private:
     PhotoEdit edit_;
     TIdItem* slot_ = nullptr; // the slot being edited; cleared when it goes away
     TFormAdjustID* adjustDialog_ = nullptr;
+    TFormBackdrop* backdropDialog_ = nullptr;
+    QFutureWatcher<SharedCutout> solveWatcher_;
+    bool solving_ = false;
     bool placed_ = false;
     double pixelRatio_ = 1.0;
     QImage showRulePicture_, hideRulePicture_;
