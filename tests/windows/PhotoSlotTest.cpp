@@ -7,6 +7,7 @@
 #include "PictureWidget.h"
 #include "RealPortrait.h"
 #include "TIdItem.h"
+#include "TestPictures.h"
 #include "WorkflowFixture.h"
 
 #include "PrintResolution.h"
@@ -258,6 +259,32 @@ TEST_F(PhotoSlot, ComposedPageHoldsResultsAndCaptionsAtTheirPlaces)
     EXPECT_EQ(preview->picture().pixelColor(across.Image->x() - 4 + 65 - 15,
                                             qRound(60 * PixelsPerMm * ratio) + 2),
               QColor(Qt::black));
+}
+
+// With ReplaceBackdrop on, a photo whose backdrop the type refuses is filled
+// on the type's own colour.
+TEST_F(PhotoSlot, PutsARefusedBackdropOnTheTypesColourWhenAsked)
+{
+    TTemplateIDPic pic = Position(1, "portrait", 10, 5);
+    pic.IdType.HorizontalLimitLines = {4, 17.5, 34};
+    pic.IdType.VerticalLimitLines = {17.5};
+    pic.IdType.Rules.background = Backdrop::White;
+    pic.IdType.Backdrop = BackdropColour{255, 255, 255};
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        state.IdItems.clear();
+        state.SelectedCount = 0;
+        state.Config.AutoPlaceFace = true;
+        state.Config.ReplaceBackdrop = replace;
+        select(DrawnSitter(900, 1200, QColor(67, 142, 219)));
+        TIdItem& slot = addSlot(pic);
+        slot.fillSrcPic(1);
+        const QColor corner = slot.CroppedBmp.pixelColor(20, slot.CroppedBmp.height() / 3);
+        EXPECT_EQ(corner.blue() - corner.red() > 100, !replace) << corner.name().toStdString();
+        if (replace) {
+            EXPECT_GE(corner.red(), 250);
+        }
+    }
 }
 
 TEST_F(PhotoSlot, MarksEachFilledSlotAgainstTheRulesOfItsType)

@@ -104,7 +104,8 @@ void TIdItem::fillSrcPic(int picNum)
 {
     state_.Debug.message("fillSrcPic function, param picNum: " + QString::number(picNum));
     const std::optional<QString> notice =
-        FillSlot(*this, state_.SelectedBmps[picNum - 1], state_.Config.AutoPlaceFace);
+        FillSlot(*this, state_.SelectedBmps[picNum - 1], state_.Config.AutoPlaceFace,
+                 BackdropChoice{std::nullopt, state_.Config.ReplaceBackdrop});
     if (notice && state_.ShowFaceNotice)
         state_.ShowFaceNotice(*notice);
     state_.curIdItem = this;
