@@ -84,7 +84,8 @@ QString RuleCheck::readout() const
 {
     if (!wanted.isEmpty())
         return label + u' ' + WordName(backdrop) + QStringLiteral("（") + WordName(wanted) + QStringLiteral("）");
-    return label + u' ' + Number(value, decimals) + Unit(rule) + QStringLiteral("（") + RangeText(min, max) + QStringLiteral("）");
+    return label + u' ' + Number(value, decimals) + Unit(rule) + QStringLiteral("（") + RangeText(min, max)
+        + QStringLiteral("）");
 }
 
 bool IdCheck::pass() const
