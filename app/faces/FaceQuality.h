@@ -11,7 +11,7 @@
 struct FaceQuality {
     double eyesOpen = 0;     // eye aspect ratio of the less open eye: lids apart over corners apart
     double mouthOpen = 0;    // inner lips apart, over the distance between the eyes
-    double sharpness = 0;    // edge steepness on the face, percent; a blur lowers it
+    double sharpness = 0;    // edge steepness: the mean Laplacian over the mean gradient, times 100
     double lighting = 0;     // the darker cheek's brightness over the brighter's
     double exposure = 0;     // the face's mean brightness, percent of white
     double compression = 0;  // edges on the 8-pixel block grid against off it; 1 without artefacts
