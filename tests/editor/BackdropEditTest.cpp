@@ -212,3 +212,21 @@ TEST_F(BackdropEdit, ALargePhotoWaitsForItsPictureMatteThenSharpensWithoutTheWai
     EXPECT_TRUE(edit.backdropReady()) << "the readout may measure";
     EXPECT_EQ(At(edit.adjust(source), 2, 2), QColor(Qt::white));
 }
+
+TEST_F(BackdropEdit, ARemoveStrokePutsWhatItCoversOnTheNewColourAndUndoBringsItBack)
+{
+    const QImage source = DrawnSitter(240, 320, StudioBlue);
+    open(source);
+    edit.commit(BackdropChange(Qt::white));
+    solved();
+    const QPoint shirt(120, 300);
+    const QColor kept = At(edit.adjust(source), shirt.x(), shirt.y());
+    ASSERT_LT(kept.lightness(), 100) << "the shirt is dark and kept";
+
+    edit.commit(BackdropChange(Qt::white, {Stroke(StrokeKind::Remove, {90, 300}, {150, 300})}));
+    solved();
+    EXPECT_EQ(At(edit.adjust(source), shirt.x(), shirt.y()), QColor(Qt::white));
+    edit.undo();
+    solved();
+    EXPECT_EQ(At(edit.adjust(source), shirt.x(), shirt.y()), kept);
+}
