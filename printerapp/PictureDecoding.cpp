@@ -1,5 +1,7 @@
 #include "PictureDecoding.h"
 
+#include "CmykJpeg.h"
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -45,6 +47,9 @@ DecodedPicture DecodePicture(std::span<const uint8_t> file)
 {
     if (IsJpeg(file) && !JpegEnds(file))
         return {{}, "The photo is cut short (its JPEG data ends early)."};
+    if (IsJpeg(file))
+        if (cv::Mat rgb = CmykJpegAsRgb(file, MaxPicturePixels); !rgb.empty())
+            return {rgb, {}};
     cv::Mat bgr;
     try {
         const cv::Mat buffer(1, int(std::min<size_t>(file.size(), INT32_MAX)), CV_8U,

@@ -8,6 +8,7 @@
 #include "TestPhoto.h"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <zlib.h>
@@ -410,6 +411,39 @@ std::vector<uint8_t> Pdf(int pages = 1)
     return {pdf.begin(), pdf.end()};
 }
 
+// A 600 x 400 JPEG of pure cyan ink as Photoshop writes CMYK (an Adobe
+// marker, the inks inverted), carrying the ICC profile `icc`.
+std::vector<uint8_t> CyanCmykJpeg(const std::vector<uint8_t>& icc)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = 600;
+    info.image_height = 400;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    info.write_Adobe_marker = TRUE;
+    jpeg_start_compress(&info, TRUE);
+    jpeg_write_icc_profile(&info, icc.data(), unsigned(icc.size()));
+    std::vector<uint8_t> row;
+    for (int x = 0; x < 600; ++x)
+        row.insert(row.end(), {0, 255, 255, 255}); // C M Y K inverted: full cyan, nothing else
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> jpeg(buffer, buffer + size);
+    std::free(buffer);
+    return jpeg;
+}
+
 // A JPEG of `stored` with an Exif orientation tag.
 std::vector<uint8_t> JpegWithOrientation(const cv::Mat& stored, uint8_t orientation)
 {
@@ -551,6 +585,8 @@ TEST_F(PrinterApp, PrintsPhotosTheWayTheyLook)
     WriteBytes(folder / "turned.jpg", JpegWithOrientation(stored, 6));
     WriteBytes(folder / "wide.png", Png(cv::Mat(8, 17000, CV_8UC3, cv::Scalar(0, 0, 220))));
     WriteBytes(folder / "card.pdf", Pdf());
+    // A press profile every CUPS host has (Ghostscript's).
+    WriteBytes(folder / "cyan.jpg", CyanCmykJpeg(ReadBytes("/usr/share/color/icc/ghostscript/default_cmyk.icc")));
     const Rgb black{0, 0, 0}, white{255, 255, 255};
     const struct {
         const char* file;
@@ -563,6 +599,8 @@ TEST_F(PrinterApp, PrintsPhotosTheWayTheyLook)
         {"wide.png", "image/png", {}, {{0.5, 0.5, Red}}},
         // Upright, so turned clockwise: its left half on top, to the sheet's edges.
         {"card.pdf", "application/pdf", {}, {{0.01, 0.01, Red}, {0.99, 0.3, Red}, {0.01, 0.99, Blue}, {0.99, 0.7, Blue}}},
+        // Cyan ink as its profile shows it, not the screen's cyan (0, 255, 255).
+        {"cyan.jpg", "image/jpeg", {}, {{0.5, 0.5, Rgb{0, 160, 230}}}},
         {"photo.jpg", "image/jpeg", {{"print-color-mode", "monochrome"}}, {{0.2, 0.7, Rgb{66, 66, 66}}}},
     };
     int printed = 0;
