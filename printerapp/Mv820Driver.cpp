@@ -362,7 +362,8 @@ bool FillDriver(pappl_system_t*, const char* driverName, const char*, const char
     data->scaling_default = PAPPL_SCALING_FILL;
     data->raster_types = PAPPL_PWG_RASTER_TYPE_SRGB_8;
     data->force_raster_type = PAPPL_PWG_RASTER_TYPE_SRGB_8;
-    data->orient_default = IPP_ORIENT_NONE;
+    // Photos and pages are turned to the paper whatever this says.
+    data->orient_default = IPP_ORIENT_PORTRAIT;
     data->sides_supported = PAPPL_SIDES_ONE_SIDED;
     data->sides_default = PAPPL_SIDES_ONE_SIDED;
     data->num_resolution = 1;

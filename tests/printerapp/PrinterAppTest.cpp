@@ -315,32 +315,37 @@ TEST_F(PrinterApp, QueuedJobsPrintInOrder)
     }
 }
 
-// What a photo printer leaves out of the IPP Everywhere self-test: an
-// orientation default (photos turn to fit the paper, 'none'), identification
-// (the printer has no light, sound or display), and attributes PAPPL 1.3
-// does not give (supplies, rendering intents, overrides, duplex raster
-// backs); the printer URI without ipps beside its TLS security value.
+// What a photo printer leaves out of the self-tests: identification (the
+// printer has no light, sound or display) and attributes PAPPL 1.3 does not
+// give (supplies, rendering intents, overrides, duplex raster backs); and
+// PAPPL's printer URI lacks the ipps one beside its TLS security value.
 TEST_F(PrinterApp, PassesTheIppEverywhereSelfTestAsAPhotoPrinterCan)
 {
     start();
-    std::string output;
-    RunIpptool("-t -f " + photo.string() + " " + server->printerUri() + " " + Shipped + "ipp-everywhere.test",
-               output);
-    std::vector<std::string> failed;
-    for (size_t at = output.find("[FAIL]"); at != std::string::npos; at = output.find("[FAIL]", at + 1)) {
-        const size_t line = output.rfind('\n', at) + 1;
-        std::string name = output.substr(line, at - line);
-        name.erase(0, name.find_first_not_of(' '));
-        name.erase(name.find_last_not_of(' ') + 1);
-        failed.push_back(name);
-    }
-    const std::vector<std::string> expected = {
-        "RFC 8011 section 4.2.5: Get-Printer-Attributes Operation (default)",
-        "PWG 5100.12 section 6.2 - Required Printer Description Attributes",
-        "PWG 5100.14 section 5.1/5.2 - Required Operations and Attributes",
+    const std::string uriCount = "RFC 8011 section 4.2.5: Get-Printer-Attributes Operation (default)";
+    const struct {
+        const char* test;
+        std::vector<std::string> failing;
+    } cases[] = {
+        {"ipp-1.1.test", {uriCount}},
+        {"ipp-2.0.test", {uriCount}},
+        {"ipp-everywhere.test", {uriCount, "PWG 5100.14 section 5.1/5.2 - Required Operations and Attributes"}},
     };
-    EXPECT_EQ(failed, expected) << output;
-    EXPECT_TRUE(Contains(output, "[PASS]")) << output;
+    for (const auto& c : cases) {
+        std::string output;
+        RunIpptool("-t -f " + photo.string() + " " + server->printerUri() + " " + Shipped + c.test, output);
+        std::vector<std::string> failed;
+        for (size_t at = output.find("[FAIL]"); at != std::string::npos; at = output.find("[FAIL]", at + 1)) {
+            const size_t line = output.rfind('\n', at) + 1;
+            std::string name = output.substr(line, at - line);
+            name.erase(0, name.find_first_not_of(' '));
+            name.erase(name.find_last_not_of(' ') + 1);
+            failed.push_back(name);
+        }
+        EXPECT_EQ(failed, c.failing) << c.test << "\n" << output;
+        EXPECT_TRUE(Contains(output, "[PASS]")) << c.test << "\n" << output;
+    }
+    EXPECT_TRUE(server->running());
 }
 
 } // namespace
