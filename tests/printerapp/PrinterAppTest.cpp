@@ -7,6 +7,8 @@
 #include "PrinterAppProcess.h"
 #include "TestPhoto.h"
 
+#include "MV820API.h"
+
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <opencv2/imgcodecs.hpp>
@@ -733,6 +735,30 @@ TEST_F(PrinterApp, PrintsRightThroughACupsQueue)
         const std::string json((std::istreambuf_iterator<char>(sidecar)), {});
         EXPECT_TRUE(Contains(json, "\"copies\": " + std::to_string(c.copies))) << c.file << ": " << json;
     }
+}
+
+// The desktop program printing on the same PC holds the printer; a job from
+// the network waits for it instead of failing.
+TEST_F(PrinterApp, AJobWaitsWhileAnotherProgramHoldsThePrinter)
+{
+    start();
+    ASSERT_EQ(TA_Init(), 0u);
+    uint32_t handles[4] = {};
+    uint32_t count = 4;
+    ASSERT_EQ(TA_EnumPrinter(0, 0, 0, &count, handles), 0u);
+    ASSERT_EQ(count, 1u);
+    ASSERT_EQ(TA_OpenPrinter(handles[0], 65535), 0u);
+    const int job = client->print(photo, "image/jpeg");
+    ASSERT_GT(job, 0);
+    std::this_thread::sleep_for(2s);
+    const JobStatus waiting = client->job(job);
+    EXPECT_EQ(waiting.state, IPP_JSTATE_PROCESSING);
+    EXPECT_TRUE(Contains(waiting.message, "another program")) << waiting.message;
+    EXPECT_EQ(pagesPrinted(), 0u);
+    TA_ClosePrinter(handles[0]);
+    TA_Finish();
+    EXPECT_EQ(client->waitForEnd(job).state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(pagesPrinted(), 1u);
 }
 
 } // namespace
