@@ -60,8 +60,10 @@ void ShowTrouble(pappl_printer_t* printer, const PrinterTrouble& trouble)
     papplPrinterSetReasons(printer, trouble.reasons, OwnReasons & ~trouble.reasons);
     std::lock_guard lock(mutex);
     const int id = papplPrinterGetID(printer);
-    if (trouble.reasons != PAPPL_PREASON_NONE && stopped.insert(id).second) {
+    if (trouble.reasons != PAPPL_PREASON_NONE && !stopped.count(id) &&
+        papplPrinterGetState(printer) != IPP_PSTATE_STOPPED) {
         // Queued jobs wait for the printer instead of failing one by one.
+        stopped.insert(id);
         papplPrinterPause(printer);
     } else if (trouble.reasons == PAPPL_PREASON_NONE && stopped.erase(id)) {
         papplPrinterResume(printer);

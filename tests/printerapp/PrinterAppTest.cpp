@@ -270,6 +270,30 @@ TEST_F(PrinterApp, AnUnpluggedPrinterGoesOfflineAndComesBack)
     EXPECT_EQ(client->printerValues("printer-state"), std::vector<std::string>{"3"}); // idle
 }
 
+// The printer's own stop ends when it is plugged in again; an operator's
+// pause does not.
+TEST_F(PrinterApp, AnOperatorsPauseOutlastsAFault)
+{
+    TempFolder folder;
+    const std::string name = folder.path().filename().string();
+    auto plugged = std::make_unique<EmulatorProcess>(folder.path(), name, std::vector<std::string>{});
+    plugged->useAsDeviceFolder();
+    server = std::make_unique<PrinterAppProcess>();
+    client = std::make_unique<IppClient>(server->port());
+    std::ifstream file(server->stateFolder() / "admin-password");
+    std::string password;
+    std::getline(file, password);
+    client->actAs("admin", password);
+    ASSERT_EQ(client->printerOperation(IPP_OP_PAUSE_PRINTER), IPP_STATUS_OK);
+
+    plugged->kill();
+    EXPECT_TRUE(client->waitForReason("offline"));
+    plugged = std::make_unique<EmulatorProcess>(folder.path(), name, std::vector<std::string>{"--print-time", "100"});
+    EXPECT_TRUE(client->waitForReason("offline", false));
+    EXPECT_EQ(client->printerValues("printer-state"), std::vector<std::string>{"5"}); // stopped
+    EXPECT_TRUE(Has(client->printerValues("printer-state-reasons"), "paused"));
+}
+
 TEST_F(PrinterApp, CancelWhilePrintingReachesThePrinter)
 {
     start({"--print-time", "4000"});
