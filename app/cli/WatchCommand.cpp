@@ -27,11 +27,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
-#include <stdexcept>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <stdexcept>
+#include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -272,6 +274,31 @@ private:
     QSet<QString> told_;
 };
 
+// The watched folder as it was at the start: one deleted, or replaced by
+// another of its name, took the lock and the journal with it.
+class SameFolder {
+public:
+    explicit SameFolder(const QString& folder) : folder_(folder), first_(look()) {}
+
+    [[nodiscard]] bool stillThere() const
+    {
+        const std::optional<std::pair<dev_t, ino_t>> now = look();
+        return now && now == first_;
+    }
+
+private:
+    [[nodiscard]] std::optional<std::pair<dev_t, ino_t>> look() const
+    {
+        struct stat info {};
+        if (::stat(EncodeFileName(folder_).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return std::nullopt;
+        return std::pair(info.st_dev, info.st_ino);
+    }
+
+    QString folder_;
+    std::optional<std::pair<dev_t, ino_t>> first_;
+};
+
 // Takes complete photos in arrival order until a stop is asked for; returns
 // the exit status.
 int WatchLoop(HotFolder& hotFolder, const WatchOptions& options, WatchOutput& output)
@@ -286,7 +313,13 @@ int WatchLoop(HotFolder& hotFolder, const WatchOptions& options, WatchOutput& ou
     qint64 pausedUntil = 0;
     QStringList closed;
     IgnoredEntries ignoredEntries;
+    const SameFolder watched(options.folder);
     while (!StopAsked()) {
+        if (!watched.stillThere()) {
+            Say(QStringLiteral("framewise-cli: %1 was deleted or replaced; the watch stops")
+                    .arg(ShownFileName(options.folder)));
+            return Fails;
+        }
         const qint64 now = clock.elapsed();
         std::vector<Ignored> ignored;
         arrivals.observe(LookAtFolder(options.folder, &ignored), now);

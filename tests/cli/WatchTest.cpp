@@ -89,6 +89,14 @@ public:
             return -1;
         return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
     }
+    // Its exit status once it ends by itself within the time, else -1.
+    int ended(int withinMs)
+    {
+        if (!process_.waitForFinished(withinMs))
+            return -1;
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+
     void kill()
     {
         ::kill(pid_t(process_.processId()), SIGKILL);
@@ -493,6 +501,22 @@ TEST_F(WatchCli, KeepsEveryNamesBytesAndNamesWhatItLeaves)
     EXPECT_EQ(err.count("notes.txt is not taken: not a .jpg, .jpeg or .bmp photo\n"), 1) << err.constData();
     std::filesystem::remove_all(done.toStdString());
     std::filesystem::remove_all((QFile::encodeName(path("pages")) + "/caf\xE9.jpg").toStdString());
+}
+
+// The lock and the journal live in the folder: once it is deleted or replaced
+// the watch says so and ends, and a new watch may start on the new folder.
+TEST_F(WatchCli, EndsWithOneWhenItsFolderIsDeletedOrReplaced)
+{
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "deleted");
+        const auto watcher = watch({"--out", "pages"});
+        ASSERT_TRUE(QDir(in(QString())).removeRecursively());
+        if (replaced)
+            ASSERT_TRUE(QDir(path(QString())).mkdir(QStringLiteral("in")));
+        EXPECT_EQ(watcher->ended(5000), 1);
+        EXPECT_TRUE(watcher->err().contains("was deleted or replaced; the watch stops")) << watcher->err().constData();
+        QDir(path(QString())).mkdir(QStringLiteral("in"));
+    }
 }
 
 // A photo without a face, or one whose face breaks its type's rules, is not
