@@ -34,6 +34,7 @@
 #include <utility>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -127,6 +128,15 @@ SheetOutcome OutcomeOf(const PagePrintEnd& printed, bool allSent)
     return {SheetEnd::PrinterAway, printed.code, printed.message};
 }
 
+// Less room on the folder's disk than a sheet may take.
+bool LittleRoomIn(const QString& folder)
+{
+    constexpr unsigned long long SheetRoom = 16ull << 20;
+    struct statvfs disk {};
+    return ::statvfs(EncodeFileName(folder).constData(), &disk) == 0 &&
+           (unsigned long long)disk.f_bavail * disk.f_frsize < SheetRoom;
+}
+
 // One photo's sheet, saved or printed; what cannot be made throws its reason.
 class SheetMaker {
 public:
@@ -147,10 +157,8 @@ public:
         if (options_.check && !made.problems.isEmpty())
             return {SheetEnd::Failed, 0, made.problems.join(u'\n')};
         output_.problems(QFileInfo(photoPath).fileName(), made.problems);
-        if (!output.isEmpty()) {
-            save(made.page, output);
-            return {SheetEnd::Saved, 0, {}};
-        }
+        if (!output.isEmpty())
+            return save(made.page, output);
         return print(made.page, QFileInfo(photoPath).fileName(), pageSent);
     }
 
@@ -180,14 +188,23 @@ private:
 
     // Saved under a plain name, then renamed by the bytes of its own: Qt's
     // files would spoil a name that is not UTF-8.
-    static void save(const QImage& page, const QString& output)
+    // A full disk is not the photo's fault: it waits for room.
+    static SheetOutcome save(const QImage& page, const QString& output)
     {
-        const QString plain = QFileInfo(output).absolutePath() + QStringLiteral("/.framewise-page.jpg");
-        SavePageFile(page, plain, PageFileFormat::Jpeg);
+        const QString folder = QFileInfo(output).absolutePath();
+        const QString plain = folder + QStringLiteral("/.framewise-page.jpg");
+        try {
+            SavePageFile(page, plain, PageFileFormat::Jpeg);
+        } catch (const std::runtime_error&) {
+            if (LittleRoomIn(folder))
+                return {SheetEnd::PrinterAway, 0, QStringLiteral("磁盘空间不足：") + ShownFileName(folder)};
+            throw;
+        }
         if (std::rename(EncodeFileName(plain).constData(), EncodeFileName(output).constData()) != 0)
             throw std::runtime_error(QStringLiteral("cannot save %1: %2")
                                          .arg(ShownFileName(output), QString::fromLocal8Bit(std::strerror(errno)))
                                          .toStdString());
+        return {SheetEnd::Saved, 0, {}};
     }
 
     SheetOutcome print(const QImage& page, const QString& photo, const HotFolder::PageSent& pageSent)
