@@ -344,7 +344,9 @@ int WatchLoop(HotFolder& hotFolder, const WatchOptions& options, WatchOutput& ou
         for (const QString& name : closed)
             arrivals.noteClosed(name, now);
         closed.clear();
-        if (const std::optional<Sighting> next = now >= pausedUntil ? arrivals.nextComplete(now) : std::nullopt) {
+        const auto writerHolds = [&options](const QString& name) { return OpenForWriting(options.folder, name); };
+        if (const std::optional<Sighting> next =
+                now >= pausedUntil ? arrivals.nextComplete(now, writerHolds) : std::nullopt) {
             const Finished finished = hotFolder.take(*next);
             output.finished(finished);
             if (finished.outcome.end == SheetEnd::Cancelled)

@@ -243,7 +243,8 @@ TEST_F(WatchCli, PrintsPhotosDroppedAtOnceEachOnceInTheOrderTheyArrived)
     }
 }
 
-// A photo still being written is left alone, however long the writing takes;
+// A photo still being written is left alone, however long the writing takes
+// and however long its writer pauses with it open;
 // one whose writer stopped half way fails; a hidden name is left alone until
 // it is moved in under its own.
 TEST_F(WatchCli, TakesAPhotoOnlyOnceItIsComplete)
@@ -259,6 +260,16 @@ TEST_F(WatchCli, TakesAPhotoOnlyOnceItIsComplete)
     ASSERT_TRUE(hidden.open(QIODevice::WriteOnly));
     ASSERT_EQ(hidden.write(photo.left(half)), half);
     ASSERT_TRUE(hidden.flush());
+
+    // A writer that pauses three settle times with the file open, while
+    // nothing else keeps the watch busy.
+    QFile paused(in("paused.jpg"));
+    ASSERT_TRUE(paused.open(QIODevice::WriteOnly));
+    ASSERT_EQ(paused.write(photo.left(half)), half);
+    ASSERT_TRUE(paused.flush());
+    QThread::msleep(600);
+    ASSERT_EQ(paused.write(photo.mid(half)), photo.size() - half);
+    paused.close();
 
     // Pieces 60 ms apart, well inside the settle time of 200 ms, over a second in all.
     QFile slow(in("slow.jpg"));
@@ -276,12 +287,12 @@ TEST_F(WatchCli, TakesAPhotoOnlyOnceItIsComplete)
     hidden.close();
     ASSERT_TRUE(QFile::rename(in(".moved.jpg"), in("moved.jpg")));
 
-    ASSERT_TRUE(Eventually([&] { return (finishedIn("done", 2) && finishedIn("failed", 2)) || !watcher->running(); }))
+    ASSERT_TRUE(Eventually([&] { return (finishedIn("done", 3) && finishedIn("failed", 2)) || !watcher->running(); }))
         << watcher->err().constData();
     EXPECT_EQ(watcher->stop(), 0) << watcher->err().constData();
 
-    EXPECT_EQ(PagesPrinted(printer), 2);
-    EXPECT_EQ(namesIn("done"), "moved.jpg slow.jpg");
+    EXPECT_EQ(PagesPrinted(printer), 3);
+    EXPECT_EQ(namesIn("done"), "moved.jpg paused.jpg slow.jpg");
     EXPECT_EQ(namesIn("failed"), "cut.jpg cut.jpg.txt");
     QFile reason(in("failed/cut.jpg.txt"));
     ASSERT_TRUE(reason.open(QIODevice::ReadOnly));
