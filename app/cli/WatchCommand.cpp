@@ -213,10 +213,13 @@ private:
         // page is sent before the printer can take it. A Ctrl+C that came
         // before stops the page there, however fast the link.
         std::atomic<bool> sent{false};
+        std::atomic<bool> stoppedBeforePrint{false};
         std::exception_ptr journalFailure;
         SetLastBlockStep([&] {
-            if (CtrlCPressed())
+            if (CtrlCPressed()) {
+                stoppedBeforePrint = true;
                 throw std::runtime_error("cancelled");
+            }
             try {
                 pageSent();
             } catch (...) {
@@ -234,6 +237,9 @@ private:
         SetLastBlockStep({});
         if (journalFailure)
             std::rethrow_exception(journalFailure);
+        // The library ends a job stopped there as if it printed; PRINT never went out.
+        if (stoppedBeforePrint)
+            return {SheetEnd::Cancelled, 0, QStringLiteral("已取消")};
         return OutcomeOf(printed, sent);
     }
 

@@ -418,20 +418,26 @@ TEST_F(WatchCli, StopsBetweenSheetsOrCancelsAPrintNotYetSent)
         int exit, pages;
         const char* done;
         const char* outcome;
+        bool fastLink = false; // the signal as the first block arrives, the rest following at once
     } cases[] = {
         {"SIGTERM while printing", SIGTERM, 1, 0, 1, "p.jpg", "printed"},
         {"Ctrl+C while printing", SIGINT, 1, 0, 1, "p.jpg", "printed"},
         {"Ctrl+C while sending", SIGINT, 0, 130, 0, "", "cancelled"},
+        {"Ctrl+C while sending on a fast link", SIGINT, 0, 130, 0, "", "cancelled", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // Sending the page takes about half a second.
-        EmulatorProcess printer({"--print-time", "1000", "--slow", "10000000"});
+        // Sending the page takes about half a second on the slow link.
+        EmulatorProcess printer(c.fastLink ? std::vector<std::string>{"--print-time", "1000"}
+                                           : std::vector<std::string>{"--print-time", "1000", "--slow", "10000000"});
         printer.useAsDeviceFolder();
         const auto watcher = watch({"--print"});
         drop("p.jpg");
-        ASSERT_TRUE(Eventually([&] { return journalStage() == c.stage || !watcher->running(); }))
-            << watcher->err().constData();
+        ASSERT_TRUE(Eventually([&] {
+            return (c.fastLink ? printer.log().find("WRITE: block 1,") != std::string::npos
+                               : journalStage() == c.stage) ||
+                   !watcher->running();
+        }, 30000)) << watcher->err().constData();
         EXPECT_EQ(watcher->stop(c.signal), c.exit) << watcher->err().constData();
 
         EXPECT_EQ(PagesPrinted(printer), c.pages);
