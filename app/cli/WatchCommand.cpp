@@ -28,11 +28,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
-#include <stdexcept>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <stdexcept>
+#include <utility>
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -126,6 +129,15 @@ SheetOutcome OutcomeOf(const PagePrintEnd& printed, bool allSent)
     return {SheetEnd::PrinterAway, printed.code, printed.message};
 }
 
+// Less room on the folder's disk than a sheet may take.
+bool LittleRoomIn(const QString& folder)
+{
+    constexpr unsigned long long SheetRoom = 16ull << 20;
+    struct statvfs disk {};
+    return ::statvfs(EncodeFileName(folder).constData(), &disk) == 0 &&
+           (unsigned long long)disk.f_bavail * disk.f_frsize < SheetRoom;
+}
+
 // One photo's sheet, saved or printed; what cannot be made throws its reason.
 class SheetMaker {
 public:
@@ -146,10 +158,8 @@ public:
         if (options_.check && !made.problems.isEmpty())
             return {SheetEnd::Failed, 0, made.problems.join(u'\n')};
         output_.problems(QFileInfo(photoPath).fileName(), made.problems);
-        if (!output.isEmpty()) {
-            save(made.page, output);
-            return {SheetEnd::Saved, 0, {}};
-        }
+        if (!output.isEmpty())
+            return save(made.page, output);
         return print(made.printerPage, QFileInfo(photoPath).fileName(), pageSent);
     }
 
@@ -182,14 +192,23 @@ private:
 
     // Saved under a plain name, then renamed by the bytes of its own: Qt's
     // files would spoil a name that is not UTF-8.
-    static void save(const QImage& page, const QString& output)
+    // A full disk is not the photo's fault: it waits for room.
+    static SheetOutcome save(const QImage& page, const QString& output)
     {
-        const QString plain = QFileInfo(output).absolutePath() + QStringLiteral("/.framewise-page.jpg");
-        SavePageFile(page, plain, PageFileFormat::Jpeg);
+        const QString folder = QFileInfo(output).absolutePath();
+        const QString plain = folder + QStringLiteral("/.framewise-page.jpg");
+        try {
+            SavePageFile(page, plain, PageFileFormat::Jpeg);
+        } catch (const std::runtime_error&) {
+            if (LittleRoomIn(folder))
+                return {SheetEnd::PrinterAway, 0, QStringLiteral("磁盘空间不足：") + ShownFileName(folder)};
+            throw;
+        }
         if (std::rename(EncodeFileName(plain).constData(), EncodeFileName(output).constData()) != 0)
             throw std::runtime_error(QStringLiteral("cannot save %1: %2")
                                          .arg(ShownFileName(output), QString::fromLocal8Bit(std::strerror(errno)))
                                          .toStdString());
+        return {SheetEnd::Saved, 0, {}};
     }
 
     SheetOutcome print(const QImage& page, const QString& photo, const HotFolder::PageSent& pageSent)
@@ -198,10 +217,13 @@ private:
         // page is sent before the printer can take it. A Ctrl+C that came
         // before stops the page there, however fast the link.
         std::atomic<bool> sent{false};
+        std::atomic<bool> stoppedBeforePrint{false};
         std::exception_ptr journalFailure;
         SetLastBlockStep([&] {
-            if (CtrlCPressed())
+            if (CtrlCPressed()) {
+                stoppedBeforePrint = true;
                 throw std::runtime_error("cancelled");
+            }
             try {
                 pageSent();
             } catch (...) {
@@ -219,6 +241,9 @@ private:
         SetLastBlockStep({});
         if (journalFailure)
             std::rethrow_exception(journalFailure);
+        // The library ends a job stopped there as if it printed; PRINT never went out.
+        if (stoppedBeforePrint)
+            return {SheetEnd::Cancelled, 0, QStringLiteral("已取消")};
         return OutcomeOf(printed, sent);
     }
 
@@ -276,6 +301,31 @@ private:
     QSet<QString> told_;
 };
 
+// The watched folder as it was at the start: one deleted, or replaced by
+// another of its name, took the lock and the journal with it.
+class SameFolder {
+public:
+    explicit SameFolder(const QString& folder) : folder_(folder), first_(look()) {}
+
+    [[nodiscard]] bool stillThere() const
+    {
+        const std::optional<std::pair<dev_t, ino_t>> now = look();
+        return now && now == first_;
+    }
+
+private:
+    [[nodiscard]] std::optional<std::pair<dev_t, ino_t>> look() const
+    {
+        struct stat info {};
+        if (::stat(EncodeFileName(folder_).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return std::nullopt;
+        return std::pair(info.st_dev, info.st_ino);
+    }
+
+    QString folder_;
+    std::optional<std::pair<dev_t, ino_t>> first_;
+};
+
 // Takes complete photos in arrival order until a stop is asked for; returns
 // the exit status.
 int WatchLoop(HotFolder& hotFolder, const WatchOptions& options, WatchOutput& output)
@@ -290,7 +340,13 @@ int WatchLoop(HotFolder& hotFolder, const WatchOptions& options, WatchOutput& ou
     qint64 pausedUntil = 0;
     QStringList closed;
     IgnoredEntries ignoredEntries;
+    const SameFolder watched(options.folder);
     while (!StopAsked()) {
+        if (!watched.stillThere()) {
+            Say(QStringLiteral("framewise-cli: %1 was deleted or replaced; the watch stops")
+                    .arg(ShownFileName(options.folder)));
+            return Fails;
+        }
         const qint64 now = clock.elapsed();
         std::vector<Ignored> ignored;
         arrivals.observe(LookAtFolder(options.folder, &ignored), now);
@@ -298,7 +354,9 @@ int WatchLoop(HotFolder& hotFolder, const WatchOptions& options, WatchOutput& ou
         for (const QString& name : closed)
             arrivals.noteClosed(name, now);
         closed.clear();
-        if (const std::optional<Sighting> next = now >= pausedUntil ? arrivals.nextComplete(now) : std::nullopt) {
+        const auto writerHolds = [&options](const QString& name) { return OpenForWriting(options.folder, name); };
+        if (const std::optional<Sighting> next =
+                now >= pausedUntil ? arrivals.nextComplete(now, writerHolds) : std::nullopt) {
             const Finished finished = hotFolder.take(*next);
             output.finished(finished);
             if (finished.outcome.end == SheetEnd::Cancelled)

@@ -89,6 +89,14 @@ public:
             return -1;
         return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
     }
+    // Its exit status once it ends by itself within the time, else -1.
+    int ended(int withinMs)
+    {
+        if (!process_.waitForFinished(withinMs))
+            return -1;
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+
     void kill()
     {
         ::kill(pid_t(process_.processId()), SIGKILL);
@@ -235,7 +243,8 @@ TEST_F(WatchCli, PrintsPhotosDroppedAtOnceEachOnceInTheOrderTheyArrived)
     }
 }
 
-// A photo still being written is left alone, however long the writing takes;
+// A photo still being written is left alone, however long the writing takes
+// and however long its writer pauses with it open;
 // one whose writer stopped half way fails; a hidden name is left alone until
 // it is moved in under its own.
 TEST_F(WatchCli, TakesAPhotoOnlyOnceItIsComplete)
@@ -251,6 +260,16 @@ TEST_F(WatchCli, TakesAPhotoOnlyOnceItIsComplete)
     ASSERT_TRUE(hidden.open(QIODevice::WriteOnly));
     ASSERT_EQ(hidden.write(photo.left(half)), half);
     ASSERT_TRUE(hidden.flush());
+
+    // A writer that pauses three settle times with the file open, while
+    // nothing else keeps the watch busy.
+    QFile paused(in("paused.jpg"));
+    ASSERT_TRUE(paused.open(QIODevice::WriteOnly));
+    ASSERT_EQ(paused.write(photo.left(half)), half);
+    ASSERT_TRUE(paused.flush());
+    QThread::msleep(600);
+    ASSERT_EQ(paused.write(photo.mid(half)), photo.size() - half);
+    paused.close();
 
     // Pieces 60 ms apart, well inside the settle time of 200 ms, over a second in all.
     QFile slow(in("slow.jpg"));
@@ -268,12 +287,12 @@ TEST_F(WatchCli, TakesAPhotoOnlyOnceItIsComplete)
     hidden.close();
     ASSERT_TRUE(QFile::rename(in(".moved.jpg"), in("moved.jpg")));
 
-    ASSERT_TRUE(Eventually([&] { return (finishedIn("done", 2) && finishedIn("failed", 2)) || !watcher->running(); }))
+    ASSERT_TRUE(Eventually([&] { return (finishedIn("done", 3) && finishedIn("failed", 2)) || !watcher->running(); }))
         << watcher->err().constData();
     EXPECT_EQ(watcher->stop(), 0) << watcher->err().constData();
 
-    EXPECT_EQ(PagesPrinted(printer), 2);
-    EXPECT_EQ(namesIn("done"), "moved.jpg slow.jpg");
+    EXPECT_EQ(PagesPrinted(printer), 3);
+    EXPECT_EQ(namesIn("done"), "moved.jpg paused.jpg slow.jpg");
     EXPECT_EQ(namesIn("failed"), "cut.jpg cut.jpg.txt");
     QFile reason(in("failed/cut.jpg.txt"));
     ASSERT_TRUE(reason.open(QIODevice::ReadOnly));
@@ -399,20 +418,26 @@ TEST_F(WatchCli, StopsBetweenSheetsOrCancelsAPrintNotYetSent)
         int exit, pages;
         const char* done;
         const char* outcome;
+        bool fastLink = false; // the signal as the first block arrives, the rest following at once
     } cases[] = {
         {"SIGTERM while printing", SIGTERM, 1, 0, 1, "p.jpg", "printed"},
         {"Ctrl+C while printing", SIGINT, 1, 0, 1, "p.jpg", "printed"},
         {"Ctrl+C while sending", SIGINT, 0, 130, 0, "", "cancelled"},
+        {"Ctrl+C while sending on a fast link", SIGINT, 0, 130, 0, "", "cancelled", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // Sending the page takes about half a second.
-        EmulatorProcess printer({"--print-time", "1000", "--slow", "10000000"});
+        // Sending the page takes about half a second on the slow link.
+        EmulatorProcess printer(c.fastLink ? std::vector<std::string>{"--print-time", "1000"}
+                                           : std::vector<std::string>{"--print-time", "1000", "--slow", "10000000"});
         printer.useAsDeviceFolder();
         const auto watcher = watch({"--print"});
         drop("p.jpg");
-        ASSERT_TRUE(Eventually([&] { return journalStage() == c.stage || !watcher->running(); }))
-            << watcher->err().constData();
+        ASSERT_TRUE(Eventually([&] {
+            return (c.fastLink ? printer.log().find("WRITE: block 1,") != std::string::npos
+                               : journalStage() == c.stage) ||
+                   !watcher->running();
+        }, 30000)) << watcher->err().constData();
         EXPECT_EQ(watcher->stop(c.signal), c.exit) << watcher->err().constData();
 
         EXPECT_EQ(PagesPrinted(printer), c.pages);
@@ -493,6 +518,22 @@ TEST_F(WatchCli, KeepsEveryNamesBytesAndNamesWhatItLeaves)
     EXPECT_EQ(err.count("notes.txt is not taken: not a .jpg, .jpeg or .bmp photo\n"), 1) << err.constData();
     std::filesystem::remove_all(done.toStdString());
     std::filesystem::remove_all((QFile::encodeName(path("pages")) + "/caf\xE9.jpg").toStdString());
+}
+
+// The lock and the journal live in the folder: once it is deleted or replaced
+// the watch says so and ends, and a new watch may start on the new folder.
+TEST_F(WatchCli, EndsWithOneWhenItsFolderIsDeletedOrReplaced)
+{
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "deleted");
+        const auto watcher = watch({"--out", "pages"});
+        ASSERT_TRUE(QDir(in(QString())).removeRecursively());
+        if (replaced)
+            ASSERT_TRUE(QDir(path(QString())).mkdir(QStringLiteral("in")));
+        EXPECT_EQ(watcher->ended(5000), 1);
+        EXPECT_TRUE(watcher->err().contains("was deleted or replaced; the watch stops")) << watcher->err().constData();
+        QDir(path(QString())).mkdir(QStringLiteral("in"));
+    }
 }
 
 // A photo without a face, or one whose face breaks its type's rules, is not

@@ -3,12 +3,13 @@
 #include "FileNameCodec.h"
 
 #include <algorithm>
-
+#include <cerrno>
 #include <memory>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 std::optional<Sighting> LookAt(const QString& folder, const QString& name)
 {
@@ -16,6 +17,21 @@ std::optional<Sighting> LookAt(const QString& folder, const QString& name)
     if (::stat(EncodeFileName(folder + u'/' + name).constData(), &info) != 0)
         return std::nullopt;
     return Sighting{name, qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000};
+}
+
+bool OpenForWriting(const QString& folder, const QString& name)
+{
+    const int fd = ::open(EncodeFileName(folder + u'/' + name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // A read lease is refused while any process has the file open for writing.
+    bool held = false;
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0)
+        (void)::fcntl(fd, F_SETLEASE, F_UNLCK);
+    else
+        held = errno == EAGAIN;
+    ::close(fd);
+    return held;
 }
 
 namespace {
@@ -110,11 +126,17 @@ bool Arrivals::complete(const Entry& entry, qint64 nowMs) const
            (entry.closedMs >= entry.changedMs || nowMs - entry.changedMs >= settleMs_);
 }
 
-std::optional<Sighting> Arrivals::nextComplete(qint64 nowMs) const
+std::optional<Sighting> Arrivals::nextComplete(qint64 nowMs, const WriterHolds& writerHolds)
 {
-    for (const Entry& entry : queue_)
-        if (complete(entry, nowMs))
-            return entry.seen;
+    for (Entry& entry : queue_) {
+        if (!complete(entry, nowMs))
+            continue;
+        if (entry.closedMs < entry.changedMs && writerHolds && writerHolds(entry.seen.name)) {
+            entry.changedMs = nowMs;
+            continue;
+        }
+        return entry.seen;
+    }
     return std::nullopt;
 }
 

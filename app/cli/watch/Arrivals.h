@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,10 +28,15 @@ struct Ignored {
 // own goes to `ignored` when given.
 [[nodiscard]] std::vector<Sighting> LookAtFolder(const QString& folder, std::vector<Ignored>* ignored = nullptr);
 
+// Whether some process holds the photo open for writing; false where that
+// cannot be told (a file of another owner, a network share).
+[[nodiscard]] bool OpenForWriting(const QString& folder, const QString& name);
+
 // Which photos of the watched folder are complete, in the order they arrived.
 // A photo is complete once it was closed after its last change or moved in,
-// or when its size and time have stood still for the settle time. An empty
-// file never is: writers often create a file, close it and open it again.
+// or when its size and time have stood still for the settle time and no
+// writer holds it open. An empty file never is: writers often create a file,
+// close it and open it again.
 class Arrivals {
 public:
     explicit Arrivals(qint64 settleMs) : settleMs_(settleMs) {}
@@ -40,8 +46,11 @@ public:
     void observe(const std::vector<Sighting>& folder, qint64 nowMs);
     // The photo was closed after writing, or moved in (call after observe).
     void noteClosed(const QString& name, qint64 nowMs);
-    // The first complete photo in arrival order.
-    [[nodiscard]] std::optional<Sighting> nextComplete(qint64 nowMs) const;
+    // Whether a writer holds the photo of this name open.
+    using WriterHolds = std::function<bool(const QString& name)>;
+    // The first complete photo in arrival order. One that only stood still is
+    // asked about with `writerHolds`; held, it waits another settle time.
+    [[nodiscard]] std::optional<Sighting> nextComplete(qint64 nowMs, const WriterHolds& writerHolds = {});
     // Milliseconds until the next waiting photo may have settled; -1 when none waits.
     [[nodiscard]] qint64 msToNextSettle(qint64 nowMs) const;
 

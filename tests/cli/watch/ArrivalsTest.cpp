@@ -74,6 +74,36 @@ TEST(Arrivals, WaitsUntilTheNextPhotoMaySettle)
     EXPECT_EQ(arrivals.msToNextSettle(300), -1) << "complete, and an empty file waits for nothing";
 }
 
+// A writer that pauses longer than the settle time with the file open is
+// waited for; a photo closed after writing is never asked about.
+TEST(Arrivals, WaitsForAWriterThatHoldsAStillPhotoOpen)
+{
+    Arrivals arrivals(Settle);
+    bool held = true;
+    int asked = 0;
+    const auto holds = [&](const QString&) { return ++asked, held; };
+    arrivals.observe({{"a.jpg", 10, 1}, {"b.jpg", 10, 1}}, 0);
+    arrivals.noteClosed("b.jpg", 0);
+    EXPECT_EQ(arrivals.nextComplete(1500, holds)->name, "b.jpg") << "a.jpg is held";
+    EXPECT_EQ(asked, 1);
+    arrivals.observe({{"a.jpg", 10, 1}}, 1500);
+    EXPECT_FALSE(arrivals.nextComplete(1500, holds));
+    EXPECT_EQ(arrivals.msToNextSettle(1500), Settle) << "held: one more settle time";
+    held = false;
+    EXPECT_FALSE(arrivals.nextComplete(2400, holds));
+    EXPECT_EQ(arrivals.nextComplete(2500, holds)->name, "a.jpg");
+
+    QTemporaryDir dir;
+    QFile writer(dir.filePath("w.jpg"));
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+    writer.write("half a photo");
+    writer.flush();
+    EXPECT_TRUE(OpenForWriting(dir.path(), "w.jpg"));
+    writer.close();
+    EXPECT_FALSE(OpenForWriting(dir.path(), "w.jpg"));
+    EXPECT_FALSE(OpenForWriting(dir.path(), "gone.jpg"));
+}
+
 TEST(Arrivals, LooksAtPhotosOldestFirstNamingEveryOtherEntry)
 {
     QTemporaryDir dir;
