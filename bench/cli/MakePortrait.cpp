@@ -1,10 +1,12 @@
 // Writes the portrait of the command-line benchmark: the astronaut enlarged
-// to a square of the photo's height, centred on a grey-beige backdrop.
+// to a square as wide as the photo (or as high, if less), centred on a
+// grey-beige backdrop. An upright photo keeps the face upright in portrait slots.
 // Usage: bench_portrait OUT.jpg WIDTH HEIGHT
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -16,7 +18,7 @@ int main(int argc, char** argv)
     const int width = QByteArray(argv[2]).toInt();
     const int height = QByteArray(argv[3]).toInt();
     const QImage face = QImage(QStringLiteral(FRAMEWISE_ASTRONAUT_PNG))
-                            .scaled(height, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                            .scaled(std::min(width, height), std::min(width, height), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QImage photo(width, height, QImage::Format_RGB32);
     photo.fill(QColor(0xc0, 0xb8, 0xb4));
     QPainter(&photo).drawImage((width - face.width()) / 2, (height - face.height()) / 2, face);

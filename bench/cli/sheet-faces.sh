@@ -13,7 +13,7 @@ rounds=${2:-5}
 cli=$build/app/cli/framewise-cli
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-QT_QPA_PLATFORM=offscreen "$build/bench/cli/bench_portrait" "$work/photo.jpg" 6000 4000
+QT_QPA_PLATFORM=offscreen "$build/bench/cli/bench_portrait" "$work/photo.jpg" 4000 6000
 cp -r "$build/data" "$work/on"
 cp -r "$build/data" "$work/off"
 sed -i 's/^AutoPlaceFace=.*/AutoPlaceFace=false/' "$work/off/conf/Main.cf"
