@@ -1,7 +1,7 @@
 // Writes the portrait of the command-line benchmark: the astronaut enlarged
 // to a square as wide as the photo (or as high, if less), centred on a
 // grey-beige backdrop. An upright photo keeps the face upright in portrait slots.
-// Usage: bench_portrait OUT.jpg WIDTH HEIGHT
+// Usage: sheet-faces-portrait OUT.jpg WIDTH HEIGHT
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -12,7 +12,7 @@
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::fputs("usage: bench_portrait OUT.jpg WIDTH HEIGHT\n", stderr);
+        std::fputs("usage: sheet-faces-portrait OUT.jpg WIDTH HEIGHT\n", stderr);
         return 2;
     }
     const int width = QByteArray(argv[2]).toInt();

@@ -17,7 +17,7 @@ before=${3:+$(cd "$3" && pwd)/app/cli/framewise-cli}
 names="sheet_on sheet_nocache sheet_off check${before:+ sheet_before}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-QT_QPA_PLATFORM=offscreen "$build/bench/cli/bench_portrait" "$work/photo.jpg" 4000 6000
+QT_QPA_PLATFORM=offscreen "$build/bench/cli/sheet-faces-portrait" "$work/photo.jpg" 4000 6000
 cp -r "$build/data" "$work/on"
 cp -r "$build/data" "$work/off"
 sed -i 's/^AutoPlaceFace=.*/AutoPlaceFace=false/' "$work/off/conf/Main.cf"
