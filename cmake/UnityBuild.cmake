@@ -4,6 +4,9 @@ option(FRAMEWISE_UNITY "Compile each target's sources in batches of one unit eac
 if(FRAMEWISE_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  # A batch includes its files, and GCC takes an included file for a header
+  # whose types must not use the file's own (anonymous) names.
+  add_compile_options($<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
 endif()
 
 # framewise_compile_alone(source...): files whose own names clash with a

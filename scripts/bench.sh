@@ -6,3 +6,5 @@ for program in $(find "$build/bench" -type f -perm -u+x -name 'bench_*' | sort);
   echo "== $(basename "$program")"
   "$program"
 done
+echo "== sheet-faces.sh"
+sh "$(dirname "$0")/../bench/cli/sheet-faces.sh" "$build"

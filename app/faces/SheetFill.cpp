@@ -22,9 +22,10 @@ std::vector<SlotState> EmptySlots(const TTemplate& chosen)
     return slotStates;
 }
 
-void Fill(FilledSheet& sheet, SlotState& slot, const QImage& photo, bool placeFace, const BackdropChoice& backdrop)
+void Fill(FilledSheet& sheet, SlotState& slot, const QImage& photo, bool placeFace, const BackdropChoice& backdrop,
+          PhotoLooks& looks)
 {
-    const std::optional<QString> notice = FillSlot(slot, photo, placeFace, backdrop);
+    const std::optional<QString> notice = FillSlot(slot, photo, placeFace, backdrop, looks);
     slot.Filled = true;
     if (notice && !notice->isEmpty())
         sheet.notices << QStringLiteral("%1: %2").arg(slot.SlotNo).arg(*notice);
@@ -65,14 +66,15 @@ FilledSheet ComposeSheet(const TTemplate& chosen, const std::vector<QImage>& pho
         throw std::invalid_argument(QStringLiteral("模板“%1”的纸张尺寸无效，请检查配置文件！")
                                         .arg(chosen.Desc).toStdString());
 
+    PhotoLooks looks;
     for (int k = 0; k < photoCount; ++k)
-        Fill(sheet, sheet.slotStates[k], photos[k], placeFace, backdrop);
+        Fill(sheet, sheet.slotStates[k], photos[k], placeFace, backdrop, looks);
     for (int k = 0; k < photoCount; ++k)
         Share(sheet.slotStates, sheet.slotStates[k]);
     for (SlotState& slot : sheet.slotStates) {
         if (slot.Filled)
             continue;
-        Fill(sheet, slot, photos.front(), placeFace, backdrop);
+        Fill(sheet, slot, photos.front(), placeFace, backdrop, looks);
         Share(sheet.slotStates, slot);
     }
 

@@ -20,11 +20,6 @@ bool NeedsTurn(const QImage& photo, const QString& picAlign)
         || (word == u"landscape" && photo.height() > photo.width());
 }
 
-struct FaceView {
-    QImage photo; // turned so the face stands upright
-    FaceSearch search;
-};
-
 // The face finder sees upright faces only: the photo as the camera saw it
 // first, then its other three quarter turns (a camera held sideways).
 std::optional<FaceView> UprightFace(const QImage& photo)
@@ -56,9 +51,27 @@ FaceFitted PlaceUpright(SlotState& slot, const FaceView& view)
     return placed;
 }
 
+PhotoLook Look(const QImage& photo)
+{
+    PhotoLook look;
+    try {
+        look.view = UprightFace(photo);
+    } catch (const std::runtime_error& error) {
+        look.error = QString::fromUtf8(error.what());
+    }
+    return look;
+}
+
 } // namespace
 
 std::optional<QString> FillSlot(SlotState& slot, const QImage& photo, bool placeFace, const BackdropChoice& backdrop)
+{
+    PhotoLooks looks;
+    return FillSlot(slot, photo, placeFace, backdrop, looks);
+}
+
+std::optional<QString> FillSlot(SlotState& slot, const QImage& photo, bool placeFace, const BackdropChoice& backdrop,
+                                PhotoLooks& looks)
 {
     slot.SourceBmp = photo;
     std::optional<FittedPicture> fitted;
@@ -67,13 +80,14 @@ std::optional<QString> FillSlot(SlotState& slot, const QImage& photo, bool place
     std::optional<FaceView> view;
     bool searched = false;
     if (placeFace || backdrop.any()) {
-        try {
-            view = UprightFace(photo);
-            searched = true;
-        } catch (const std::runtime_error& error) {
-            // Without the detector the slot still gets its photo; the line says why.
-            notes << QString::fromUtf8(error.what());
-        }
+        auto found = looks.find(photo.cacheKey());
+        if (found == looks.end())
+            found = looks.emplace(photo.cacheKey(), Look(photo)).first;
+        view = found->second.view;
+        searched = found->second.error.isEmpty();
+        // Without the detector the slot still gets its photo; the line says why.
+        if (!searched)
+            notes << found->second.error;
     }
     if (view) {
         // The backdrop is swapped on the upright photo, framed as the upright ID frame.
