@@ -2,6 +2,9 @@
 
 #include "FileNameCodec.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 #include <cerrno>
 #include <memory>
@@ -97,18 +100,28 @@ std::vector<Sighting> LookAtFolder(const QString& folder, std::vector<Ignored>* 
 
 void Arrivals::observe(const std::vector<Sighting>& folder, qint64 nowMs)
 {
-    std::erase_if(queue_, [&folder](const Entry& entry) {
-        return std::none_of(folder.begin(), folder.end(),
-                            [&entry](const Sighting& photo) { return photo.name == entry.seen.name; });
-    });
+    // By name both ways: with thousands waiting, a look costs what the folder
+    // holds, not the folder times the queue.
+    QSet<QString> present;
+    present.reserve(qsizetype(folder.size()));
+    for (const Sighting& photo : folder)
+        present.insert(photo.name);
+    std::erase_if(queue_, [&present](const Entry& entry) { return !present.contains(entry.seen.name); });
+    QHash<QString, std::size_t> queued;
+    queued.reserve(qsizetype(queue_.size()));
+    for (std::size_t i = 0; i < queue_.size(); ++i)
+        queued.insert(queue_[i].seen.name, i);
     for (const Sighting& photo : folder) {
-        const auto known = std::find_if(queue_.begin(), queue_.end(),
-                                        [&photo](const Entry& entry) { return entry.seen.name == photo.name; });
-        if (known == queue_.end()) {
+        const auto known = queued.constFind(photo.name);
+        if (known == queued.constEnd()) {
+            queued.insert(photo.name, queue_.size());
             queue_.push_back({photo, nowMs});
-        } else if (known->seen.size != photo.size || known->seen.modifiedMs != photo.modifiedMs) {
-            known->seen = photo;
-            known->changedMs = nowMs;
+            continue;
+        }
+        Entry& entry = queue_[*known];
+        if (entry.seen.size != photo.size || entry.seen.modifiedMs != photo.modifiedMs) {
+            entry.seen = photo;
+            entry.changedMs = nowMs;
         }
     }
 }
