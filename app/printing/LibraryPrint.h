@@ -19,6 +19,7 @@ struct LibraryPrintOutcome {
     bool cancelled = false;
     std::uint32_t firstFailure = 0; // return code of the first failed call or job report
     QImage printedPage;             // the page as sent, 1842 x 1268, in sRGB; null if not sent
+    std::uint32_t failureDetail = 0; // TA_GetLastError's detailed code for firstFailure
 };
 
 // The print sequence of the photo printer library: start, find the first

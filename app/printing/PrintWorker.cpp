@@ -119,7 +119,7 @@ void PrintWorker::runEnded()
 {
     grace_.stop();
     progress_.finish(run_->error ? PrintEnd::Failed : EndOf(run_->outcome),
-                     run_->outcome.firstFailure);
+                     run_->outcome.firstFailure, run_->outcome.failureDetail);
 }
 
 QImage PrintWorker::printedPage() const

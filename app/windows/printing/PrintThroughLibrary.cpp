@@ -5,11 +5,13 @@
 #include "PrintProgress.h"
 #include "PrintProgressDialog.h"
 #include "PrintWorker.h"
+#include "PrinterWords.h"
 #include "WaitCursor.h"
 
 namespace {
 
-const QString PrinterBusy = QStringLiteral("打印机忙，请稍候");
+// The return code of a busy printer.
+constexpr std::uint32_t BusyCode = 0x21010300;
 
 // The operator reads every step, so the hourglass stays while it runs.
 QImage PrintWithSteps(const QImage& page, const ColourTransform& toPrinter)
@@ -41,7 +43,7 @@ QImage PrintThroughLibrary(const QImage& page, const ColourTransform& toPrinter,
                            QWidget* parent)
 {
     if (PrintWorker::printerBusy()) {
-        ShowMessage(PrinterBusy);
+        ShowMessage(QString::fromStdString(PrinterWordsOnly(BusyCode)));
         return {};
     }
     return showSteps ? PrintWithSteps(page, toPrinter) : PrintWithProgress(page, toPrinter, parent);
