@@ -122,6 +122,12 @@ void LibraryPrint::sendPage(uint32_t printer, const QImage& page, ImageBlock& bl
     step(QStringLiteral("8 and ret is: ") + Signed(image));
     if (!proceed(image, outcome))
         return;
+    if (copies_ > 1) {
+        const uint32_t copies = TA_SetCopies(printer, uint32_t(copies_));
+        step(QStringLiteral("TA_SetCopies and ret is: ") + Signed(copies));
+        if (!proceed(copies, outcome))
+            return;
+    }
     const uint32_t sent = TA_SendPrintSetting(printer);
     step(QStringLiteral("9 and ret is: ") + Signed(sent));
     if (!proceed(sent, outcome))

@@ -41,6 +41,9 @@ public:
 
     // Prints the composed page, converted to the printer's colours by `toPrinter`.
     LibraryPrintOutcome run(const QImage& page, const ColourTransform& toPrinter = {});
+    // Copies of the page the printer makes, 1 to 99; 1 leaves the printer's
+    // settings as it gave them.
+    void setCopies(int copies) { copies_ = copies; }
     // From any thread, without waiting: keeps the job from starting, or has
     // the thread of run() cancel it (TA_CancelPrint may wait on the printer).
     void cancel();
@@ -56,6 +59,7 @@ private:
 
     StepSink steps_;
     ColourTransform toPrinter_;
+    int copies_ = 1;
     bool jobStarted_ = false;
     std::atomic<bool> cancelled_{false};
 };

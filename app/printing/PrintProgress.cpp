@@ -80,7 +80,7 @@ QString PrintProgress::text() const
     case PrintEnd::Running:
         break;
     case PrintEnd::Printed:
-        return QStringLiteral("打印结束");
+        return QStringLiteral("已打印 %1 张").arg(copies_);
     default:
         return endMessage();
     }

@@ -35,6 +35,8 @@ public:
     // The sequence went a step further.
     void noteNews();
     void markCancelling();
+    // The copies asked for, told once the page is printed.
+    void setCopies(int copies) { copies_ = copies; }
     // The print has ended; `code` is the failure's return code, `detail`
     // TA_GetLastError's detailed code for it.
     void finish(PrintEnd end, std::uint32_t code = 0, std::uint32_t detail = 0);
@@ -62,6 +64,7 @@ private:
 
     QString printerText_ = QStringLiteral("正在准备打印...");
     int percent_ = 0;
+    int copies_ = 1;
     bool cancelling_ = false;
     bool silent_ = false;
     bool tookPage_ = false;

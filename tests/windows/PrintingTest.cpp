@@ -469,6 +469,6 @@ TEST(PrintProgressModel, EveryEndIsToldButAPrintedPage)
         progress.finish(EndOf(c.outcome), c.outcome.firstFailure, c.outcome.failureDetail);
         EXPECT_EQ(progress.endMessage(), c.told);
         progress.markCancelling();
-        EXPECT_EQ(progress.text(), c.told.isEmpty() ? QStringLiteral("打印结束") : c.told) << "the end stays";
+        EXPECT_EQ(progress.text(), c.told.isEmpty() ? QStringLiteral("已打印 1 张") : c.told) << "the end stays";
     }
 }
