@@ -6,13 +6,21 @@
 #include "PageGeometry.h"
 #include "PageComposition.h"
 #include "PictureWidget.h"
+#include "PrintLog.h"
 #include "PrintProgress.h"
 #include "PrintProgressDialog.h"
 
 #include "PrintWorker.h"
+#include "TodayPrintsDialog.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTableWidget>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -471,4 +479,41 @@ TEST(PrintProgressModel, EveryEndIsToldButAPrintedPage)
         progress.markCancelling();
         EXPECT_EQ(progress.text(), c.told.isEmpty() ? QStringLiteral("已打印 1 张") : c.told) << "the end stays";
     }
+}
+
+// The copies chosen go to the printer; the dialog tells the page printed and
+// closes on its own; the print is in the day's list.
+TEST_F(Printing, CopiesArePrintedToldAndListedForToday)
+{
+    startPrinter();
+    preview(1);
+    useQuietMode();
+    window->SpinCopies->setValue(3);
+    QStringList texts;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<PrintProgressDialog*>(widget); dialog && dialog->isVisible())
+                if (texts.isEmpty() || texts.back() != dialog->LabelState->text())
+                    texts << dialog->LabelState->text();
+    });
+    watch.start(50);
+    clickPrint();
+    watch.stop();
+    EXPECT_TRUE(messages.take().isEmpty());
+    EXPECT_EQ(texts.back(), QStringLiteral("已打印 3 张")) << texts.join('|').toStdString();
+
+    QFile sidecar(QString::fromStdString((printer->outputFolder() / "page-0001.json").string()));
+    ASSERT_TRUE(sidecar.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(sidecar.readAll()).object().value("copies").toInt(), 3);
+
+    const PrintDay today =
+        PrintLog(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/prints").day(QDate::currentDate());
+    ASSERT_FALSE(today.records.empty());
+    EXPECT_EQ(today.records.back().copies, 3);
+    EXPECT_EQ(today.records.back().outcome, QStringLiteral("已打印"));
+    EXPECT_EQ(today.records.back().templateName, state.TemplateNo(state.CurrentTemplate).Desc);
+    TodayPrintsDialog list(today);
+    EXPECT_EQ(list.TablePrints->item(0, 2)->text(), "3");
+    EXPECT_EQ(list.TablePrints->item(0, 3)->text(), QStringLiteral("已打印"));
 }
