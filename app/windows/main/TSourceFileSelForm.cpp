@@ -243,11 +243,11 @@ void TSourceFileSelForm::createButtons()
     SpinCopies->setSuffix(QStringLiteral(" 份"));
     SpinCopies->setToolTip(QStringLiteral("打印份数"));
     SpinCopies->setFont(small);
-    SpinCopies->setGeometry(680, 322, 64, 22);
+    SpinCopies->setGeometry(676, 440, 60, 22);
     BtTodayPrints = new QPushButton(QStringLiteral("今日打印"), this);
     BtTodayPrints->setObjectName(QStringLiteral("BtTodayPrints"));
     BtTodayPrints->setFont(small);
-    BtTodayPrints->setGeometry(680, 438, 80, 24);
+    BtTodayPrints->setGeometry(740, 440, 58, 22);
     connect(BtTodayPrints, &QPushButton::clicked, this, [this] { RunHandler([this] { showTodayPrints(); }); });
 }
 
