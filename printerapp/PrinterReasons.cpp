@@ -1,31 +1,23 @@
 #include "PrinterReasons.h"
 
 #include "PrinterLibrary.h"
+#include "PrinterWords.h"
 
 #include <array>
-#include <cstdio>
 #include <mutex>
 #include <set>
 
 namespace {
 
 // Printer errors with a standard reason, by detailed code; any other printer
-// error is 'other' with its code in the message.
+// error is 'other'.
 struct NamedError {
     uint32_t detail;
     pappl_preason_t reason;
-    const char* text;
 };
 constexpr std::array<NamedError, 1> NamedErrors = {{
-    {0x0200B010, PAPPL_PREASON_MEDIA_EMPTY, "The printer has no paper."},
+    {0x0200B010, PAPPL_PREASON_MEDIA_EMPTY},
 }};
-
-std::string Hex(uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", value);
-    return text;
-}
 
 } // namespace
 
@@ -34,19 +26,19 @@ PrinterTrouble TroubleFor(uint32_t result, uint32_t detail)
     if (result == 0)
         return {};
     if (result == PrinterLibrary::Absent)
-        return {PAPPL_PREASON_OFFLINE, "The printer is not connected."};
+        return {PAPPL_PREASON_OFFLINE, PrinterNotFoundWords()};
     switch ((result >> 24) & 0x0F) {
     case 1: // busy or printing: not a trouble
         return {};
     case 2:
         for (const NamedError& named : NamedErrors)
             if (named.detail == detail)
-                return {named.reason, named.text};
-        return {PAPPL_PREASON_OTHER, "Printer error " + Hex(detail) + " (" + Hex(result) + ")."};
+                return {named.reason, PrinterWords(result, detail)};
+        return {PAPPL_PREASON_OTHER, PrinterWords(result, detail)};
     case 3:
-        return {PAPPL_PREASON_OFFLINE, "The printer does not answer (" + Hex(result) + ")."};
+        return {PAPPL_PREASON_OFFLINE, PrinterWords(result, detail)};
     default:
-        return {PAPPL_PREASON_OTHER, "Printer library error " + Hex(result) + "."};
+        return {PAPPL_PREASON_OTHER, PrinterWords(result, detail)};
     }
 }
 

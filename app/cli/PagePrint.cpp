@@ -1,7 +1,6 @@
 #include "PagePrint.h"
 
 #include "PrintWorker.h"
-#include "PrinterCode.h"
 #include "StopSignals.h"
 
 #include <QElapsedTimer>
@@ -20,13 +19,7 @@ constexpr int LeftRunWaitMs = 5000;
 
 PagePrintEnd EndOf(const PrintProgress& progress)
 {
-    PagePrintEnd result{progress.end(), progress.code(), progress.endMessage(), progress.printerTookPage()};
-    if (result.end == PrintEnd::Failed)
-        result.message = QStringLiteral("%1 (0x%2: %3)")
-                             .arg(progress.endMessage())
-                             .arg(result.code, 8, 16, QChar(u'0'))
-                             .arg(PrinterCodeMeaning(result.code));
-    return result;
+    return {progress.end(), progress.code(), progress.endMessage(), progress.printerTookPage()};
 }
 
 } // namespace

@@ -13,8 +13,8 @@
 struct PagePrintEnd {
     PrintEnd end = PrintEnd::Failed;
     std::uint32_t code = 0; // the return code of a failure
-    // How it ended in the operator's words, a failure's code in decimal and
-    // hex with what its class means; empty when it printed.
+    // How it ended in the operator's words, a failure with what to do and
+    // its codes; empty when it printed.
     QString message;
     bool taken = false; // the printer said it prints the page
 };

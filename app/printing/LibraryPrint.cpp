@@ -32,8 +32,10 @@ void LibraryPrint::step(const QString& text) const
 
 bool LibraryPrint::proceed(uint32_t result, LibraryPrintOutcome& outcome) const
 {
-    if (result != 0 && outcome.firstFailure == 0)
+    if (result != 0 && outcome.firstFailure == 0) {
         outcome.firstFailure = result;
+        outcome.failureDetail = TA_GetLastError(0);
+    }
     return steps_ || (result == 0 && !cancelled_);
 }
 
@@ -120,6 +122,12 @@ void LibraryPrint::sendPage(uint32_t printer, const QImage& page, ImageBlock& bl
     step(QStringLiteral("8 and ret is: ") + Signed(image));
     if (!proceed(image, outcome))
         return;
+    if (copies_ > 1) {
+        const uint32_t copies = TA_SetCopies(printer, uint32_t(copies_));
+        step(QStringLiteral("TA_SetCopies and ret is: ") + Signed(copies));
+        if (!proceed(copies, outcome))
+            return;
+    }
     const uint32_t sent = TA_SendPrintSetting(printer);
     step(QStringLiteral("9 and ret is: ") + Signed(sent));
     if (!proceed(sent, outcome))
@@ -155,8 +163,10 @@ void LibraryPrint::closePrinter(uint32_t printer, LibraryPrintOutcome* outcome)
     if (!steps_ && jobStarted_) {
         const WatchedJobEnd end =
             WaitForJobEnd(cancelled_, [printer] { (void)TA_CancelPrint(printer); });
-        if (outcome && outcome->firstFailure == 0)
+        if (outcome && outcome->firstFailure == 0 && end.failure != 0) {
             outcome->firstFailure = end.failure;
+            outcome->failureDetail = TA_GetLastError(printer);
+        }
     }
     const uint32_t closed = TA_ClosePrinter(printer);
     StopWatchingJob();

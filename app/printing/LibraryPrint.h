@@ -19,6 +19,7 @@ struct LibraryPrintOutcome {
     bool cancelled = false;
     std::uint32_t firstFailure = 0; // return code of the first failed call or job report
     QImage printedPage;             // the page as sent, 1842 x 1268, in sRGB; null if not sent
+    std::uint32_t failureDetail = 0; // TA_GetLastError's detailed code for firstFailure
 };
 
 // The print sequence of the photo printer library: start, find the first
@@ -40,6 +41,9 @@ public:
 
     // Prints the composed page, converted to the printer's colours by `toPrinter`.
     LibraryPrintOutcome run(const QImage& page, const ColourTransform& toPrinter = {});
+    // Copies of the page the printer makes, 1 to 99; 1 leaves the printer's
+    // settings as it gave them.
+    void setCopies(int copies) { copies_ = copies; }
     // From any thread, without waiting: keeps the job from starting, or has
     // the thread of run() cancel it (TA_CancelPrint may wait on the printer).
     void cancel();
@@ -55,6 +59,7 @@ private:
 
     StepSink steps_;
     ColourTransform toPrinter_;
+    int copies_ = 1;
     bool jobStarted_ = false;
     std::atomic<bool> cancelled_{false};
 };

@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "PrintProgress.h"
+#include "PrinterWords.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -146,7 +147,7 @@ void myPrintCallBack(uint32_t printer, PrinterStatus* status, uint32_t code)
     }
     QStringList texts{QStringLiteral("myPrintCallBack called")};
     if (code != 0)
-        texts << QStringLiteral("出错了：") + QString::number(code);
+        texts << QString::fromStdString(PrinterWords(code));
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [texts] { ShowInOrder(texts); }, Qt::QueuedConnection);
 }

@@ -10,8 +10,8 @@ class PrintProgress;
 
 // The progress callback handed to TA_SendImageAndPrint. It runs on the
 // library's job thread, so it never touches a widget and never waits: it
-// queues its texts ("myPrintCallBack called", and "出错了：" with the code on
-// a failure) to the user-interface thread, which shows them in order once
+// queues its texts ("myPrintCallBack called", and on a failure the printer
+// words with the code) to the user-interface thread, which shows them in order once
 // it is free. While a job is watched, its reports go to the progress model
 // instead.
 void myPrintCallBack(uint32_t printer, PrinterStatus* status, uint32_t code);

@@ -1,9 +1,13 @@
 #include "PrintProgress.h"
 
+#include "PrinterWords.h"
+
 namespace {
 
 constexpr std::uint8_t Sending = 0xF1;
 constexpr std::uint8_t Printing = 0xA0;
+// The return code of a busy printer, told when a print of ours still holds it.
+constexpr std::uint32_t BusyCode = 0x21010300;
 
 } // namespace
 
@@ -18,7 +22,7 @@ PrintProgress::PrintProgress()
 void PrintProgress::report(const PrintReport& report)
 {
     if (report.code != 0) {
-        printerText_ = QStringLiteral("打印机出错，代码：%1").arg(report.code);
+        printerText_ = QString::fromStdString(PrinterWords(report.code));
     } else if (report.condition == Sending) {
         percent_ = report.detail;
         printerText_ = QStringLiteral("正在发送图像：%1%").arg(report.detail);
@@ -58,12 +62,13 @@ void PrintProgress::markCancelling()
     emit changed();
 }
 
-void PrintProgress::finish(PrintEnd end, std::uint32_t code)
+void PrintProgress::finish(PrintEnd end, std::uint32_t code, std::uint32_t detail)
 {
     if (end_ != PrintEnd::Running)
         return;
     end_ = end;
     code_ = code;
+    detail_ = detail;
     clock_.stop();
     emit changed();
     emit ended();
@@ -75,7 +80,7 @@ QString PrintProgress::text() const
     case PrintEnd::Running:
         break;
     case PrintEnd::Printed:
-        return QStringLiteral("打印结束");
+        return QStringLiteral("已打印 %1 张").arg(copies_);
     default:
         return endMessage();
     }
@@ -92,11 +97,11 @@ QString PrintProgress::endMessage() const
     case PrintEnd::Cancelled:
         return QStringLiteral("已取消");
     case PrintEnd::Failed:
-        return QStringLiteral("出错了：") + QString::number(code_);
+        return code_ ? QString::fromStdString(PrinterWords(code_, detail_)) : QStringLiteral("打印失败");
     case PrintEnd::NoPrinter:
-        return QStringLiteral("找不到打印机");
+        return QString::fromStdString(PrinterNotFoundWords());
     case PrintEnd::PrinterBusy:
-        return QStringLiteral("打印机忙，请稍候");
+        return QString::fromStdString(code_ ? PrinterWords(code_, detail_) : PrinterWordsOnly(BusyCode));
     case PrintEnd::Running:
     case PrintEnd::Printed:
         break;

@@ -35,16 +35,19 @@ public:
     // The sequence went a step further.
     void noteNews();
     void markCancelling();
-    // The print has ended; `code` is the failure's return code.
-    void finish(PrintEnd end, std::uint32_t code = 0);
+    // The copies asked for, told once the page is printed.
+    void setCopies(int copies) { copies_ = copies; }
+    // The print has ended; `code` is the failure's return code, `detail`
+    // TA_GetLastError's detailed code for it.
+    void finish(PrintEnd end, std::uint32_t code = 0, std::uint32_t detail = 0);
 
     [[nodiscard]] QString text() const;
     [[nodiscard]] int percent() const { return percent_; }
     [[nodiscard]] PrintEnd end() const { return end_; }
     // The failure's return code once it ended Failed; else 0.
     [[nodiscard]] std::uint32_t code() const { return code_; }
-    // The message that tells how the print ended; empty while it runs and
-    // when it printed (the page says so).
+    // The message that tells how the print ended, a failure in the printer
+    // words with its codes; empty while it runs and when it printed.
     [[nodiscard]] QString endMessage() const;
     // Whether the printer said it prints the page: from then on the page is
     // the printer's, whatever happens to the link.
@@ -61,11 +64,13 @@ private:
 
     QString printerText_ = QStringLiteral("正在准备打印...");
     int percent_ = 0;
+    int copies_ = 1;
     bool cancelling_ = false;
     bool silent_ = false;
     bool tookPage_ = false;
     PrintEnd end_ = PrintEnd::Running;
     std::uint32_t code_ = 0;
+    std::uint32_t detail_ = 0;
     QElapsedTimer sinceNews_;
     QTimer clock_;
 };

@@ -84,10 +84,12 @@ PrintWorker::~PrintWorker()
 
 bool PrintWorker::printerBusy() { return leftRuns().anyRunning(); }
 
-void PrintWorker::start(const QImage& page, const ColourTransform& toPrinter)
+void PrintWorker::start(const QImage& page, const ColourTransform& toPrinter, int copies)
 {
     run_ = std::make_shared<PrintRun>();
     run_->owner = this;
+    run_->print.setCopies(copies);
+    progress_.setCopies(copies);
     run_->thread = std::thread([run = run_, page, toPrinter] {
         try {
             run->outcome = run->print.run(page, toPrinter);
@@ -119,7 +121,7 @@ void PrintWorker::runEnded()
 {
     grace_.stop();
     progress_.finish(run_->error ? PrintEnd::Failed : EndOf(run_->outcome),
-                     run_->outcome.firstFailure);
+                     run_->outcome.firstFailure, run_->outcome.failureDetail);
 }
 
 QImage PrintWorker::printedPage() const

@@ -30,7 +30,7 @@ public:
     // Whether a print left to end on its own still holds the printer.
     [[nodiscard]] static bool printerBusy();
 
-    void start(const QImage& page, const ColourTransform& toPrinter = {});
+    void start(const QImage& page, const ColourTransform& toPrinter = {}, int copies = 1);
     // Returns at once; the sequence's thread passes the cancel on.
     void cancel();
     // After the end: the page as sent (null if none was, or the print was

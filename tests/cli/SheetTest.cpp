@@ -161,20 +161,26 @@ TEST_F(SheetCli, PrintsThePageOnThePhotoPrinter)
 
 TEST_F(SheetCli, PrinterFailuresExitWithOneAndTheCode)
 {
-    {
+    const struct {
+        std::vector<std::string> emulator;
+        const char* told;
+    } faults[] = {
+        {{"--media", "0"}, "相纸用完：请装入相纸后重试（代码 0x22111100/0x0200B010）"},
         // From the job's first condition query on, the printer reports an error.
-        EmulatorProcess printer({"--sense", "0xB0:0x20", "--sense-at", "9-"});
+        {{"--sense", "0xB0:0x20", "--sense-at", "9-"}, "色带或相纸有问题：请检查色带是否用完、色带和相纸是否装好并相符，然后重试（代码 0x22031100/0x0200B020）"},
+    };
+    for (const auto& fault : faults) {
+        EmulatorProcess printer(fault.emulator);
         printer.useAsDeviceFolder();
         const Run failed = sheet({portrait}, {"--print"});
         EXPECT_EQ(failed.exit, 1);
-        EXPECT_TRUE(QString::fromLocal8Bit(failed.err).contains(QStringLiteral("出错了：570626304 (0x22031100: unknown media)")))
-            << failed.err.constData();
+        EXPECT_TRUE(QString::fromLocal8Bit(failed.err).contains(QString::fromUtf8(fault.told))) << failed.err.constData();
     }
     TempFolder empty;
     qputenv("HXLINK_DEVICE_DIR", QByteArray::fromStdString(empty.path().string()));
     const Run none = sheet({portrait}, {"--print"});
     EXPECT_EQ(none.exit, 1);
-    EXPECT_TRUE(QString::fromLocal8Bit(none.err).contains(QStringLiteral("找不到打印机"))) << none.err.constData();
+    EXPECT_TRUE(QString::fromLocal8Bit(none.err).contains(QStringLiteral("找不到打印机：请打开打印机电源"))) << none.err.constData();
 }
 
 TEST_F(SheetCli, CtrlCCancelsThePrintWithStatus130)

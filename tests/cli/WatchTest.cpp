@@ -176,7 +176,7 @@ protected:
             EXPECT_TRUE(file.open(QIODevice::ReadOnly));
             const QByteArray bytes = file.readAll();
             // With a byte-order mark, so a spreadsheet reads it as UTF-8.
-            EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFtime,photo,template,outcome,code\r\n")) << bytes.constData();
+            EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFtime,photo,template,outcome,code,reason\r\n")) << bytes.constData();
             const QStringList fileLines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
             lines += fileLines.mid(1);
         }
@@ -193,12 +193,13 @@ protected:
     }
 };
 
-// "2026-12-16 00:12:03,NAME,1,OUTCOME,CODE"
+// "2026-12-16 00:12:03,NAME,1,OUTCOME,CODE,REASON": a code comes with its reason.
 void ExpectLogLine(const QString& line, const QString& photo, const QString& outcome, const QString& code = {})
 {
     static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
     EXPECT_TRUE(time.match(line.section(u',', 0, 0)).hasMatch()) << line.toStdString();
-    EXPECT_EQ(line.section(u',', 1).toStdString(), QStringList({photo, "1", outcome, code}).join(u',').toStdString());
+    EXPECT_EQ(line.section(u',', 1, 4).toStdString(), QStringList({photo, "1", outcome, code}).join(u',').toStdString());
+    EXPECT_EQ(line.section(u',', 5).contains(QStringLiteral("请")), !code.isEmpty()) << line.toStdString();
 }
 
 } // namespace

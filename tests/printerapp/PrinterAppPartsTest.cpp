@@ -22,12 +22,12 @@ TEST(PrinterTrouble, EachAnswerOfTheLibraryHasItsReason)
     } cases[] = {
         {0, 0, PAPPL_PREASON_NONE, ""},
         {0x21010300, 0x0101A000, PAPPL_PREASON_NONE, ""}, // printing is no trouble
-        {0x22111100, 0x0200B010, PAPPL_PREASON_MEDIA_EMPTY, "no paper"},
+        {0x22111100, 0x0200B010, PAPPL_PREASON_MEDIA_EMPTY, "相纸用完：请装入相纸"},
         {0x22030200, 0x0200B060, PAPPL_PREASON_OTHER, "0x0200B060"},
-        {0x23010200, 0x03010102, PAPPL_PREASON_OFFLINE, "does not answer"}, // a silent printer
-        {0x23011300, 0x03010101, PAPPL_PREASON_OFFLINE, "does not answer"},
-        {PrinterLibrary::Absent, 0, PAPPL_PREASON_OFFLINE, "not connected"},
-        {0x24012900, 0x04010203, PAPPL_PREASON_OTHER, "0x24012900"},
+        {0x23010200, 0x03010102, PAPPL_PREASON_OFFLINE, "打印机没有应答"}, // a silent printer
+        {0x23011300, 0x03010101, PAPPL_PREASON_OFFLINE, "与打印机通信出错"},
+        {PrinterLibrary::Absent, 0, PAPPL_PREASON_OFFLINE, "找不到打印机"},
+        {0x24012900, 0x04010203, PAPPL_PREASON_OTHER, "其他程序占用：请关闭正在使用打印机的其他程序后重试（代码 0x24012900/0x04010203）"},
     };
     for (const auto& c : cases) {
         const PrinterTrouble trouble = TroubleFor(c.result, c.detail);

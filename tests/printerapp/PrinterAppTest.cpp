@@ -242,7 +242,7 @@ TEST_F(PrinterApp, JobsArrivingTogetherBothPrint)
 
 INSTANTIATE_TEST_SUITE_P(
     Emulator, PrinterFaults,
-    ::testing::Values(Fault{"NoPaper", {"--media", "0"}, "media-empty", "no paper"},
+    ::testing::Values(Fault{"NoPaper", {"--media", "0"}, "media-empty", "相纸用完"},
                       Fault{"PrinterError", {"--sense", "0xB0:0x60"}, "other", "0x0200B060"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -6,13 +6,21 @@
 #include "PageGeometry.h"
 #include "PageComposition.h"
 #include "PictureWidget.h"
+#include "PrintLog.h"
 #include "PrintProgress.h"
 #include "PrintProgressDialog.h"
 
 #include "PrintWorker.h"
+#include "TodayPrintsDialog.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTableWidget>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -173,7 +181,7 @@ TEST_F(Printing, NoPrinterFoundInEitherMode)
                                             "2b", "找不到打印机", "12 and ret is: 0"}));
     useQuietMode();
     clickPrint();
-    EXPECT_EQ(messages.take(), QStringList{"找不到打印机"});
+    EXPECT_EQ(messages.take(), QStringList{"找不到打印机：请打开打印机电源并插好USB线，然后重试"});
 }
 
 TEST_F(Printing, PrinterErrorDuringTheJobReachesTheOperator)
@@ -187,13 +195,13 @@ TEST_F(Printing, PrinterErrorDuringTheJobReachesTheOperator)
         clickPrint();
         shown = reader.shown;
     }
-    EXPECT_TRUE(shown.contains("出错了：" + QString::number(0x22031100u)))
+    EXPECT_TRUE(shown.contains("色带或相纸有问题：请检查色带是否用完、色带和相纸是否装好并相符，然后重试（代码 0x22031100）"))
         << shown.join('|').toStdString();
     EXPECT_TRUE(printedPage().isNull());
 
     useQuietMode();
     clickPrint();
-    EXPECT_EQ(messages.take(), QStringList{"出错了：" + QString::number(0x22031100u)});
+    EXPECT_EQ(messages.take(), QStringList{"色带或相纸有问题：请检查色带是否用完、色带和相纸是否装好并相符，然后重试（代码 0x22031100/0x0200B020）"});
 }
 
 // An exception in the middle of the sequence still ends the library, and
@@ -368,11 +376,11 @@ TEST_F(QuietPrintFaults, EndsAreToldAndTheWindowStaysFree)
     const FaultRow rows[] = {
         {"healthy printer", {}, CancelAt::Never, Printed, 20, 1, false},
         {"refused PRINT", {"--sense", "0xB0:0x10", "--sense-at", "42"}, CancelAt::Never,
-         {"出错了：" + QString::number(0x22111100u)}, 20, 0, false},
+         {"相纸用完：请装入相纸后重试（代码 0x22111100/0x0200B010）"}, 20, 0, false},
         {"disconnect while sending", {"--disconnect-at", "20"}, CancelAt::Never,
-         {"出错了：" + QString::number(0x23011300u)}, 25, 0, false},
+         {"与打印机通信出错：请检查USB线后重试（代码 0x23011300/0x03010101）"}, 25, 0, false},
         {"disconnect while printing", {"--disconnect-at", "44", "--print-time", "2000"}, CancelAt::Never,
-         {"出错了：" + QString::number(0x23011300u)}, 25, 1, false},
+         {"与打印机通信出错：请检查USB线后重试（代码 0x23011300/0x03010101）"}, 25, 1, false},
         {"cancel while sending", {"--slow", "1500000"}, CancelAt::Sending, Cancelled, 2.5, 0, false},
         {"cancel while printing", {"--print-time", "8000"}, CancelAt::Printing, Cancelled, 2.5, 0,
          false},
@@ -404,7 +412,7 @@ TEST_F(QuietPrintFaults, ASecondPrintWhileTheFirstEndsOnItsOwnIsToldThePrinterIs
     EXPECT_LT(first.seconds, 2.5);
     ASSERT_TRUE(PrintWorker::printerBusy()) << "the first print still waits for its block";
     clickPrint();
-    EXPECT_EQ(messages.take(), QStringList{QStringLiteral("打印机忙，请稍候")});
+    EXPECT_EQ(messages.take(), QStringList{QStringLiteral("打印机忙：请等打印机完成当前工作后重试")});
     waitUntilThePrinterIsFree();
     EXPECT_EQ(pagesPrinted(), 0);
 }
@@ -414,7 +422,7 @@ TEST_F(QuietPrintFaults, ABusyPrinterIsToldThenPrintsOnceReady)
 {
     startPrinter({"--sense", "0x80:0x10", "--sense-at", "4"});
     const Seen busy = print(CancelAt::Never);
-    EXPECT_EQ(busy.told, QStringList{QStringLiteral("打印机忙，请稍候")});
+    EXPECT_EQ(busy.told, QStringList{QStringLiteral("打印机忙：请等打印机完成当前工作后重试（代码 0x21010300/0x01018010）")});
     const Seen ready = print(CancelAt::Never);
     EXPECT_EQ(ready.told, Printed) << ready.texts.join('|').toStdString();
     QTest::qWait(500);
@@ -426,7 +434,7 @@ TEST_F(QuietPrintFaults, ABusyPrinterIsToldThenPrintsOnceReady)
 TEST_F(QuietPrintFaults, AFailureAfterALongSilenceIsToldNotDropped)
 {
     checkRow({"no reply from the job's first question on", {"--no-reply", "4-"}, CancelAt::Never,
-              {"出错了：" + QString::number(0x23010200u)}, 45, 0, true});
+              {"打印机没有应答：请检查打印机电源和USB线后重试（代码 0x23010200/0x03010102）"}, 45, 0, true});
 }
 
 TEST(PrintProgressModel, ReportsBecomeTexts)
@@ -440,7 +448,7 @@ TEST(PrintProgressModel, ReportsBecomeTexts)
         {{0xF1, 40, 0, 0}, "正在发送图像：40%", 40},
         {{0xA0, 55, 1, 0}, "正在打印...", 100},
         {{0xA0, 0, 0, 0}, "打印机等待处理，请检查色带和相纸", 100},
-        {{0xA0, 0, 0, 0x22030300}, "打印机出错，代码：570622720", 0},
+        {{0xA0, 0, 0, 0x22030300}, "打印机暂停：请检查是否卡纸、机盖是否关好，处理后打印会继续（代码 0x22030300）", 0},
         {{0, 100, 0, 0}, "打印结束", 0},
     };
     for (const Case& c : cases) {
@@ -459,16 +467,53 @@ TEST(PrintProgressModel, EveryEndIsToldButAPrintedPage)
     };
     const Case cases[] = {
         {{true, false, 0, {}}, ""},
-        {{false, false, 0, {}}, "找不到打印机"},
+        {{false, false, 0, {}}, "找不到打印机：请打开打印机电源并插好USB线，然后重试"},
         {{true, true, 0x23011300, {}}, "已取消"},
-        {{true, false, 0x21010300, {}}, "打印机忙，请稍候"},
-        {{true, false, 0x22111100, {}}, "出错了：571543808"},
+        {{true, false, 0x21010300, {}}, "打印机忙：请等打印机完成当前工作后重试（代码 0x21010300）"},
+        {{true, false, 0x22111100, {}, 0x0200B010}, "相纸用完：请装入相纸后重试（代码 0x22111100/0x0200B010）"},
     };
     for (const Case& c : cases) {
         PrintProgress progress;
-        progress.finish(EndOf(c.outcome), c.outcome.firstFailure);
+        progress.finish(EndOf(c.outcome), c.outcome.firstFailure, c.outcome.failureDetail);
         EXPECT_EQ(progress.endMessage(), c.told);
         progress.markCancelling();
-        EXPECT_EQ(progress.text(), c.told.isEmpty() ? QStringLiteral("打印结束") : c.told) << "the end stays";
+        EXPECT_EQ(progress.text(), c.told.isEmpty() ? QStringLiteral("已打印 1 张") : c.told) << "the end stays";
     }
+}
+
+// The copies chosen go to the printer; the dialog tells the page printed and
+// closes on its own; the print is in the day's list.
+TEST_F(Printing, CopiesArePrintedToldAndListedForToday)
+{
+    startPrinter();
+    preview(1);
+    useQuietMode();
+    window->SpinCopies->setValue(3);
+    QStringList texts;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<PrintProgressDialog*>(widget); dialog && dialog->isVisible())
+                if (texts.isEmpty() || texts.back() != dialog->LabelState->text())
+                    texts << dialog->LabelState->text();
+    });
+    watch.start(50);
+    clickPrint();
+    watch.stop();
+    EXPECT_TRUE(messages.take().isEmpty());
+    EXPECT_EQ(texts.back(), QStringLiteral("已打印 3 张")) << texts.join('|').toStdString();
+
+    QFile sidecar(QString::fromStdString((printer->outputFolder() / "page-0001.json").string()));
+    ASSERT_TRUE(sidecar.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(sidecar.readAll()).object().value("copies").toInt(), 3);
+
+    const PrintDay today =
+        PrintLog(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/prints").day(QDate::currentDate());
+    ASSERT_FALSE(today.records.empty());
+    EXPECT_EQ(today.records.back().copies, 3);
+    EXPECT_EQ(today.records.back().outcome, QStringLiteral("已打印"));
+    EXPECT_EQ(today.records.back().templateName, state.TemplateNo(state.CurrentTemplate).Desc);
+    TodayPrintsDialog list(today);
+    EXPECT_EQ(list.TablePrints->item(0, 2)->text(), "3");
+    EXPECT_EQ(list.TablePrints->item(0, 3)->text(), QStringLiteral("已打印"));
 }

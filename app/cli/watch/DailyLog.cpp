@@ -34,10 +34,11 @@ void DailyLog::append(const QDateTime& when, const QString& photo, int templateN
         throw std::runtime_error(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()).toStdString());
     QByteArray lines;
     if (file.size() == 0)
-        lines = "\xEF\xBB\xBFtime,photo,template,outcome,code\r\n";
+        lines = "\xEF\xBB\xBFtime,photo,template,outcome,code,reason\r\n";
     const QString code = outcome.code ? QStringLiteral("0x%1").arg(outcome.code, 8, 16, QChar(u'0')) : QString();
     lines += QStringList{when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), CsvCell(ShownFileName(photo)),
-                         QString::number(templateNo), OutcomeWord(outcome.end), code}
+                         QString::number(templateNo), OutcomeWord(outcome.end), code,
+                         CsvCell(QString(outcome.reason).replace(u'\n', QStringLiteral("; ")))}
                  .join(u',')
                  .toUtf8() +
              "\r\n";

@@ -15,6 +15,7 @@
 #include "PictureFile.h"
 #include "PictureWidget.h"
 #include "PreviewScreen.h"
+#include "PrintLog.h"
 #include "PrintThroughLibrary.h"
 #include "PrinterColour.h"
 #include "PrinterGridPage.h"
@@ -26,6 +27,7 @@
 #include "TemplateScreen.h"
 #include "TIdItem.h"
 #include "TitleBarDrag.h"
+#include "TodayPrintsDialog.h"
 #include "WaitCursor.h"
 #include "WorkPath.h"
 
@@ -38,6 +40,9 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
 #include <QPrinter>
 #include <QShortcut>
 
@@ -231,6 +236,19 @@ void TSourceFileSelForm::createButtons()
     ChkSoftProof->setFont(small);
     ChkSoftProof->setGeometry(688, 417, 100, 16);
     ChkSoftProof->hide();
+
+    SpinCopies = new QSpinBox(this);
+    SpinCopies->setObjectName(QStringLiteral("SpinCopies"));
+    SpinCopies->setRange(1, 99);
+    SpinCopies->setSuffix(QStringLiteral(" 份"));
+    SpinCopies->setToolTip(QStringLiteral("打印份数"));
+    SpinCopies->setFont(small);
+    SpinCopies->setGeometry(676, 440, 60, 22);
+    BtTodayPrints = new QPushButton(QStringLiteral("今日打印"), this);
+    BtTodayPrints->setObjectName(QStringLiteral("BtTodayPrints"));
+    BtTodayPrints->setFont(small);
+    BtTodayPrints->setGeometry(740, 440, 58, 22);
+    connect(BtTodayPrints, &QPushButton::clicked, this, [this] { RunHandler([this] { showTodayPrints(); }); });
 }
 
 void TSourceFileSelForm::createStrip()
@@ -438,8 +456,11 @@ void TSourceFileSelForm::printThroughLibrary()
         const WaitCursor wait;
         onGrid = PrinterGridPage(state_.PageBmp, state_.Slots(), SlotCutMarks(state_));
     }
-    const QImage printed = PrintThroughLibrary(onGrid, state_.PrinterColours.toPrinter,
-                                               ShowPrintSteps(state_.Config.MainIni), this);
+    const int copies = SpinCopies->value();
+    const LibraryPrintEnd end = PrintThroughLibrary(onGrid, state_.PrinterColours.toPrinter,
+                                                    ShowPrintSteps(state_.Config.MainIni), this, copies);
+    logPrint(copies, end.outcome);
+    const QImage& printed = end.printed;
     // The page keeps the printer's size until the next preview; an upright
     // page, printed turned, keeps its own.
     if (!printed.isNull() && !IsUpright(state_.PageBmp))
@@ -452,8 +473,37 @@ void TSourceFileSelForm::printThroughSystemPrinter()
     if (!PrintDialog1(printer))
         return;
     const QPoint offset = state_.Config.printOffset(state_.TemplateNo(state_.CurrentTemplate));
-    const WaitCursor wait;
-    PrintOnSystemPrinter(printer, state_.PageBmp, offset);
+    {
+        const WaitCursor wait;
+        PrintOnSystemPrinter(printer, state_.PageBmp, offset);
+    }
+    logPrint(printer.copyCount(), QStringLiteral("已发送到 %1").arg(printer.printerName()));
+}
+
+namespace {
+
+PrintLog UsersPrintLog()
+{
+    return PrintLog(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/prints"));
+}
+
+} // namespace
+
+// A log that cannot be written costs the record, never the print.
+void TSourceFileSelForm::logPrint(int copies, const QString& outcome) const
+{
+    try {
+        UsersPrintLog().append({QDateTime::currentDateTime(), state_.TemplateNo(state_.CurrentTemplate).Desc,
+                                copies, outcome});
+    } catch (const std::exception& error) {
+        ShowMessage(QStringLiteral("无法记录这次打印：") + QString::fromUtf8(error.what()));
+    }
+}
+
+void TSourceFileSelForm::showTodayPrints()
+{
+    TodayPrintsDialog dialog(UsersPrintLog().day(QDate::currentDate()), this);
+    dialog.exec();
 }
 
 void TSourceFileSelForm::ImgSaveClick()

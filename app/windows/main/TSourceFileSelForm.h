@@ -13,6 +13,8 @@ struct AppState;
 class PictureWidget;
 class PreviewScreen;
 class QCheckBox;
+class QPushButton;
+class QSpinBox;
 class QPrinter;
 class QLabel;
 class SourceScreen;
@@ -61,6 +63,8 @@ public:
     QLabel* InfoLabel;
     // Shows the preview as the photo printer renders it; only with a printer profile.
     QCheckBox* ChkSoftProof;
+    QSpinBox* SpinCopies; // 份数 of the next photo-printer print
+    QPushButton* BtTodayPrints;
     SourceScreen* PanelSrcImg;
     TemplateScreen* PanelTemplate;
     PreviewScreen* PanelPreview;
@@ -84,6 +88,8 @@ private:
     void showInStrip(int n);
     void printThroughLibrary();
     void printThroughSystemPrinter();
+    void logPrint(int copies, const QString& outcome) const;
+    void showTodayPrints();
 
     AppState& state_;
     double pixelRatio_ = 1.0;

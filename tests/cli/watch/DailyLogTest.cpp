@@ -12,13 +12,13 @@ TEST(DailyLog, WritesAHeaderOnceAndALinePerSheet)
     const DailyLog log(dir.path());
     const QDateTime morning(QDate(2026, 12, 15), QTime(9, 5, 7));
     log.append(morning, "a.jpg", 2, {SheetEnd::Printed, 0, {}});
-    log.append(morning.addSecs(60), "b,c.jpg", 2, {SheetEnd::Failed, 0x22031100, "unknown media"});
+    log.append(morning.addSecs(60), "b,c.jpg", 2, {SheetEnd::Failed, 0x22031100, "色带或相纸有问题，请检查"});
     log.append(morning.addDays(1), "d.jpg", 2, {SheetEnd::Saved, 0, {}});
     QFile today(dir.filePath("framewise-watch-2026-12-15.csv"));
     ASSERT_TRUE(today.open(QIODevice::ReadOnly));
-    EXPECT_EQ(today.readAll(), "\xEF\xBB\xBFtime,photo,template,outcome,code\r\n"
-                               "2026-12-15 09:05:07,a.jpg,2,printed,\r\n"
-                               "2026-12-15 09:06:07,\"b,c.jpg\",2,failed,0x22031100\r\n");
+    EXPECT_EQ(today.readAll(), "\xEF\xBB\xBFtime,photo,template,outcome,code,reason\r\n"
+                               "2026-12-15 09:05:07,a.jpg,2,printed,,\r\n"
+                               "2026-12-15 09:06:07,\"b,c.jpg\",2,failed,0x22031100,色带或相纸有问题，请检查\r\n");
     EXPECT_TRUE(QFile::exists(dir.filePath("framewise-watch-2026-12-16.csv")));
 }
 

@@ -111,11 +111,11 @@ TEST_F(HotFolderTest, PutsEachPhotoWhereItsOutcomeSays)
         const char* logLine;
         const char* reasonFile;
     } cases[] = {
-        {"printed", {SheetEnd::Printed, 0, {}}, "done/a.jpg", "a.jpg,3,printed,", nullptr},
-        {"printer error", {SheetEnd::Failed, 0x22031100, "出错了：570626304"}, "failed/a.jpg", "a.jpg,3,failed,0x22031100",
+        {"printed", {SheetEnd::Printed, 0, {}}, "done/a.jpg", "a.jpg,3,printed,,", nullptr},
+        {"printer error", {SheetEnd::Failed, 0x22031100, "出错了：570626304"}, "failed/a.jpg", "a.jpg,3,failed,0x22031100,出错了：570626304",
          "出错了：570626304\n0x22031100\n"},
-        {"cancelled: stays", {SheetEnd::Cancelled, 0, "已取消"}, "", "a.jpg,3,cancelled,", nullptr},
-        {"no printer: stays, waiting", {SheetEnd::PrinterAway, 0, "找不到打印机"}, "", "a.jpg,3,waiting,", nullptr},
+        {"cancelled: stays", {SheetEnd::Cancelled, 0, "已取消"}, "", "a.jpg,3,cancelled,,已取消", nullptr},
+        {"no printer: stays, waiting", {SheetEnd::PrinterAway, 0, "找不到打印机"}, "", "a.jpg,3,waiting,,找不到打印机", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +147,7 @@ TEST_F(HotFolderTest, APhotoThatCannotBeMadeFailsWithTheReason)
     const Finished finished = folder.take(LookAtFolder(dir_.path()).front());
     EXPECT_EQ(finished.movedTo, QStringLiteral("failed/a.jpg"));
     EXPECT_EQ(finished.outcome.reason, QStringLiteral("图像数据已损坏或不完整"));
-    EXPECT_EQ(logLines(), QStringList{"a.jpg,3,failed,"});
+    EXPECT_EQ(logLines(), QStringList{"a.jpg,3,failed,,图像数据已损坏或不完整"});
 
     // Taken away while its sheet was being made: nothing to move, and the watch goes on.
     photo("b.jpg");
@@ -188,7 +188,7 @@ TEST_F(HotFolderTest, ARestartAfterAKillAtAnyStepPrintsThePhotoOnce)
         EXPECT_EQ(printer_.pages, 1);
         EXPECT_TRUE(exists("done/" + name));
         EXPECT_EQ(LookAtFolder(dir_.path()).size(), 0u);
-        EXPECT_EQ(logLines(), QStringList{ShownFileName(name) + ",3,printed,"});
+        EXPECT_EQ(logLines(), QStringList{ShownFileName(name) + ",3,printed,,"});
         EXPECT_FALSE(QFile::exists(folder.journalPath()));
     }
 }
@@ -232,7 +232,7 @@ TEST_F(HotFolderTest, AfterAKillAtPrintThePrinterSaysWhetherThePageIsOut)
             (void)second.take(next);
         EXPECT_EQ(printer_.pages, c.pagesSent);
         EXPECT_TRUE(exists("done/a.jpg"));
-        EXPECT_EQ(logLines(), QStringList{"a.jpg,3,printed,"});
+        EXPECT_EQ(logLines(), QStringList{"a.jpg,3,printed,,"});
     }
 }
 
@@ -255,7 +255,7 @@ TEST_F(HotFolderTest, OnlyAPhotoThatCrashesTheWatchAgainAndAgainIsLeftOut)
     watchOnce();
     EXPECT_EQ(printer_.pages, 0);
     EXPECT_TRUE(exists("failed/a.jpg"));
-    EXPECT_EQ(logLines(), QStringList{"a.jpg,3,failed,"});
+    EXPECT_EQ(logLines(), QStringList{"a.jpg,3,failed,,the watch crashed 3 times while making this sheet"});
 }
 
 // A printer condition is logged once while it lasts, the photo staying;
@@ -271,7 +271,7 @@ TEST_F(HotFolderTest, APrinterConditionIsLoggedOnceAndThePhotoWaits)
     (void)folder.take(LookAtFolder(dir_.path()).front());
     printer_.outcome = {SheetEnd::Printed, 0, {}};
     EXPECT_EQ(folder.take(LookAtFolder(dir_.path()).front()).movedTo, QStringLiteral("done/a.jpg"));
-    EXPECT_EQ(logLines(), (QStringList{"a.jpg,3,waiting,0x22111100", "a.jpg,3,waiting,", "a.jpg,3,printed,"}));
+    EXPECT_EQ(logLines(), (QStringList{"a.jpg,3,waiting,0x22111100,no media", "a.jpg,3,waiting,,找不到打印机", "a.jpg,3,printed,,"}));
 }
 
 TEST_F(HotFolderTest, ASavedPageIsFoundOnRestartAndNeverReplaced)
@@ -295,7 +295,7 @@ TEST_F(HotFolderTest, ASavedPageIsFoundOnRestartAndNeverReplaced)
     EXPECT_EQ(recovered->outcome.end, SheetEnd::Saved);
     EXPECT_TRUE(exists("done/b.jpg"));
     EXPECT_FALSE(QFile::exists(out + "/b.jpg")) << "not made a second time";
-    EXPECT_EQ(logLines(), (QStringList{"a.jpg,3,saved,", "b.jpg,3,saved,"}));
+    EXPECT_EQ(logLines(), (QStringList{"a.jpg,3,saved,,", "b.jpg,3,saved,,"}));
 }
 
 TEST_F(HotFolderTest, APhotoOfTheSameNameIsKeptBesideTheFirst)
@@ -416,6 +416,6 @@ TEST_F(HotFolderTest, ALogLineIsWrittenOnceAcrossAKill)
     WatchJournal(hotFolder().journalPath()).write(job);
     log.append(when, "a.jpg", 3, job.outcome);
     ASSERT_TRUE(hotFolder().recover());
-    EXPECT_EQ(logLines(), QStringList{"a.jpg,3,printed,"});
+    EXPECT_EQ(logLines(), QStringList{"a.jpg,3,printed,,"});
     EXPECT_TRUE(exists("done/a.jpg"));
 }
