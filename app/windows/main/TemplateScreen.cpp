@@ -7,10 +7,13 @@
 #include "HandlerEdge.h"
 #include "PictureCells.h"
 #include "PictureWidget.h"
+#include "TemplateCaption.h"
 #include "WaitCursor.h"
 #include "WorkPath.h"
 
+#include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -29,6 +32,11 @@ TemplateScreen::TemplateScreen(AppState& state, QWidget* parent)
     : QWidget(parent), state_(state)
 {
     setObjectName(QStringLiteral("PanelTemplate"));
+    // Made first, so it lies behind the thumbnail it rings.
+    selection_ = new QFrame(this);
+    selection_->setObjectName(QStringLiteral("TemplSelection"));
+    selection_->setStyleSheet(QStringLiteral("background: #2a6fdb; border-radius: 3px;"));
+    selection_->hide();
     for (int k = 0; k < CellCount; ++k) {
         ImgTempl[k] = new PictureWidget(this, QStringLiteral("ImgTempl%1").arg(k + 1), true);
         ImgTempl[k]->place(ThumbnailPlaces[k].x(), ThumbnailPlaces[k].y(),
@@ -41,8 +49,7 @@ TemplateScreen::TemplateScreen(AppState& state, QWidget* parent)
         QFont small = LabelTempl[k]->font();
         small.setPixelSize(11);
         LabelTempl[k]->setFont(small);
-        connect(ImgTempl[k], &PictureWidget::pressed, this,
-                [this, k] { state_.ClickedTemplCell = k + 1; });
+        connect(ImgTempl[k], &PictureWidget::pressed, this, [this, k] { selectCell(k + 1); });
         connect(ImgTempl[k], &PictureWidget::doubleClicked, this, &TemplateScreen::templateChosen);
     }
     ImgUpTempl = new PictureWidget(this, QStringLiteral("ImgUpTempl"));
@@ -53,6 +60,13 @@ TemplateScreen::TemplateScreen(AppState& state, QWidget* parent)
         button->setCursor(Qt::PointingHandCursor);
         button->hide();
     }
+    BtChooseTempl = new QPushButton(QStringLiteral("确定"), this);
+    BtChooseTempl->setObjectName(QStringLiteral("BtChooseTempl"));
+    BtChooseTempl->setGeometry(521, 330, 48, 28);
+    BtChooseTempl->setCursor(Qt::PointingHandCursor);
+    BtChooseTempl->setToolTip(QStringLiteral("选用点中的模板（也可双击模板）"));
+    BtChooseTempl->setEnabled(false);
+    connect(BtChooseTempl, &QPushButton::clicked, this, &TemplateScreen::templateChosen);
     connect(ImgUpTempl, &PictureWidget::clicked, this,
             [this] { RunHandler([this] { ImgUpTemplClick(); }); });
     connect(ImgDownTempl, &PictureWidget::clicked, this,
@@ -69,6 +83,8 @@ QStringList TemplateScreen::ShowTemplPage()
 {
     const WaitCursor wait;
     const int count = state_.TemplateCount();
+    selection_->hide(); // a selection belongs to its page
+    BtChooseTempl->setEnabled(false);
     ImgUpTempl->setVisible(TemplatePaging.hasPageBefore(state_.TemplPage));
     ImgDownTempl->setVisible(TemplatePaging.hasPageAfter(state_.TemplPage, count));
 
@@ -90,20 +106,45 @@ QStringList TemplateScreen::ShowTemplPage()
         ImgTempl[k]->setVisible(used);
         LabelTempl[k]->setVisible(used);
         if (used)
-            ShowElidedText(*LabelTempl[k],
-                           state_.TemplateNo(TemplatePaging.itemAt(state_.TemplPage, k + 1)).Desc);
+            ShowElidedText(*LabelTempl[k], TemplateCaption(state_.TemplateNo(
+                                               TemplatePaging.itemAt(state_.TemplPage, k + 1))));
     }
     return ShowPicturesInCells(pictures, {ImgTempl.begin(), ImgTempl.end()});
 }
 
+void TemplateScreen::selectCell(int cell)
+{
+    state_.ClickedTemplCell = cell;
+    const QRect thumbnail = ImgTempl[cell - 1]->geometry();
+    selection_->setGeometry(thumbnail.adjusted(-3, -3, 3, 3));
+    selection_->show();
+    BtChooseTempl->setEnabled(true);
+    emit templateSelected(TemplatePaging.itemAt(state_.TemplPage, cell));
+}
+
+void TemplateScreen::showPage(int page)
+{
+    if (page == state_.TemplPage)
+        return;
+    state_.TemplPage = page;
+    ReportUnreadPictures(ShowTemplPage());
+}
+
+void TemplateScreen::wheelEvent(QWheelEvent* event)
+{
+    const int notches = wheel_.notches(*event);
+    RunHandler([&] {
+        showPage(TemplatePaging.pageAfterWheel(state_.TemplPage, state_.TemplateCount(), notches));
+    });
+    event->accept();
+}
+
 void TemplateScreen::ImgUpTemplClick()
 {
-    --state_.TemplPage;
-    ReportUnreadPictures(ShowTemplPage());
+    showPage(state_.TemplPage - 1);
 }
 
 void TemplateScreen::ImgDownTemplClick()
 {
-    ++state_.TemplPage;
-    ReportUnreadPictures(ShowTemplPage());
+    showPage(state_.TemplPage + 1);
 }
