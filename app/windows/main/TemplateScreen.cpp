@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::array<QPoint, 12> ThumbnailPlaces{{
@@ -25,6 +27,9 @@ constexpr std::array<QPoint, 12> ThumbnailPlaces{{
 constexpr std::array<int, 4> LabelLefts{9, 138, 270, 404};
 constexpr std::array<int, 3> LabelTops{105, 231, 357};
 constexpr QSize ThumbnailSize(100, 100);
+// The screens' height: the last row of captions would reach past it, and a
+// two-line caption there would be cut, so those are shortened to fit.
+constexpr int PanelHeight = 379;
 
 } // namespace
 
@@ -43,7 +48,8 @@ TemplateScreen::TemplateScreen(AppState& state, QWidget* parent)
                            ThumbnailSize.width(), ThumbnailSize.height());
         LabelTempl[k] = new QLabel(this);
         LabelTempl[k]->setObjectName(QStringLiteral("LabelTempl%1").arg(k + 1));
-        LabelTempl[k]->setGeometry(LabelLefts[k % 4], LabelTops[k / 4], 125, 26);
+        LabelTempl[k]->setGeometry(LabelLefts[k % 4], LabelTops[k / 4], 125,
+                                   std::min(26, PanelHeight - LabelTops[k / 4]));
         LabelTempl[k]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         LabelTempl[k]->setWordWrap(true);
         QFont small = LabelTempl[k]->font();
