@@ -136,7 +136,5 @@ int main(int argc, char* argv[])
 
     SaveNextDialog("08-printing");
     window.ImgPrintClick();
-    Settle();
-    Save(window, "09-printed");
     return Failed ? 1 : 0;
 }
