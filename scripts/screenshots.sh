@@ -25,7 +25,13 @@ HXLINK_DEVICE_DIR="$devices" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x
 HXLINK_DEVICE_DIR="$devices" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 \
   xvfb-run -a -s "-screen 0 2560x1600x24" \
   "$build/tools/screenshots/framewise-screenshots" "$root/docs" "$devices/pages"
+# From a copy of the data folder in a quiet place, so the folder tree shows
+# no build folders.
+studio=$(mktemp -d /var/tmp/studioXXXX)
+trap 'kill $emulator 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$devices" "$studio"' EXIT INT TERM
 mkdir -p "$root/docs/images"
+cp -r "$build/data/." "$studio/"
+cd "$studio"
 HXLINK_DEVICE_DIR="$devices" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   "$build/tools/screenshots/framewise-manual-screenshots" "$root/docs/images" "$devices/pages"
 for picture in "$root"/docs/images/*.png; do
