@@ -2,6 +2,7 @@
 
 #include "GridPaging.h"
 #include "PictureWidget.h"
+#include "SourceScreen.h"
 #include "TIdItem.h"
 #include "TemplateScreen.h"
 
@@ -53,6 +54,7 @@ TEST_F(TemplateChoosing, AClickSelectsAndSaysThePaperDoubleClickOrOkChooses)
     EXPECT_TRUE(screen().BtChooseTempl->isEnabled());
     QTest::mouseClick(screen().BtChooseTempl, Qt::LeftButton);
     EXPECT_EQ(state.CurrentTemplate, 2);
+    EXPECT_EQ(window->InfoLabel->text(), QStringLiteral("已选用模板：竖版一张（6寸相纸）"));
 
     doubleClickTemplate(1);
     EXPECT_EQ(state.CurrentTemplate, 1);
@@ -74,7 +76,22 @@ TEST_F(TemplateChoosing, TheWheelTurnsPagesWithinTheList)
         EXPECT_EQ(state.TemplPage, turn.page) << turn.delta;
     }
     EXPECT_FALSE(screen().BtChooseTempl->isEnabled()); // the selection stayed on its page
+    EXPECT_TRUE(window->InfoLabel->text().isEmpty());
     EXPECT_EQ(TemplatePaging.pageAfterWheel(1, 0, 3), 1);
+}
+
+TEST_F(TemplateChoosing, TheWheelTurnsThePhotoPagesToo)
+{
+    writeStandardConf(ThreeTemplates);
+    open();
+    chooseFolder(photoFolder("photos", std::vector<QColor>(10, Qt::gray)));
+    Wheel(window->PanelSrcImg, -120);
+    EXPECT_EQ(state.SrcPage, 2);
+    EXPECT_TRUE(window->PanelSrcImg->ImgUpSrc->isVisible());
+    Wheel(window->PanelSrcImg, -120);
+    EXPECT_EQ(state.SrcPage, 2);
+    Wheel(window->PanelSrcImg, 120);
+    EXPECT_EQ(state.SrcPage, 1);
 }
 
 TEST_F(TemplateChoosing, ANewTemplateAsksOnceBeforeEditedSlotsAreRefilled)

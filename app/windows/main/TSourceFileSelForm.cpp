@@ -133,8 +133,9 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
     connect(PanelTemplate, &TemplateScreen::templateChosen, this,
             [this] { RunHandler([this] { PopMenuItemSelTemplClick(); }); });
     connect(PanelTemplate, &TemplateScreen::templateSelected, this, [this](int item) {
-        InfoLabel->setText(TemplateCaption(state_.TemplateNo(item))
-                           + QStringLiteral("：双击或按“确定”选用"));
+        InfoLabel->setText(item == 0 ? QString()
+                                     : TemplateCaption(state_.TemplateNo(item))
+                                           + QStringLiteral("：双击或按“确定”选用"));
     });
 
     state_.TemplPage = 1;
@@ -408,6 +409,7 @@ void TSourceFileSelForm::PopMenuItemSelTemplClick()
     }
     state_.CurrentTemplate = i;
     ShowSelectedTemplate();
+    InfoLabel->setText(QStringLiteral("已选用模板：") + TemplateCaption(state_.TemplateNo(i)));
 }
 
 void TSourceFileSelForm::ShowSelectedTemplate()

@@ -133,6 +133,7 @@ void TemplateScreen::showPage(int page)
     if (page == state_.TemplPage)
         return;
     state_.TemplPage = page;
+    emit templateSelected(0);
     ReportUnreadPictures(ShowTemplPage());
 }
 

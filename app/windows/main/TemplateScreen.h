@@ -40,7 +40,8 @@ public:
 signals:
     // A thumbnail was double-clicked, or 确定 pressed: choose the template of ClickedTemplCell.
     void templateChosen();
-    // A thumbnail was clicked: template `item` is selected, not yet chosen.
+    // A thumbnail was clicked: template `item` is selected, not yet chosen
+    // (0: the selection went with its page).
     void templateSelected(int item);
 
 protected:
