@@ -226,6 +226,11 @@ void SourceScreen::showCell(int cell, bool visible)
 // The wheel over the thumbnails turns the pages; over the tree it scrolls the tree.
 void SourceScreen::wheelEvent(QWheelEvent* event)
 {
+    // A tree scrolled to its end passes the wheel on: that is no page turn.
+    if (ShellTreeView1->geometry().contains(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
     const int notches = wheel_.notches(*event);
     const int page = SourcePaging.pageAfterWheel(state_.SrcPage, state_.FolderFileCount(), notches);
     if (page != state_.SrcPage) {
