@@ -224,6 +224,7 @@ void Configuration::loadMainSettings(const QString& workDir)
     SetResampling(Quality.resampling);
     ReplaceBackdrop = IsTrue(ini.readText(kGeneral, QStringLiteral("ReplaceBackdrop"), QStringLiteral("false")));
     Backdrops = ReadBackdropPalette(ini, Findings);
+    Scale = ReadWindowScale(ini, Findings);
 }
 
 void Configuration::loadLists(const QString& workDir)

@@ -3,6 +3,7 @@
 #include "ConfigRecords.h"
 #include "IniFile.h"
 #include "PrintQuality.h"
+#include "WindowScale.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -29,6 +30,7 @@ struct Configuration {
     PrintQuality Quality;       // resampling and the photo printer's colour profile
     bool ReplaceBackdrop = false; // a slot whose backdrop its type refuses gets the type's BACKDROP
     BackdropPalette Backdrops;    // what white, blue and red mean
+    WindowScale Scale;            // how large the windows are drawn; taken at start only
     // Main.cf again, for the keys read at the moment of use.
     LiveIniFile MainIni;
 

@@ -1,5 +1,7 @@
 #include "CustomTemplateChoice.h"
 
+#include "PrintResolution.h"
+
 namespace {
 
 QString PaperAlignOf(const CustomTemplateChoice& choice)
@@ -9,10 +11,21 @@ QString PaperAlignOf(const CustomTemplateChoice& choice)
 
 } // namespace
 
+int32_t SpacingPixels(int32_t tenthsOfMm)
+{
+    return MmToPixels(tenthsOfMm / 10.0);
+}
+
+QString SpacingText(int32_t tenthsOfMm)
+{
+    return QString::number(tenthsOfMm / 10.0, 'f', 1);
+}
+
 SpacingRanges SpacingRangesFor(CaptionChoice caption)
 {
-    const SliderRange plain{1, 40, 10};
-    const SliderRange wide{60, 120, 60};
+    // 0.1 to 3.5 mm between bare photos; a caption's side needs 5 to 10 mm.
+    const SliderRange plain{1, 35, 10};
+    const SliderRange wide{50, 100, 50};
     switch (caption) {
     case CaptionChoice::Below:
         return {plain, wide};
@@ -27,8 +40,8 @@ SpacingRanges SpacingRangesFor(CaptionChoice caption)
 CustomGrid GridOfChoice(const Configuration& config, const CustomTemplateChoice& choice)
 {
     return ComputeCustomGrid(NumberedItem(config.PaperTypes, choice.PaperNo), PaperAlignOf(choice),
-                             NumberedItem(config.IdTypes, choice.IdNo), choice.HSpacing,
-                             choice.VSpacing);
+                             NumberedItem(config.IdTypes, choice.IdNo),
+                             SpacingPixels(choice.HSpacing), SpacingPixels(choice.VSpacing));
 }
 
 int32_t ApplyCustomTemplate(Configuration& config, const CustomTemplateChoice& choice,
@@ -38,8 +51,8 @@ int32_t ApplyCustomTemplate(Configuration& config, const CustomTemplateChoice& c
         return 0;
     if (const CustomGrid grid = GridOfChoice(config, choice); grid.tooMany())
         return grid.count();
-    values.HSpacing = choice.HSpacing;
-    values.VSpacing = choice.VSpacing;
+    values.HSpacing = SpacingPixels(choice.HSpacing);
+    values.VSpacing = SpacingPixels(choice.VSpacing);
     TTemplate& custom = config.Templates.last();
     custom.PaperNo = choice.PaperNo;
     custom.PaperAlign = PaperAlignOf(choice);

@@ -17,13 +17,20 @@ struct CustomTemplateChoice {
     bool Upright = false; // "竖放"; else "横放"
     int32_t IdNo = 0;    // in the ID type list, from 1
     CaptionChoice Caption = CaptionChoice::None;
+    // Minimum gaps between photos in tenths of a millimetre, as the operator measures paper.
     int32_t HSpacing = 10;
     int32_t VSpacing = 10;
 };
 
+// A spacing in tenths of a millimetre as print pixels.
+[[nodiscard]] int32_t SpacingPixels(int32_t tenthsOfMm);
+// A spacing in tenths of a millimetre as the dialog shows it: "1.5".
+[[nodiscard]] QString SpacingText(int32_t tenthsOfMm);
+
+// A spacing slider's range and start, in tenths of a millimetre.
 struct SliderRange {
     int Min = 1;
-    int Max = 40;
+    int Max = 35;
     int Position = 10;
 };
 

@@ -25,6 +25,7 @@ void SlotState::TakeResultOf(const SlotState& other)
     Mark = other.Mark;
     MarkFailures = other.MarkFailures;
     MarkReadout = other.MarkReadout;
+    Edited = other.Edited;
 }
 
 void SlotState::PrepareEditorBmp()

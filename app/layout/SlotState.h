@@ -37,6 +37,7 @@ struct SlotState {
     bool HasTextBmp = false;
     bool Filled = false;
     bool Linked = true;       // takes the results of linked slots of its type and orientation
+    bool Edited = false;      // filled or changed by hand: a rebuilt page would lose it
     SlotMark Mark = SlotMark::None;
     QString MarkFailures;     // the failing rules, one per line
     QString MarkReadout;      // every rule with its value, range and verdict, one per line

@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "MessageBoxSink.h"
 #include "SingleInstanceGuard.h"
+#include "StartWindowScale.h"
 #include "TFormAdjustID.h"
 #include "TFormBackdrop.h"
 #include "TPicEditorForm.h"
@@ -16,6 +17,7 @@
 
 int main(int argc, char* argv[])
 {
+    ApplyWindowScale(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("framewise"));
     QApplication::setApplicationDisplayName(QStringLiteral("Framewise"));

@@ -155,15 +155,29 @@ TEST(CustomTemplateLists, HiddenEntriesAreLeftOutAndPickedByNumber)
     EXPECT_EQ(config.Templates.last().Pics[0].IdType.Desc, QStringLiteral("二寸"));
 }
 
+// The operator sets the spacing in millimetres; the layout works in print pixels.
+TEST(CustomTemplateLists, SpacingInTenthsOfMillimetresBecomesPrintPixels)
+{
+    const struct {
+        int32_t tenths;
+        int32_t pixels;
+        const char* text;
+    } cases[] = {{1, 1, "0.1"}, {10, 12, "1.0"}, {35, 43, "3.5"}, {50, 61, "5.0"}, {100, 122, "10.0"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(SpacingPixels(c.tenths), c.pixels) << c.tenths;
+        EXPECT_EQ(SpacingText(c.tenths), QString::fromLatin1(c.text));
+    }
+}
+
 TEST(CustomTemplateLists, SpacingRangesFollowTheCaptionSide)
 {
     const struct {
         CaptionChoice caption;
         int hMin, hMax, hPos, vMin, vMax, vPos;
     } cases[] = {
-        {CaptionChoice::None, 1, 40, 10, 1, 40, 10},
-        {CaptionChoice::Below, 1, 40, 10, 60, 120, 60},
-        {CaptionChoice::Right, 60, 120, 60, 1, 40, 10},
+        {CaptionChoice::None, 1, 35, 10, 1, 35, 10},
+        {CaptionChoice::Below, 1, 35, 10, 50, 100, 50},
+        {CaptionChoice::Right, 50, 100, 50, 1, 35, 10},
     };
     for (const auto& c : cases) {
         const SpacingRanges r = SpacingRangesFor(c.caption);
@@ -192,10 +206,11 @@ TEST(CustomLayoutLimit, GridsAboveTheLimitAreRefusedAndChangeNothing)
         config.PaperTypes << Paper("大", c.paperWidth, c.paperHeight);
         config.IdTypes << IdType("小", c.typeSize, c.typeSize);
         CustomLayoutValues values;
-        ASSERT_EQ(ApplyCustomTemplate(config, {1, false, 1, CaptionChoice::Right, 60, 10}, values), 6);
+        ASSERT_EQ(ApplyCustomTemplate(config, {1, false, 1, CaptionChoice::Right, 49, 8}, values), 6);
         const TTemplate before = config.Templates.last();
 
-        const CustomTemplateChoice choice{2, false, 6, CaptionChoice::None, 10, 10};
+        // 0.8 mm: gaps of 10 print pixels.
+        const CustomTemplateChoice choice{2, false, 6, CaptionChoice::None, 8, 8};
         const CustomGrid grid = GridOfChoice(config, choice);
         EXPECT_EQ(grid.count(), c.count);
         EXPECT_EQ(grid.tooMany(), c.count > MaxCustomPhotos);

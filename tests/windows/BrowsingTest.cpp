@@ -147,6 +147,11 @@ TEST_F(Browsing, ThumbnailsShrinkToTheCellAndAnUnreadableOneIsReported)
     EXPECT_EQ(VisibleCaptions(form.PanelSrcImg->LabelSrc), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].contains("b.jpg"));
+
+    // Passing over the folder again tells nothing new.
+    form.PanelSrcImg->ListFolder(folder);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.PanelSrcImg->thumbnailsLoading(); }, 60000));
+    EXPECT_EQ(messages.shown.size(), 1);
 }
 
 TEST_F(Browsing, TemplatePagesEndWithTheCustomTemplate)
@@ -162,8 +167,9 @@ TEST_F(Browsing, TemplatePagesEndWithTheCustomTemplate)
     };
     const QString custom = QStringLiteral("自定义模板");
     const Case cases[] = {
-        {11, 1, "模板1", custom, 12, false, false},
-        {12, 1, "模板1", "模板12", 12, false, true},
+        // Each caption says its paper; the custom entry has none until it is laid out.
+        {11, 1, "模板1（6寸相纸）", custom, 12, false, false},
+        {12, 1, "模板1（6寸相纸）", "模板12（6寸相纸）", 12, false, true},
         {12, 2, custom, custom, 1, true, false},
         {-1, 1, custom, custom, 1, false, false},
     };

@@ -111,21 +111,21 @@ TEST_F(CustomTemplateDialog, CaptionSideSetsTheSlidersEachTimeItShows)
     TSelfDefineTemplForm& dialog = *customDialog;
 
     dialog.ComboBoxAddText->setCurrentIndex(2); // 右侧添加文字
-    EXPECT_EQ(dialog.TrackBarH->minimum(), 60);
-    EXPECT_EQ(dialog.TrackBarH->maximum(), 120);
-    EXPECT_EQ(dialog.Hval->text(), QStringLiteral("60"));
-    EXPECT_EQ(dialog.LLH->text() + "-" + dialog.LRH->text(), QStringLiteral("60-120"));
-    EXPECT_EQ(dialog.LLV->text() + "-" + dialog.LRV->text(), QStringLiteral("1-40"));
+    EXPECT_EQ(dialog.TrackBarH->minimum(), 50);
+    EXPECT_EQ(dialog.TrackBarH->maximum(), 100);
+    EXPECT_EQ(dialog.Hval->text(), QStringLiteral("5.0"));
+    EXPECT_EQ(dialog.LLH->text() + "-" + dialog.LRH->text(), QStringLiteral("5.0-10.0"));
+    EXPECT_EQ(dialog.LLV->text() + "-" + dialog.LRV->text(), QStringLiteral("0.1-3.5"));
     dialog.TrackBarH->setValue(90);
-    EXPECT_EQ(dialog.Hval->text(), QStringLiteral("90"));
+    EXPECT_EQ(dialog.Hval->text(), QStringLiteral("9.0"));
     EXPECT_EQ(dialog.LabelCount->text(), QStringLiteral("3 x 2 = 6 张"));
 
     QTest::mouseClick(dialog.ImgBtCancel, Qt::LeftButton);
     EXPECT_EQ(state.CurrentTemplate, 0);
     openDialog(4);
     EXPECT_EQ(dialog.ComboBoxAddText->currentIndex(), 2);
-    EXPECT_EQ(dialog.TrackBarH->value(), 60);
-    EXPECT_EQ(dialog.Hval->text(), QStringLiteral("60"));
+    EXPECT_EQ(dialog.TrackBarH->value(), 50);
+    EXPECT_EQ(dialog.Hval->text(), QStringLiteral("5.0"));
 }
 
 // A 1 x 1 mm type would give thousands of slots: the dialog says so while the
@@ -143,12 +143,12 @@ TEST_F(CustomTemplateDialog, TooManyPhotosAreRefusedBeforeOk)
     customDialog->ComboBoxIdNo->setCurrentIndex(1);
     EXPECT_EQ(customDialog->LabelCount->text(), TSelfDefineTemplForm::TooManyNote());
     EXPECT_EQ(customDialog->LabelCount->text(), QStringLiteral("超过上限 500 张"));
-    EXPECT_EQ(customDialog->LabelCount->toolTip(), QStringLiteral("83 x 56 = 4648 张"));
+    EXPECT_EQ(customDialog->LabelCount->toolTip(), QStringLiteral("76 x 51 = 3876 张"));
     EXPECT_TRUE(customDialog->LabelCount->styleSheet().contains(QStringLiteral("red")));
     clickOk();
     const QStringList shown = messages.take();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("4648"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("3876"))) << shown[0].toStdString();
     EXPECT_TRUE(customDialog->isVisible());
     EXPECT_EQ(state.CurrentTemplate, 1);
     EXPECT_EQ(state.TemplateNo(4).PicCount, 0) << "the entry was never laid out";

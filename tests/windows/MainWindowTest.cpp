@@ -34,6 +34,10 @@ TSourceFileSelForm& MainWindowTest::open()
 {
     window = std::make_unique<TSourceFileSelForm>(state);
     customDialog = new TSelfDefineTemplForm(state, window.get());
+    window->AskToReplace = [this](const QString& question) {
+        replaceQuestions << question;
+        return replaceAnswer;
+    };
     window->show();
     return *window;
 }

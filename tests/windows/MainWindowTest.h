@@ -33,6 +33,9 @@ protected:
 
     AppState state;
     std::unique_ptr<TSourceFileSelForm> window;
+    // The replace questions asked, and the answer each gets.
+    QStringList replaceQuestions;
+    bool replaceAnswer = true;
     TSelfDefineTemplForm* customDialog = nullptr; // owned by the window
 };
 

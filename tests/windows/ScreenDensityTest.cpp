@@ -224,9 +224,9 @@ TEST_F(ScreenDensity, LongNamesAreShortenedInTheMiddleWithTheFullNameAsTooltip)
     EXPECT_LE(caption.fontMetrics().horizontalAdvance(caption.text()), caption.width());
 
     const QLabel& templateName = *window->PanelTemplate->LabelTempl[0];
-    EXPECT_EQ(templateName.toolTip(), longDesc);
+    EXPECT_EQ(templateName.toolTip(), longDesc + QStringLiteral("（6寸相纸）"));
     EXPECT_TRUE(templateName.text().startsWith(QStringLiteral("二寸两张")));
-    EXPECT_TRUE(templateName.text().endsWith(QStringLiteral("报名")));
+    EXPECT_TRUE(templateName.text().endsWith(QStringLiteral("（6寸相纸）"))); // the paper stays in sight
     EXPECT_TRUE(templateName.text().contains(QChar(0x2026)));
 
     QTreeView& tree = *window->PanelSrcImg->ShellTreeView1;

@@ -45,11 +45,22 @@ TEST_F(SelectedStrip, SameFileTwiceIsRefused)
     EXPECT_EQ(stripPhotos(), QStringList{"photo1"});
 }
 
-TEST_F(SelectedStrip, SixthPhotoPushesOutTheFirst)
+TEST_F(SelectedStrip, SixthPhotoPushesOutTheFirstOnceTheOperatorAgrees)
 {
     // The listing puts the bitmaps (odd numbers) first.
-    for (int cell = 1; cell <= 6; ++cell)
+    for (int cell = 1; cell <= 5; ++cell)
         doubleClickThumbnail(cell);
+    state.FirstPhotoChanged = false;
+    replaceAnswer = false;
+    doubleClickThumbnail(6);
+    EXPECT_EQ(replaceQuestions,
+              QStringList{QStringLiteral("已选满5张照片，第一张“photo1.bmp”将被替换，继续吗？")});
+    EXPECT_EQ(stripPhotos(), (QStringList{"photo1", "photo3", "photo5", "photo2", "photo4"}));
+    EXPECT_FALSE(state.FirstPhotoChanged);
+
+    replaceAnswer = true;
+    doubleClickThumbnail(6);
+    EXPECT_EQ(replaceQuestions.size(), 2);
     EXPECT_EQ(stripPhotos(), (QStringList{"photo3", "photo5", "photo2", "photo4", "photo6"}));
     EXPECT_TRUE(CloseTo(shown(1), Qt::blue));
     EXPECT_TRUE(CloseTo(shown(5), Qt::yellow));

@@ -38,10 +38,11 @@ QSlider* TrackBar(QWidget* parent, const char* name, int left, int top)
     auto* slider = new QSlider(Qt::Horizontal, parent);
     slider->setObjectName(QString::fromLatin1(name));
     slider->setGeometry(left, top, 131, 25);
-    slider->setRange(1, 40);
-    slider->setValue(10);
+    const SliderRange start;
+    slider->setRange(start.Min, start.Max);
+    slider->setValue(start.Position);
     slider->setTickPosition(QSlider::TicksBelow);
-    slider->setTickInterval(2);
+    slider->setTickInterval(5); // every half millimetre
     return slider;
 }
 
@@ -56,9 +57,9 @@ void ApplyRange(QSlider* slider, QLabel* low, QLabel* high, const SliderRange& r
 {
     slider->setRange(range.Min, range.Max);
     slider->setValue(range.Position);
-    low->setNum(range.Min);
+    low->setText(SpacingText(range.Min));
     low->adjustSize();
-    high->setNum(range.Max);
+    high->setText(SpacingText(range.Max));
     high->adjustSize();
 }
 
@@ -101,20 +102,23 @@ void TSelfDefineTemplForm::FormCreate()
     ComboBoxAddText->addItems({QStringLiteral("不可添加文字"), QStringLiteral("下方添加文字"),
                                QStringLiteral("右侧添加文字")});
 
-    GroupBox4 = new QGroupBox(QStringLiteral("照片最小间距(单位：像素)"), this);
+    GroupBox4 = new QGroupBox(QStringLiteral("照片最小间距(单位：毫米)"), this);
     GroupBox4->setGeometry(14, 113, 433, 59);
     Label(GroupBox4, QStringLiteral("水平间距"), 24, 26);
     Label(GroupBox4, QStringLiteral("垂直间距"), 225, 22);
     TrackBarH = TrackBar(GroupBox4, "TrackBarH", 81, 19);
     TrackBarV = TrackBar(GroupBox4, "TrackBarV", 289, 16);
-    LLH = Label(GroupBox4, QStringLiteral("1"), 81, 43);
-    LRH = Label(GroupBox4, QStringLiteral("40"), 197, 43);
-    LLV = Label(GroupBox4, QStringLiteral("1"), 284, 40);
-    LRV = Label(GroupBox4, QStringLiteral("40"), 400, 40);
-    Hval = Label(GroupBox4, QStringLiteral("10"), 41, 40);
-    Vval = Label(GroupBox4, QStringLiteral("10"), 241, 42);
-    for (QLabel* value : {Hval, Vval})
+    const SliderRange start;
+    LLH = Label(GroupBox4, SpacingText(start.Min), 81, 43);
+    LRH = Label(GroupBox4, SpacingText(start.Max), 197, 43);
+    LLV = Label(GroupBox4, SpacingText(start.Min), 284, 40);
+    LRV = Label(GroupBox4, SpacingText(start.Max), 400, 40);
+    Hval = Label(GroupBox4, SpacingText(start.Position), 41, 40);
+    Vval = Label(GroupBox4, SpacingText(start.Position), 241, 42);
+    for (QLabel* value : {Hval, Vval}) {
         value->setStyleSheet(QStringLiteral("color: blue"));
+        value->resize(36, value->height()); // room for "10.0"
+    }
 
     ImgBtOk = new PictureWidget(this, QStringLiteral("ImgBtOk"));
     ImgBtOk->place(120, 180, 90, 34);
@@ -136,8 +140,9 @@ void TSelfDefineTemplForm::FormCreate()
 
     connect(ComboBoxAddText, &QComboBox::currentIndexChanged, this,
             [this] { ComboBoxAddTextChange(); });
-    connect(TrackBarH, &QSlider::valueChanged, Hval, qOverload<int>(&QLabel::setNum));
-    connect(TrackBarV, &QSlider::valueChanged, Vval, qOverload<int>(&QLabel::setNum));
+    for (auto [slider, value] : {std::pair{TrackBarH, Hval}, std::pair{TrackBarV, Vval}})
+        connect(slider, &QSlider::valueChanged, value,
+                [value](int tenths) { value->setText(SpacingText(tenths)); });
     for (QComboBox* list : {ComboBoxPaperType, ComboBoxAlign, ComboBoxIdNo})
         connect(list, &QComboBox::currentIndexChanged, this, [this] { ShowGridOfChoice(); });
     for (QSlider* slider : {TrackBarH, TrackBarV})
@@ -176,8 +181,8 @@ void TSelfDefineTemplForm::showEvent(QShowEvent* event)
             move(desktop->availableGeometry().center() - rect().center());
     }
     ComboBoxAddTextChange();
-    Hval->setNum(TrackBarH->value());
-    Vval->setNum(TrackBarV->value());
+    Hval->setText(SpacingText(TrackBarH->value()));
+    Vval->setText(SpacingText(TrackBarV->value()));
     QDialog::showEvent(event);
 }
 

@@ -11,6 +11,14 @@ struct GridPaging {
     {
         return page * cellsPerPage < itemCount;
     }
+    // The page a turn of the mouse wheel leads to: `notches` forward (negative:
+    // back), kept within the pages there are.
+    [[nodiscard]] int pageAfterWheel(int page, int itemCount, int notches) const
+    {
+        const int last = itemCount < 1 ? 1 : (itemCount - 1) / cellsPerPage + 1;
+        const int to = page + notches;
+        return to < 1 ? 1 : to > last ? last : to;
+    }
 };
 
 inline constexpr GridPaging SourcePaging{9};

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWheelEvent>
 
 namespace {
 
@@ -100,7 +101,8 @@ SourceScreen::SourceScreen(AppState& state, QWidget* parent)
         ShowPictureInCell(picture, *ImgSrc[index]);
         ImgSrc[index]->unsetCursor();
     });
-    connect(thumbnails_, &ThumbnailLoader::finished, this, &ReportUnreadPictures);
+    connect(thumbnails_, &ThumbnailLoader::finished, this,
+            [this](const QStringList& errors) { ReportUnreadPictures(unreadTold_.fresh(errors)); });
 
     ImgUpSrc = new PictureWidget(this, QStringLiteral("ImgUpSrc"));
     ImgUpSrc->place(534, 104, 28, 28);
@@ -219,6 +221,23 @@ void SourceScreen::showCell(int cell, bool visible)
     ImgSrcBg[cell]->setVisible(visible);
     ImgSrc[cell]->setVisible(visible);
     LabelSrc[cell]->setVisible(visible);
+}
+
+// The wheel over the thumbnails turns the pages; over the tree it scrolls the tree.
+void SourceScreen::wheelEvent(QWheelEvent* event)
+{
+    // A tree scrolled to its end passes the wheel on: that is no page turn.
+    if (ShellTreeView1->geometry().contains(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
+    const int notches = wheel_.notches(*event);
+    const int page = SourcePaging.pageAfterWheel(state_.SrcPage, state_.FolderFileCount(), notches);
+    if (page != state_.SrcPage) {
+        state_.SrcPage = page;
+        ShowSrcPage();
+    }
+    event->accept();
 }
 
 void SourceScreen::ImgUpSrcClick()

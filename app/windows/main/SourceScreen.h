@@ -1,5 +1,8 @@
 #pragma once
 
+#include "TellOnce.h"
+#include "WheelNotches.h"
+
 #include <QWidget>
 
 #include <array>
@@ -49,6 +52,9 @@ signals:
     // A thumbnail was double-clicked: select the photo of ClickedSrcCell.
     void photoChosen();
 
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     void ShellTreeView1Change();
     void scrollToPending();
@@ -58,5 +64,7 @@ private:
     FolderModel* folders_;
     ThumbnailLoader* thumbnails_;
     QString scrollPending_; // an opened folder kept in sight while the tree loads
+    TellOnce unreadTold_;
+    WheelNotches wheel_;
 
 };

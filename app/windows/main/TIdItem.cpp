@@ -109,14 +109,20 @@ void TIdItem::fillSrcPic(int picNum)
     if (notice && state_.ShowFaceNotice)
         state_.ShowFaceNotice(*notice);
     state_.curIdItem = this;
-    ApplyResult(true);
+    // Photo 1 is what a rebuilt page puts back; any other was chosen by hand.
+    spreadResult(picNum != 1);
 }
 
 void TIdItem::ApplyResult(bool apply)
 {
-    if (!apply)
-        return;
+    if (apply)
+        spreadResult(true);
+}
+
+void TIdItem::spreadResult(bool edited)
+{
     Filled = true;
+    Edited = edited;
     frameBmp = Bitmap24Copy(CroppedBmp);
     ResizeForScreen(frameBmp, Image->size(), Image->control().ratio);
     state_.Debug.picture(QStringLiteral("frameBmp"), frameBmp);

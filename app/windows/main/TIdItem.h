@@ -38,6 +38,8 @@ public:
     QImage frameBmp; // the result at the control's size
 
 private:
+    // Takes CroppedBmp as the result and gives it to the linked slots.
+    void spreadResult(bool edited);
     void TakeResultOf(const TIdItem& other);
     void DrawCaptionOnPreview();
     void paintPlaceholder(QSize size);

@@ -19,11 +19,13 @@
 #include "PrintThroughLibrary.h"
 #include "PrinterColour.h"
 #include "PrinterGridPage.h"
+#include "ReplaceQuestions.h"
 #include "ScreenDensity.h"
 #include "SelectedPhotos.h"
 #include "SourceScreen.h"
 #include "StartFolder.h"
 #include "SystemPrint.h"
+#include "TemplateCaption.h"
 #include "TemplateScreen.h"
 #include "TIdItem.h"
 #include "TitleBarDrag.h"
@@ -135,6 +137,11 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
             [this] { RunHandler([this] { PopMenuItemSelImgClick(); }); });
     connect(PanelTemplate, &TemplateScreen::templateChosen, this,
             [this] { RunHandler([this] { PopMenuItemSelTemplClick(); }); });
+    connect(PanelTemplate, &TemplateScreen::templateSelected, this, [this](int item) {
+        InfoLabel->setText(item == 0 ? QString()
+                                     : TemplateCaption(state_.TemplateNo(item))
+                                           + QStringLiteral("：双击或按“确定”选用"));
+    });
 
     state_.TemplPage = 1;
     const QStringList thumbnailErrors = PanelTemplate->ShowTemplPage();
@@ -163,6 +170,10 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
     };
     AskToGoOn = [this](const QString& question) {
         return QMessageBox::question(this, QStringLiteral("证件照检查"), question) == QMessageBox::Yes;
+    };
+    AskToReplace = [this](const QString& question) {
+        return QMessageBox::question(this, QApplication::applicationDisplayName(), question)
+            == QMessageBox::Yes;
     };
     lastSaveFilter_ = QStringLiteral("Bitmaps (*.bmp)");
     SaveDialog1 = [this]() -> std::optional<PageFileChoice> {
@@ -360,9 +371,11 @@ void TSourceFileSelForm::PopMenuItemSelImgClick()
     if (item > state_.FolderFileCount())
         return;
     const QString name = QDir(state_.CurrentFolder).filePath(state_.FolderFiles[item - 1]);
+    const QString pushOut =
+        PushOutFirstQuestion(state_.SelectedCount, MaxSelectedPhotos, state_.SelectedNames[0]);
     if (IsAlreadySelected(state_, name)) {
         ShowMessage(QStringLiteral("注意：本文件已经被选中！"));
-    } else {
+    } else if (pushOut.isEmpty() || AskToReplace(pushOut)) {
         const WaitCursor wait;
         // Read first: a file that cannot be read changes nothing.
         QImage photo;
@@ -401,14 +414,20 @@ void TSourceFileSelForm::PopMenuItemRmvSeledImgClick()
 void TSourceFileSelForm::PopMenuItemSelTemplClick()
 {
     const int i = TemplatePaging.itemAt(state_.TemplPage, state_.ClickedTemplCell);
+    if (i > state_.TemplateCount())
+        return;
+    // The custom entry is laid out anew each time, so it always refills the page.
+    const bool refills = i != state_.LastBuiltTemplate || i == state_.TemplateCount();
+    if (const QString question = EditedSlotsQuestion(state_.Slots());
+        refills && !question.isEmpty() && !AskToReplace(question))
+        return;
     if (i == state_.TemplateCount()) {
         emit customTemplateRequested();
         return;
     }
-    if (i > state_.TemplateCount())
-        return;
     state_.CurrentTemplate = i;
     ShowSelectedTemplate();
+    InfoLabel->setText(QStringLiteral("已选用模板：") + TemplateCaption(state_.TemplateNo(i)));
 }
 
 void TSourceFileSelForm::ShowSelectedTemplate()

@@ -51,6 +51,8 @@ public:
     std::function<std::optional<PageFileChoice>()> SaveDialog1;
     // Asks whether to go on in spite of the question; tests replace it.
     std::function<bool(const QString&)> AskToGoOn;
+    // Asks before selected photos or edited slots are replaced; tests replace it.
+    std::function<bool(const QString&)> AskToReplace;
 
     PictureWidget* ImgBg;
     PictureWidget* ImgSource;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WheelNotches.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -7,7 +9,9 @@
 
 struct AppState;
 class PictureWidget;
+class QFrame;
 class QLabel;
+class QPushButton;
 
 // The template screen, PanelTemplate: the templates' thumbnails and captions,
 // four by three to a page; the custom template entry comes last.
@@ -30,11 +34,24 @@ public:
     std::array<QLabel*, CellCount> LabelTempl;
     PictureWidget* ImgUpTempl;
     PictureWidget* ImgDownTempl;
+    // Chooses the template selected with a click, as a double click does.
+    QPushButton* BtChooseTempl;
 
 signals:
-    // A thumbnail was double-clicked: choose the template of ClickedTemplCell.
+    // A thumbnail was double-clicked, or 确定 pressed: choose the template of ClickedTemplCell.
     void templateChosen();
+    // A thumbnail was clicked: template `item` is selected, not yet chosen
+    // (0: the selection went with its page).
+    void templateSelected(int item);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void selectCell(int cell);
+    void showPage(int page);
+
     AppState& state_;
+    QFrame* selection_;
+    WheelNotches wheel_;
 };
