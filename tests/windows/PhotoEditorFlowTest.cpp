@@ -427,7 +427,7 @@ TEST_F(PhotoEditorFlow, ReadsOutEachRuleAndExportsTheDigitalPhoto)
         EXPECT_TRUE(readout.contains(line.section(QStringLiteral("  "), 0, 0))) << line.toStdString();
 
     const QString out = path("digital.jpg");
-    editor->DigitalPhotoDialog = [&] { return out; };
+    editor->DigitalPhotoDialog = [&] { return path("digital"); }; // typed without an ending
     click(editor->BtExportDigital);
     EXPECT_EQ(QImage(out).size(), QSize(354, 472));
     EXPECT_LE(QFileInfo(out).size(), 60 * 1024);

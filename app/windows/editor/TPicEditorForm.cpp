@@ -8,11 +8,13 @@
 #include "FaceFinder.h"
 #include "HandlerEdge.h"
 #include "InterfacePictures.h"
+#include "JpegFileName.h"
 #include "Messages.h"
 #include "PictureWidget.h"
 #include "ResamplingChoice.h"
 #include "Resize.h"
 #include "Rounding.h"
+#include "SaveFolder.h"
 #include "ScreenDensity.h"
 #include "SlotCheck.h"
 #include "TFormAdjustID.h"
@@ -64,8 +66,9 @@ TPicEditorForm::TPicEditorForm(const ProgramSettings& settings, QWidget* parent)
     connect(&solveWatcher_, &QFutureWatcher<SharedCutout>::finished, this,
             [this] { RunHandler([this] { solveFinished(); }); });
     DigitalPhotoDialog = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("导出电子照"), QString(),
-                                            QStringLiteral("JPEG (*.jpg)"));
+        return QFileDialog::getSaveFileName(this, QStringLiteral("导出电子照"),
+                                            SaveFolder(QStringLiteral("digital")),
+                                            QStringLiteral("JPEG (*.jpg *.jpeg)"));
     };
 }
 
@@ -374,9 +377,10 @@ void TPicEditorForm::BtExportDigitalClick()
         ShowMessage(QStringLiteral("照片类型\"%1\"没有电子照尺寸。").arg(slot_->IdType.Desc));
         return;
     }
-    const QString fileName = DigitalPhotoDialog();
-    if (fileName.isEmpty())
+    const QString typed = DigitalPhotoDialog();
+    if (typed.isEmpty())
         return;
+    const QString fileName = WithJpegEnding(typed);
     DigitalPhoto digital;
     {
         const WaitCursor wait;
@@ -387,6 +391,7 @@ void TPicEditorForm::BtExportDigitalClick()
         ShowMessage(QStringLiteral("无法保存电子照：%1（%2）").arg(fileName, file.errorString()));
         return;
     }
+    RememberSaveFolder(QStringLiteral("digital"), fileName);
     const QString size = QString::number(digital.jpeg.size() / 1024.0, 'f', 1);
     if (digital.fits)
         ShowMessage(QStringLiteral("已导出电子照：%1（%2×%3像素，%4 KB）")

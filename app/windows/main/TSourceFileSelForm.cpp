@@ -18,6 +18,7 @@
 #include "PrintThroughLibrary.h"
 #include "PrinterColour.h"
 #include "PrinterGridPage.h"
+#include "SaveFolder.h"
 #include "ScreenDensity.h"
 #include "SelectedPhotos.h"
 #include "SourceScreen.h"
@@ -164,7 +165,7 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
         const QString bitmaps = QStringLiteral("Bitmaps (*.bmp)");
         QString filter = lastSaveFilter_;
         const QString name = QFileDialog::getSaveFileName(
-            this, QString(), QString(), bitmaps + QStringLiteral(";;Jpeg (*.jpg)"), &filter,
+            this, QString(), SaveFolder(QStringLiteral("page")), bitmaps + QStringLiteral(";;Jpeg (*.jpg)"), &filter,
             QFileDialog::DontConfirmOverwrite);
         if (name.isEmpty())
             return std::nullopt;
@@ -468,11 +469,12 @@ void TSourceFileSelForm::ImgSaveClick()
     const std::optional<PageFileChoice> choice = SaveDialog1();
     if (!choice)
         return;
-    const QString fileName = PageFileName(choice->fileName, choice->format);
+    const auto [fileName, format] = ResolvePageFile(choice->fileName, choice->format);
     {
         const WaitCursor wait;
-        SavePageFile(state_.PageBmp, fileName, choice->format);
+        SavePageFile(state_.PageBmp, fileName, format);
     }
+    RememberSaveFolder(QStringLiteral("page"), fileName);
     ShowMessage(QStringLiteral("已成功保存照片: ") + fileName);
 }
 
