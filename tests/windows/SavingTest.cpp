@@ -165,12 +165,12 @@ TEST_F(Saving, EachSaveStartsOnTheFilterAndFolderChosenLast)
         poll->start(20);
     };
     ASSERT_TRUE(QDir(workDir()).mkdir("out"));
-    answerWith(QStringLiteral("Jpeg (*.jpg)"), path("out/first"));
+    answerWith(QStringLiteral("JPEG 图片 (*.jpg *.jpeg)"), path("out/first"));
     QTest::mouseClick(window->ImgSave, Qt::LeftButton);
-    answerWith(QStringLiteral("Jpeg (*.jpg)"), path("out/second"));
+    answerWith(QStringLiteral("JPEG 图片 (*.jpg *.jpeg)"), path("out/second"));
     QTest::mouseClick(window->ImgSave, Qt::LeftButton);
 
-    EXPECT_EQ(offered, (QStringList{"Bitmaps (*.bmp)", "Jpeg (*.jpg)"}));
+    EXPECT_EQ(offered, (QStringList{"BMP 位图 (*.bmp)", "JPEG 图片 (*.jpg *.jpeg)"}));
     ASSERT_EQ(folders.size(), 2);
     EXPECT_EQ(folders[1], QDir(path("out")).absolutePath());
     EXPECT_EQ(messages.take(), (QStringList{"已成功保存照片: " + path("out/first.jpg"),

@@ -160,13 +160,13 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
     AskToGoOn = [this](const QString& question) {
         return QMessageBox::question(this, QStringLiteral("证件照检查"), question) == QMessageBox::Yes;
     };
-    lastSaveFilter_ = QStringLiteral("Bitmaps (*.bmp)");
+    lastSaveFilter_ = QStringLiteral("BMP 位图 (*.bmp)");
     SaveDialog1 = [this]() -> std::optional<PageFileChoice> {
-        const QString bitmaps = QStringLiteral("Bitmaps (*.bmp)");
+        const QString bitmaps = QStringLiteral("BMP 位图 (*.bmp)");
         QString filter = lastSaveFilter_;
         const QString name = QFileDialog::getSaveFileName(
-            this, QString(), SaveFolder(QStringLiteral("page")), bitmaps + QStringLiteral(";;Jpeg (*.jpg)"), &filter,
-            QFileDialog::DontConfirmOverwrite);
+            this, QStringLiteral("保存排版"), SaveFolder(QStringLiteral("page")),
+            bitmaps + QStringLiteral(";;JPEG 图片 (*.jpg *.jpeg)"), &filter, QFileDialog::DontConfirmOverwrite);
         if (name.isEmpty())
             return std::nullopt;
         lastSaveFilter_ = filter;
