@@ -26,7 +26,8 @@ struct FacePlacement {
 // with two horizontal lines puts the top of the head and the chin on them; with
 // one (the eyes) or none, the photo just covers the frame, and none centres it
 // vertically; without a vertical line the face is centred across. `level`
-// turns a head tilted more than two degrees upright. No guide lines at all:
+// turns a head tilted more than two degrees upright, zoomed and held so the
+// turned photo still covers the frame (its white corners outside). No guide lines at all:
 // nothing, the plain fit stands.
 [[nodiscard]] std::optional<FacePlacement> PlaceFace(QSize photo, const FaceFeatures& face,
                                                      const TIDType& type, const QString& picAlign,

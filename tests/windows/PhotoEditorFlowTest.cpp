@@ -284,12 +284,23 @@ TEST_F(PhotoEditorFlow, AutoPlacementPutsTheFaceOnTheLinesAndUndoTakesItBack)
     click(editor->ImgBtRedo);
     click(editor->ImgBtOk);
 
-    // Measured in the result: crown and chin on the outer lines, the eyes on the centre line, level.
+    // Measured in the result: the head as tall as the outer lines, the eyes on
+    // the centre line, level. The portrait ends close below the chin, so
+    // covering the frame after the turn holds the photo a little higher.
     const FaceSearch placed = FindFace(portraitSlot.CroppedBmp);
     ASSERT_EQ(placed.count, FaceCount::One);
     const QSize frame = portraitSlot.CroppedBmp.size();
-    EXPECT_NEAR(placed.face.crown().y(), 4 * PixelsPerMm, 0.03 * frame.height());
-    EXPECT_NEAR(placed.face.chin().y(), 34 * PixelsPerMm, 0.03 * frame.height());
+    EXPECT_NEAR(placed.face.chin().y() - placed.face.crown().y(), 30 * PixelsPerMm, 0.03 * frame.height());
+    EXPECT_NEAR(placed.face.crown().y(), 4 * PixelsPerMm, 0.07 * frame.height());
+    // The turn's white wedges would show in the frame's corners first (the
+    // photo has white of its own: the teeth, the suit's ring).
+    int white = 0;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(frame.width() - 8, 0), QPoint(0, frame.height() - 8),
+                                QPoint(frame.width() - 8, frame.height() - 8)})
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                white += portraitSlot.CroppedBmp.pixelColor(corner + QPoint(x, y)).lightness() > 240;
+    EXPECT_EQ(white, 0);
     EXPECT_NEAR(placed.face.eyeMid().x(), 17.5 * PixelsPerMm, 0.03 * frame.width());
     EXPECT_NEAR(placed.face.tiltDegrees(), 0, 2);
 }
