@@ -39,7 +39,7 @@ struct FacePlacement {
 [[nodiscard]] QMargins RoomWanted(QSize photo, const FaceFeatures& face, const TIDType& type,
                                   const QString& picAlign);
 
-// The plain fit as a placement: shrunk to fit if larger, never enlarged, centred.
+// The plain fit as a placement (FittedSize), centred.
 [[nodiscard]] FacePlacement PlainFit(QSize photo, QSize frame);
 
 // Where a point of the photo lies once it is zoomed and then turned about its
