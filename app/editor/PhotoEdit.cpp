@@ -10,6 +10,7 @@
 #include "ZoomBound.h"
 
 #include <algorithm>
+#include <cmath>
 
 void PhotoEdit::begin(const EditSubject& subject, double ruleWidth, QSize area)
 {
@@ -64,6 +65,11 @@ bool PhotoEdit::moveMouse(QPoint at)
     return true;
 }
 
+void PhotoEdit::nudge(QPoint step)
+{
+    picPos_ = KeepInArea(picPos_ + step, displayBmp_.size(), area_);
+}
+
 void PhotoEdit::reset()
 {
     history_.backToStart();
@@ -81,12 +87,35 @@ bool PhotoEdit::commit(const Adjustment& asked)
     // A zoom step is held at the bound; a face placement sets its zoom from the
     // face found, not by steps, and keeps it.
     Adjustment change = asked;
-    if (change.kind == AdjustKind::Zoom)
+    if (change.kind == AdjustKind::Zoom) {
         change.amount = std::min(change.amount, zoomCeiling());
+        change.from = picPos_;
+        change.to = zoomedPicPos(change.amount / 100.0);
+    }
     if (!history_.record(change))
         return false;
+    if (change.kind == AdjustKind::Zoom)
+        picPos_ = change.to;
     render();
     return true;
+}
+
+bool PhotoEdit::wheelZoom(int notches)
+{
+    if (notches == 0)
+        return false;
+    const double step = std::pow(1.1, notches);
+    return commit({AdjustKind::Zoom, std::max(1, roundHalfEven(100 * step))});
+}
+
+QPoint PhotoEdit::zoomedPicPos(double scale) const
+{
+    // The point of the picture under the frame's centre stays there.
+    const FrameEdges& edges = frame_.ValidArea;
+    const QPointF centre((edges.left + edges.right) / 2.0, (edges.top + edges.bottom) / 2.0);
+    const QPointF corner = centre - (centre - QPointF(picPos_)) * scale;
+    const QSize zoomed(roundHalfEven(displayBmp_.width() * scale), roundHalfEven(displayBmp_.height() * scale));
+    return KeepInArea(QPoint(roundHalfEven(corner.x()), roundHalfEven(corner.y())), zoomed, area_);
 }
 
 FaceCount PhotoEdit::placeFace(const QImage& source)

@@ -64,6 +64,8 @@ public:
     void pressMouse(QPoint at);
     bool moveMouse(QPoint at);
     void releaseMouse() { dragging_ = false; }
+    // Moves the photo by `step` editing-area pixels as a drag does (the arrow keys).
+    void nudge(QPoint step);
     [[nodiscard]] bool dragging() const { return dragging_; }
 
     // The largest zoom step, in percent, the current entry may take (MaxZoomPercent).
@@ -73,7 +75,7 @@ public:
     void reset();
     // Records a change (CommitAdjustment) and renders the picture again from the
     // display-scale photo; returns whether it was recorded. A zoom is held at
-    // zoomCeiling().
+    // zoomCeiling() and keeps the point under the frame's centre there.
     bool commit(const Adjustment& asked);
     // Places the full-resolution source's face on the frame's guide lines, its
     // eyes levelled, as one recorded change (the slot's plain fit when no single
@@ -86,6 +88,8 @@ public:
     void redo();
     // Renders the current entry from the display-scale photo (ImproveQuality).
     void render();
+    // A zoom step of the mouse wheel: `notches` of 10 % each, in or out.
+    bool wheelZoom(int notches);
 
     // Whether the source's backdrop can be replaced, looked at once an edit.
     [[nodiscard]] const BackdropAssessment& backdropAssessment() { return cutouts_.assessment(); }
@@ -121,6 +125,8 @@ private:
     // runs the one last finished, and none before any (then it is pending).
     [[nodiscard]] std::optional<Cutout> shownCutout(const NewBackdrop& choice, QSize shown);
     [[nodiscard]] QImage renderAt(const QImage& bitmap, const StateGroup& group);
+    // Where the picture goes when zoomed by `scale` about the frame's centre.
+    [[nodiscard]] QPoint zoomedPicPos(double scale) const;
 
     EditSubject subject_;
     EditorFrame frame_;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -448,4 +449,29 @@ TEST_F(PhotoEditorFlow, ReadsOutEachRuleAndExportsTheDigitalPhoto)
     click(editor->ImgBtOk); // confirmed without a change, the verdict stands
     EXPECT_EQ(portraitSlot.Mark, SlotMark::Fails);
     EXPECT_EQ(portraitSlot.MarkReadout, badge);
+}
+
+// The editor's keys and wheel: arrows nudge the photo (Shift: ten times as
+// far), the wheel zooms, Ctrl+Z takes the zoom back and Ctrl+Y redoes it.
+TEST_F(PhotoEditorFlow, ArrowKeysWheelAndCtrlYWork)
+{
+    openEditorOn(1);
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    const QPoint start = editor->edit().picPos();
+    QTest::keyClick(editor.get(), Qt::Key_Right);
+    QTest::keyClick(editor.get(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(editor->edit().picPos(), start + QPoint(1, 10));
+
+    const double zoom = editor->edit().history().current().ZoomFactor;
+    const QPointF centre = QRectF(editor->ImgEditor->rect()).center();
+    QWheelEvent wheel(centre, editor->ImgEditor->mapToGlobal(centre), {}, {0, QWheelEvent::DefaultDeltasPerStep},
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor->ImgEditor, &wheel);
+    EXPECT_NEAR(editor->edit().history().current().ZoomFactor, zoom * 1.1, 1e-9);
+
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->edit().history().current().ZoomFactor, zoom);
+    QTest::keyClick(editor.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_NEAR(editor->edit().history().current().ZoomFactor, zoom * 1.1, 1e-9);
 }

@@ -167,10 +167,31 @@ void TPicEditorForm::createControls()
                 [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
     };
     shortcut(QKeySequence::Undo, &E::ImgBtUndoClick);
-    shortcut(QKeySequence::Redo, &E::ImgBtRedoClick);
+    // X11's Redo is Ctrl+Shift+Z; the studio's habit is Ctrl+Y. One shortcut
+    // holds both, as two with the same key would block each other.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
+    auto* redo = new QShortcut(this);
+    redo->setKeys(redoKeys);
+    connect(redo, &QShortcut::activated, this, [this] { RunHandler([this] { ImgBtRedoClick(); }); });
     shortcut(QKeySequence::Cancel, &E::ImgBtCancelClick);
     // The caption box keeps its letters: a line edit takes plain keys before shortcuts.
     shortcut(QKeySequence(Qt::Key_A), &E::ImgBtAutoPlaceClick);
+    const std::pair<Qt::Key, QPoint> arrows[] = {
+        {Qt::Key_Left, {-1, 0}}, {Qt::Key_Right, {1, 0}}, {Qt::Key_Up, {0, -1}}, {Qt::Key_Down, {0, 1}}};
+    for (const auto& [key, step] : arrows)
+        for (const int stride : {1, 10}) {
+            const QKeySequence keys(stride == 1 ? QKeyCombination(key) : QKeyCombination(Qt::SHIFT, key));
+            connect(new QShortcut(keys, this), &QShortcut::activated, this, [this, by = step * stride] {
+                RunHandler([this, by] {
+                    if (!editing())
+                        return;
+                    edit_.nudge(by);
+                    RedrawEditor();
+                });
+            });
+        }
 }
 
 // A picture that cannot be read leaves its control blank and is reported once.
@@ -458,6 +479,16 @@ bool TPicEditorForm::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
         edit_.releaseMouse();
         return true;
+    case QEvent::Wheel: {
+        const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
+        RunHandler([this, notches] {
+            if (!edit_.wheelZoom(notches))
+                return;
+            showHistoryButtons();
+            RedrawEditor();
+        });
+        return true;
+    }
     default:
         return QWidget::eventFilter(watched, event);
     }
