@@ -46,6 +46,7 @@ public:
     QLabel* LabelQ1;
     QLabel* LabelQ3;
     QLabel* LabelLimit;
+    QLabel* LabelValue; // the slider's value, e.g. "亮度 +20"
     PictureWidget* ImgBtOk;
     PictureWidget* ImgBtCancel;
 
