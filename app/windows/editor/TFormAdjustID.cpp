@@ -1,10 +1,12 @@
 #include "TFormAdjustID.h"
 
 #include "ProgramSettings.h"
+#include "BesidePicture.h"
 #include "HandlerEdge.h"
 #include "PictureWidget.h"
 #include "Rounding.h"
 #include "TPicEditorForm.h"
+#include "TitleBarDrag.h"
 #include "WaitCursor.h"
 #include "WindowPlacement.h"
 
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -101,6 +104,8 @@ void TFormAdjustID::createControls()
     QFont bold = LabelValue->font();
     bold.setBold(true);
     LabelValue->setFont(bold);
+    // Where the window system draws no title bar, the value's row moves the dialog.
+    (new TitleBarDrag(this, ValueRow))->watch(LabelValue);
 
     ImgBtOk = new PictureWidget(this, QStringLiteral("ImgBtOk"));
     ImgBtOk->place(51, 68 + ValueRow, 90, 34);
@@ -136,7 +141,19 @@ void TFormAdjustID::OpenAdjustDialog(AdjustKind kind)
         RBR->setChecked(true);
     ZoomNum->setVisible(kind == AdjustKind::Zoom);
     FormShow();
+    placeBesidePicture();
     ShowInFront(*this, placed_);
+}
+
+void TFormAdjustID::placeBesidePicture()
+{
+    const QScreen* screen = editor_.screen();
+    if (!screen || (putAt_ && pos() != *putAt_))
+        return;
+    const QRect picture(editor_.ImgEditor->mapToGlobal(QPoint(0, 0)), editor_.ImgEditor->size());
+    move(BesidePicture(picture, frameGeometry().size(), screen->availableGeometry()));
+    putAt_ = pos();
+    placed_ = true;
 }
 
 void TFormAdjustID::FormShow()

@@ -65,6 +65,8 @@ private:
     [[nodiscard]] std::optional<int> zoomTyped();
     void restorePicture();
     void closeByButton();
+    // Beside the editor's picture, unless the operator has moved it since.
+    void placeBesidePicture();
 
     const ProgramSettings& settings_;
     TPicEditorForm& editor_;
@@ -72,4 +74,5 @@ private:
     QImage AdjustBaseBmp;
     bool ClosedByButton = false;
     bool placed_ = false;
+    std::optional<QPoint> putAt_; // where the dialog was last put
 };
