@@ -110,12 +110,26 @@ bool PhotoEdit::wheelZoom(int notches)
 
 QPoint PhotoEdit::zoomedPicPos(double scale) const
 {
+    const QSize from = renderedBmp_.size();
+    return aboutFrameCentre(from, QSize(roundHalfEven(from.width() * scale), roundHalfEven(from.height() * scale)));
+}
+
+QPoint PhotoEdit::aboutFrameCentre(QSize from, QSize to) const
+{
     // The point of the picture under the frame's centre stays there.
+    if (from.isEmpty() || from == to)
+        return picPos_;
     const FrameEdges& edges = frame_.ValidArea;
     const QPointF centre((edges.left + edges.right) / 2.0, (edges.top + edges.bottom) / 2.0);
+    const double scale = double(to.width()) / from.width();
     const QPointF corner = centre - (centre - QPointF(picPos_)) * scale;
-    const QSize zoomed(roundHalfEven(displayBmp_.width() * scale), roundHalfEven(displayBmp_.height() * scale));
-    return KeepInArea(QPoint(roundHalfEven(corner.x()), roundHalfEven(corner.y())), zoomed, area_);
+    return KeepInArea(QPoint(roundHalfEven(corner.x()), roundHalfEven(corner.y())), to, area_);
+}
+
+QPoint PhotoEdit::shownPos() const
+{
+    const bool previewing = displayBmp_.cacheKey() != renderedBmp_.cacheKey();
+    return previewing && zoomPreview_ ? aboutFrameCentre(renderedBmp_.size(), displayBmp_.size()) : picPos_;
 }
 
 FaceCount PhotoEdit::placeFace(const QImage& source)

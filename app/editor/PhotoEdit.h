@@ -48,6 +48,8 @@ public:
     [[nodiscard]] const EditorFrame& frame() const { return frame_; }
     [[nodiscard]] QSize area() const { return area_; }
     [[nodiscard]] QPoint picPos() const { return picPos_; }
+    // Where the shown picture stands: picPos, or a zoom's preview about the frame's centre.
+    [[nodiscard]] QPoint shownPos() const;
     [[nodiscard]] const QImage& displayBmp() const { return displayBmp_; }
     // The slot's photo at `ratio` times the display scale, for a screen of that
     // density; rendered with every entry beside DisplayBmp. A null picture, or
@@ -58,7 +60,12 @@ public:
     [[nodiscard]] const AdjustmentHistory& history() const { return history_; }
 
     // A preview replaces the shown picture until the next render.
-    void showPreview(QImage picture) { displayBmp_ = std::move(picture); }
+    // A zoom's preview stands about the frame's centre, where the zoom will put it.
+    void showPreview(QImage picture, bool zoom = false)
+    {
+        displayBmp_ = std::move(picture);
+        zoomPreview_ = zoom;
+    }
 
     // Dragging moves the photo under the fixed frame; moveMouse returns whether it moved.
     void pressMouse(QPoint at);
@@ -127,6 +134,8 @@ private:
     [[nodiscard]] QImage renderAt(const QImage& bitmap, const StateGroup& group);
     // Where the picture goes when zoomed by `scale` about the frame's centre.
     [[nodiscard]] QPoint zoomedPicPos(double scale) const;
+    // Where a picture of size `to`, zoomed from `from` at picPos, stands about the frame's centre.
+    [[nodiscard]] QPoint aboutFrameCentre(QSize from, QSize to) const;
 
     EditSubject subject_;
     EditorFrame frame_;
@@ -143,5 +152,6 @@ private:
     BackdropCutouts cutouts_;
     std::optional<PendingSolve> pending_;
     bool dragging_ = false;
+    bool zoomPreview_ = false;
     QPoint lastMouse_;
 };

@@ -3,6 +3,7 @@
 #include "PhotoEdit.h"
 
 #include "Bitmap24.h"
+#include "Resize.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,18 @@ TEST_F(EditorMoves, ZoomKeepsThePointUnderTheFrameCentreAndUndoPutsThePhotoBack)
         EXPECT_EQ(edit.picPos(), zoomed);
     }
     EXPECT_NEAR(edit.history().current().ZoomFactor, 1.5 * 0.8 * 1.1 * 0.83, 0.001); // 110 % and 83 %
+}
+
+TEST_F(EditorMoves, AZoomsPreviewStandsWhereTheZoomWillPutIt)
+{
+    QImage preview = edit.displayBmp().copy();
+    ResizeBitmap(preview, preview.width() * 3 / 2, preview.height() * 3 / 2);
+    edit.showPreview(preview, true);
+    const QPoint shown = edit.shownPos();
+    EXPECT_NE(shown, edit.picPos());
+    edit.commit({AdjustKind::Zoom, 150});
+    EXPECT_EQ(edit.picPos(), shown);
+    EXPECT_EQ(edit.shownPos(), shown);
 }
 
 TEST_F(EditorMoves, ArrowKeysNudgeByTheirStepWithinTheArea)

@@ -197,7 +197,7 @@ void TFormAdjustID::proceedTrackBar1Change(int position)
     if (!moved)
         return;
     const WaitCursor wait;
-    editor_.edit().showPreview(model_.preview(AdjustBaseBmp));
+    editor_.edit().showPreview(model_.preview(AdjustBaseBmp), model_.kind() == AdjustKind::Zoom);
     editor_.RedrawEditor();
 }
 
