@@ -475,3 +475,18 @@ TEST_F(PhotoEditorFlow, ArrowKeysWheelAndCtrlYWork)
     QTest::keyClick(editor.get(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_NEAR(editor->edit().history().current().ZoomFactor, zoom * 1.1, 1e-9);
 }
+
+// The colour dialog takes the keys on its slider, one step a page, and says its value.
+TEST_F(PhotoEditorFlow, TheColourDialogStepsByOneAndShowsItsValue)
+{
+    openEditorOn(1);
+    click(editor->ImgBtColor);
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->LabelValue->text(), QStringLiteral("红 0"));
+    EXPECT_EQ(dialog->focusWidget(), dialog->TrackBar1);
+    QTest::keyClick(dialog->TrackBar1, Qt::Key_PageUp);
+    QTest::keyClick(dialog->TrackBar1, Qt::Key_PageUp);
+    EXPECT_EQ(dialog->LabelValue->text(), QStringLiteral("红 +2"));
+    click(dialog->RBB);
+    EXPECT_EQ(dialog->LabelValue->text(), QStringLiteral("蓝 0"));
+}

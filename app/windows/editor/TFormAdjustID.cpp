@@ -143,6 +143,8 @@ void TFormAdjustID::OpenAdjustDialog(AdjustKind kind)
     FormShow();
     placeBesidePicture();
     ShowInFront(*this, placed_);
+    // The keys move the slider, also where the colour's channels come first.
+    TrackBar1->setFocus();
 }
 
 void TFormAdjustID::placeBesidePicture()
