@@ -1,6 +1,7 @@
 #include "SheetCommand.h"
 
 #include "CommandSupport.h"
+#include "JpegFileName.h"
 #include "PageFile.h"
 #include "PagePrint.h"
 #include "PictureFile.h"
@@ -18,10 +19,9 @@ namespace {
 
 std::optional<PageFileFormat> FormatOf(const QString& fileName)
 {
-    const QString name = fileName.toLower();
-    if (name.endsWith(u".jpg"))
+    if (HasJpegEnding(fileName))
         return PageFileFormat::Jpeg;
-    if (name.endsWith(u".bmp"))
+    if (fileName.endsWith(u".bmp", Qt::CaseInsensitive))
         return PageFileFormat::Bitmap;
     return std::nullopt;
 }
@@ -41,10 +41,10 @@ std::vector<QImage> LoadPhotos(const QStringList& paths)
     return photos;
 }
 
-// Under the window's name rules: "page.JPG" is written as "page.JPG.jpg".
-int Save(const QImage& page, const QString& chosen, PageFileFormat format)
+// Under the window's name rules: a typed ending decides the format.
+int Save(const QImage& page, const QString& chosen, PageFileFormat filter)
 {
-    const QString fileName = PageFileName(chosen, format);
+    const auto [fileName, format] = ResolvePageFile(chosen, filter);
     try {
         SavePageFile(page, fileName, format);
     } catch (const std::runtime_error& error) {
@@ -100,7 +100,7 @@ int Sheet(const QCommandLineParser& parser, const QStringList& photoPaths)
         Stop(QStringLiteral("sheet needs either -o PAGE.jpg|PAGE.bmp or --print"));
     const std::optional<PageFileFormat> format = FormatOf(outPath);
     if (!print && !format)
-        Stop(QStringLiteral("-o needs a name ending in .jpg or .bmp: %1").arg(outPath));
+        Stop(QStringLiteral("-o needs a name ending in .jpg, .jpeg or .bmp: %1").arg(outPath));
     if (photoPaths.isEmpty() || photoPaths.size() > MaxSheetPhotos)
         Stop(QStringLiteral("sheet takes one to %1 photos, not %2").arg(MaxSheetPhotos).arg(photoPaths.size()));
 

@@ -29,6 +29,34 @@ void AdjustDialogModel::open(AdjustKind kind, const SliderLimits& limits, int zo
     pending_ = {};
 }
 
+int AdjustDialogModel::pageStep() const
+{
+    if (kind_ == AdjustKind::Colour)
+        return 1;
+    return increment_ > 0 ? increment_ : 10;
+}
+
+QString AdjustDialogModel::valueText() const
+{
+    const QString signedValue = position_ > 0 ? QStringLiteral("+%1").arg(position_) : QString::number(position_);
+    switch (kind_) {
+    case AdjustKind::Brightness:
+        return QStringLiteral("亮度 ") + signedValue;
+    case AdjustKind::Contrast:
+        return QStringLiteral("对比度 ") + signedValue;
+    case AdjustKind::Colour: {
+        static const QString names[] = {QStringLiteral("红"), QStringLiteral("绿"), QStringLiteral("蓝")};
+        return names[index(channel_)] + u' ' + signedValue;
+    }
+    case AdjustKind::Zoom:
+        return QStringLiteral("缩放 %1%").arg(position_);
+    case AdjustKind::Rotation:
+        return QStringLiteral("旋转 %1°").arg(signedValue);
+    default:
+        return InfoFor(kind_).caption;
+    }
+}
+
 int AdjustDialogModel::held(int value) const
 {
     return std::clamp(value, minimum_, maximum_);

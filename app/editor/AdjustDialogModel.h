@@ -38,6 +38,11 @@ public:
     [[nodiscard]] int position() const { return position_; }
     // Page step and tick spacing; 0 means the slider's own.
     [[nodiscard]] int increment() const { return increment_; }
+    // How far a page key or a click beside the handle moves it: the increment,
+    // or 10 without one; colour moves by 1, so a tint can be set exactly.
+    [[nodiscard]] int pageStep() const;
+    // What the dialog shows of the slider's position, e.g. "亮度 +20", "红 -3", "缩放 150%".
+    [[nodiscard]] QString valueText() const;
     [[nodiscard]] int pending(Channel channel) const { return pending_[index(channel)]; }
     // The zoom's maximum is the editor's bound rather than Main.cf's, and the
     // slider stands at it: the dialog says so.

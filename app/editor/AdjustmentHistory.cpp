@@ -79,6 +79,8 @@ void AdjustmentHistory::apply(StateGroup& group, const Adjustment& change)
         break;
     case AdjustKind::Zoom:
         group.ZoomFactor = change.amount * group.ZoomFactor / 100;
+        if (change.from != change.to)
+            group.Move = PhotoMove{change.from, change.to};
         break;
     case AdjustKind::FacePlacement:
         group.ZoomFactor = change.zoom;

@@ -30,11 +30,13 @@ QImage ApplyStateGroup(QImage bitmap, const StateGroup& group, const Cutout* per
     AdjustBrightness(bitmap, group.BrightnessSum);
     if (!replaced)
         ScaleBitmap(bitmap, group.ZoomFactor);
-    if (group.BlackWhite)
-        MakeGreyscale(bitmap);
+    // Black and white comes after the channels, so a colour change before it
+    // leaves no tint: R = G = B.
     AdjustChannel(bitmap, RedChannel, group.RedSum);
     AdjustChannel(bitmap, GreenChannel, group.GreenSum);
     AdjustChannel(bitmap, BlueChannel, group.BlueSum);
+    if (group.BlackWhite)
+        MakeGreyscale(bitmap);
     QColor fill = Qt::white;
     if (replaced) {
         bitmap = CompositeOnColour({person->matte, bitmap, person->backdrop}, *colour);
@@ -49,10 +51,10 @@ QImage ApplyStateGroupColours(QImage bitmap, const StateGroup& group)
 {
     AdjustContrast(bitmap, group.ContrastSum);
     AdjustBrightness(bitmap, group.BrightnessSum);
-    if (group.BlackWhite)
-        MakeGreyscale(bitmap);
     AdjustChannel(bitmap, RedChannel, group.RedSum);
     AdjustChannel(bitmap, GreenChannel, group.GreenSum);
     AdjustChannel(bitmap, BlueChannel, group.BlueSum);
+    if (group.BlackWhite)
+        MakeGreyscale(bitmap);
     return bitmap;
 }

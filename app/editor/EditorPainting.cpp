@@ -30,7 +30,7 @@ void RedrawEditor(ImageControl& area, const PhotoEdit& edit, const RulerLabels& 
                   bool ruleShown)
 {
     ClearImage(area);
-    QPainter(&area.canvas()).drawImage(edit.picPos(), edit.shownBmp());
+    QPainter(&area.canvas()).drawImage(edit.shownPos(), edit.shownBmp());
     const EditorFrame& frame = edit.frame();
     if (ruleShown)
         DrawRuler(area, Grey, labels.group, labels.unit, frame.RuleStep);

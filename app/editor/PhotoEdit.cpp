@@ -10,6 +10,7 @@
 #include "ZoomBound.h"
 
 #include <algorithm>
+#include <cmath>
 
 void PhotoEdit::begin(const EditSubject& subject, double ruleWidth, QSize area)
 {
@@ -64,6 +65,11 @@ bool PhotoEdit::moveMouse(QPoint at)
     return true;
 }
 
+void PhotoEdit::nudge(QPoint step)
+{
+    picPos_ = KeepInArea(picPos_ + step, displayBmp_.size(), area_);
+}
+
 void PhotoEdit::reset()
 {
     history_.backToStart();
@@ -81,12 +87,49 @@ bool PhotoEdit::commit(const Adjustment& asked)
     // A zoom step is held at the bound; a face placement sets its zoom from the
     // face found, not by steps, and keeps it.
     Adjustment change = asked;
-    if (change.kind == AdjustKind::Zoom)
+    if (change.kind == AdjustKind::Zoom) {
         change.amount = std::min(change.amount, zoomCeiling());
+        change.from = picPos_;
+        change.to = zoomedPicPos(change.amount / 100.0);
+    }
     if (!history_.record(change))
         return false;
+    if (change.kind == AdjustKind::Zoom)
+        picPos_ = change.to;
     render();
     return true;
+}
+
+bool PhotoEdit::wheelZoom(int notches)
+{
+    if (notches == 0)
+        return false;
+    const double step = std::pow(1.1, notches);
+    return commit({AdjustKind::Zoom, std::max(1, roundHalfEven(100 * step))});
+}
+
+QPoint PhotoEdit::zoomedPicPos(double scale) const
+{
+    const QSize from = renderedBmp_.size();
+    return aboutFrameCentre(from, QSize(roundHalfEven(from.width() * scale), roundHalfEven(from.height() * scale)));
+}
+
+QPoint PhotoEdit::aboutFrameCentre(QSize from, QSize to) const
+{
+    // The point of the picture under the frame's centre stays there.
+    if (from.isEmpty() || from == to)
+        return picPos_;
+    const FrameEdges& edges = frame_.ValidArea;
+    const QPointF centre((edges.left + edges.right) / 2.0, (edges.top + edges.bottom) / 2.0);
+    const double scale = double(to.width()) / from.width();
+    const QPointF corner = centre - (centre - QPointF(picPos_)) * scale;
+    return KeepInArea(QPoint(roundHalfEven(corner.x()), roundHalfEven(corner.y())), to, area_);
+}
+
+QPoint PhotoEdit::shownPos() const
+{
+    const bool previewing = displayBmp_.cacheKey() != renderedBmp_.cacheKey();
+    return previewing && zoomPreview_ ? aboutFrameCentre(renderedBmp_.size(), displayBmp_.size()) : picPos_;
 }
 
 FaceCount PhotoEdit::placeFace(const QImage& source)

@@ -48,6 +48,8 @@ public:
     [[nodiscard]] const EditorFrame& frame() const { return frame_; }
     [[nodiscard]] QSize area() const { return area_; }
     [[nodiscard]] QPoint picPos() const { return picPos_; }
+    // Where the shown picture stands: picPos, or a zoom's preview about the frame's centre.
+    [[nodiscard]] QPoint shownPos() const;
     [[nodiscard]] const QImage& displayBmp() const { return displayBmp_; }
     // The slot's photo at `ratio` times the display scale, for a screen of that
     // density; rendered with every entry beside DisplayBmp. A null picture, or
@@ -58,12 +60,19 @@ public:
     [[nodiscard]] const AdjustmentHistory& history() const { return history_; }
 
     // A preview replaces the shown picture until the next render.
-    void showPreview(QImage picture) { displayBmp_ = std::move(picture); }
+    // A zoom's preview stands about the frame's centre, where the zoom will put it.
+    void showPreview(QImage picture, bool zoom = false)
+    {
+        displayBmp_ = std::move(picture);
+        zoomPreview_ = zoom;
+    }
 
     // Dragging moves the photo under the fixed frame; moveMouse returns whether it moved.
     void pressMouse(QPoint at);
     bool moveMouse(QPoint at);
     void releaseMouse() { dragging_ = false; }
+    // Moves the photo by `step` editing-area pixels as a drag does (the arrow keys).
+    void nudge(QPoint step);
     [[nodiscard]] bool dragging() const { return dragging_; }
 
     // The largest zoom step, in percent, the current entry may take (MaxZoomPercent).
@@ -73,7 +82,7 @@ public:
     void reset();
     // Records a change (CommitAdjustment) and renders the picture again from the
     // display-scale photo; returns whether it was recorded. A zoom is held at
-    // zoomCeiling().
+    // zoomCeiling() and keeps the point under the frame's centre there.
     bool commit(const Adjustment& asked);
     // Places the full-resolution source's face on the frame's guide lines, its
     // eyes levelled, as one recorded change (the slot's plain fit when no single
@@ -86,6 +95,8 @@ public:
     void redo();
     // Renders the current entry from the display-scale photo (ImproveQuality).
     void render();
+    // A zoom step of the mouse wheel: `notches` of 10 % each, in or out.
+    bool wheelZoom(int notches);
 
     // Whether the source's backdrop can be replaced, looked at once an edit.
     [[nodiscard]] const BackdropAssessment& backdropAssessment() { return cutouts_.assessment(); }
@@ -121,6 +132,10 @@ private:
     // runs the one last finished, and none before any (then it is pending).
     [[nodiscard]] std::optional<Cutout> shownCutout(const NewBackdrop& choice, QSize shown);
     [[nodiscard]] QImage renderAt(const QImage& bitmap, const StateGroup& group);
+    // Where the picture goes when zoomed by `scale` about the frame's centre.
+    [[nodiscard]] QPoint zoomedPicPos(double scale) const;
+    // Where a picture of size `to`, zoomed from `from` at picPos, stands about the frame's centre.
+    [[nodiscard]] QPoint aboutFrameCentre(QSize from, QSize to) const;
 
     EditSubject subject_;
     EditorFrame frame_;
@@ -137,5 +152,6 @@ private:
     BackdropCutouts cutouts_;
     std::optional<PendingSolve> pending_;
     bool dragging_ = false;
+    bool zoomPreview_ = false;
     QPoint lastMouse_;
 };

@@ -46,6 +46,28 @@ Turn TurnFor(int degrees)
     return {std::cos(radians), std::sin(radians)};
 }
 
+// Print pixels kept between a turned photo's edge and the frame, for the
+// rounded offset and the smoothed edge of the turn.
+constexpr double TurnedEdgeMargin = 2.0;
+
+// The frame, turned back into the photo's own axes, with the margin: the box
+// the zoomed photo must hold for the frame to show no canvas.
+QSizeF TurnedFrame(QSize frame, int degrees)
+{
+    const Turn turn = TurnFor(degrees);
+    const double w = frame.width() + 2 * TurnedEdgeMargin;
+    const double h = frame.height() + 2 * TurnedEdgeMargin;
+    return {w * std::abs(turn.cos) + h * std::abs(turn.sin), w * std::abs(turn.sin) + h * std::abs(turn.cos)};
+}
+
+// The least zoom at which the turned photo covers the whole frame, its
+// corners' white wedges outside it.
+double TurnedCover(QSize photo, QSize frame, int degrees)
+{
+    const QSizeF needed = TurnedFrame(frame, degrees);
+    return std::max(needed.width() / photo.width(), needed.height() / photo.height());
+}
+
 } // namespace
 
 QSizeF RenderedSize(QSize photo, double zoom, int degrees)
@@ -107,7 +129,9 @@ std::optional<WantedPlacement> Want(QSize photo, const FaceFeatures& face, const
     const QSizeF turned = RenderedSize(photo, 1.0, placement.rotation);
     placement.turned = turned;
 
-    const double cover = std::max(frame.width() / turned.width(), frame.height() / turned.height());
+    const double cover = placement.rotation == 0
+                             ? std::max(frame.width() / turned.width(), frame.height() / turned.height())
+                             : TurnedCover(photo, frame, placement.rotation);
     double zoom = cover;
     double top = (frame.height() - zoom * turned.height()) / 2;
     if (across.size() >= 3 && face.crownFound && chin.y() > crown.y()) {
@@ -132,6 +156,29 @@ std::optional<WantedPlacement> Want(QSize photo, const FaceFeatures& face, const
 
 } // namespace
 
+namespace {
+
+// The corner closest to the wanted one at which the turned photo still covers
+// the frame: the frame's centre, in the photo's own axes, held inside the
+// photo by half the turned frame.
+QPoint TurnedCorner(const WantedPlacement& wanted, QSize photo)
+{
+    const Turn turn = TurnFor(wanted.rotation);
+    const QSizeF canvas = wanted.turned * wanted.zoom;
+    const QPointF frameCentre(wanted.frame.width() / 2.0, wanted.frame.height() / 2.0);
+    const QPointF e = frameCentre - wanted.corner - QPointF(canvas.width() / 2, canvas.height() / 2);
+    const QSizeF needed = TurnedFrame(wanted.frame, wanted.rotation);
+    const double roomX = std::max(0.0, (wanted.zoom * photo.width() - needed.width()) / 2);
+    const double roomY = std::max(0.0, (wanted.zoom * photo.height() - needed.height()) / 2);
+    const double vx = std::clamp(turn.cos * e.x() - turn.sin * e.y(), -roomX, roomX);
+    const double vy = std::clamp(turn.sin * e.x() + turn.cos * e.y(), -roomY, roomY);
+    const QPointF held(turn.cos * vx + turn.sin * vy, -turn.sin * vx + turn.cos * vy);
+    const QPointF corner = frameCentre - QPointF(canvas.width() / 2, canvas.height() / 2) - held;
+    return {roundHalfEven(corner.x()), roundHalfEven(corner.y())};
+}
+
+} // namespace
+
 std::optional<FacePlacement> PlaceFace(QSize photo, const FaceFeatures& face, const TIDType& type,
                                        const QString& picAlign, bool level)
 {
@@ -139,6 +186,8 @@ std::optional<FacePlacement> PlaceFace(QSize photo, const FaceFeatures& face, co
     if (!wanted)
         return std::nullopt;
     const double zoom = wanted->zoom;
+    if (wanted->rotation != 0)
+        return FacePlacement{zoom, wanted->rotation, TurnedCorner(*wanted, photo)};
     return FacePlacement{zoom, wanted->rotation,
                          QPoint(Clamped(wanted->corner.x(), zoom * wanted->turned.width(), wanted->frame.width()),
                                 Clamped(wanted->corner.y(), zoom * wanted->turned.height(), wanted->frame.height()))};

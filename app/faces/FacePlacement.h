@@ -26,7 +26,8 @@ struct FacePlacement {
 // with two horizontal lines puts the top of the head and the chin on them; with
 // one (the eyes) or none, the photo just covers the frame, and none centres it
 // vertically; without a vertical line the face is centred across. `level`
-// turns a head tilted more than two degrees upright. No guide lines at all:
+// turns a head tilted more than two degrees upright, zoomed and held so the
+// turned photo still covers the frame (its white corners outside). No guide lines at all:
 // nothing, the plain fit stands.
 [[nodiscard]] std::optional<FacePlacement> PlaceFace(QSize photo, const FaceFeatures& face,
                                                      const TIDType& type, const QString& picAlign,
@@ -38,7 +39,7 @@ struct FacePlacement {
 [[nodiscard]] QMargins RoomWanted(QSize photo, const FaceFeatures& face, const TIDType& type,
                                   const QString& picAlign);
 
-// The plain fit as a placement: shrunk to fit if larger, never enlarged, centred.
+// The plain fit as a placement (FittedSize), centred.
 [[nodiscard]] FacePlacement PlainFit(QSize photo, QSize frame);
 
 // Where a point of the photo lies once it is zoomed and then turned about its

@@ -112,6 +112,8 @@ std::optional<QString> FillSlot(SlotState& slot, const QImage& photo, bool place
         const QSize frame = PlaceSlot(slot.Pic, 1.0, {}).printSize;
         fitted = FitPictureIntoFrame(slot.SourceBmp, frame.width(), frame.height());
     }
+    if (fitted->enlarged)
+        notes << QStringLiteral("照片小于相框，已放大至%1%").arg(roundHalfEven(fitted->scale * 100));
     slot.CroppedBmp = std::move(fitted->bitmap);
     slot.PhotoZoom = fitted->scale;
     slot.PhotoOffset = fitted->offset;

@@ -8,18 +8,35 @@
 
 #include <algorithm>
 
+namespace {
+
+// The largest picture, in frame areas, a smaller photo is enlarged to.
+constexpr qint64 MaxCoverAreas = 16;
+
+} // namespace
+
 QSize FittedSize(QSize photo, QSize frame)
 {
     const qint64 width = photo.width();
     const qint64 height = photo.height();
     const qint64 frameWidth = frame.width();
     const qint64 frameHeight = frame.height();
-    if (width <= frameWidth && height <= frameHeight)
+    if (photo.isEmpty() || (width == frameWidth && height == frameHeight))
         return photo;
     // Compares width / height >= frameWidth / frameHeight without dividing.
     // A photo of extreme shape keeps at least one pixel across.
     const auto atLeastOne = [](double side) { return std::max(1, roundHalfEven(side)); };
-    if (width * frameHeight >= frameWidth * height)
+    const bool wider = width * frameHeight >= frameWidth * height;
+    if (width <= frameWidth && height <= frameHeight) {
+        // A white band inside the frame would print: a smaller photo is
+        // enlarged until it covers the frame, the frame cutting the rest. A
+        // sliver that would grow past the bound stays as it is.
+        const QSize cover = wider ? QSize(atLeastOne(double(frameHeight * width) / double(height)), frame.height())
+                                  : QSize(frame.width(), atLeastOne(double(frameWidth * height) / double(width)));
+        const bool bounded = qint64(cover.width()) * cover.height() <= MaxCoverAreas * frameWidth * frameHeight;
+        return bounded ? cover : photo;
+    }
+    if (wider)
         return {frame.width(), atLeastOne(double(frameWidth * height) / double(width))};
     return {atLeastOne(double(frameHeight * width) / double(height)), frame.height()};
 }
@@ -43,6 +60,7 @@ FittedPicture FitPictureIntoFrame(const QImage& source, int frameWidth, int fram
     const QSize size = FittedSize(copy.size(), QSize(frameWidth, frameHeight));
     if (size != copy.size()) {
         fitted.scale = FittedScale(copy.size(), size);
+        fitted.enlarged = fitted.scale > 1.0;
         ResizeBitmap(copy, size.width(), size.height());
     }
     fitted.drawn = copy.size();

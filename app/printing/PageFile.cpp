@@ -1,6 +1,7 @@
 #include "PageFile.h"
 
 #include "ColourTransform.h"
+#include "JpegFileName.h"
 #include "JpegEncoder.h"
 #include "PageDib.h"
 
@@ -38,11 +39,13 @@ QByteArray BitmapFileBytes(const QImage& page)
 
 } // namespace
 
-QString PageFileName(const QString& chosen, PageFileFormat format)
+PageFileChoice ResolvePageFile(const QString& typed, PageFileFormat filter)
 {
-    const QString extension =
-        format == PageFileFormat::Bitmap ? QStringLiteral(".bmp") : QStringLiteral(".jpg");
-    return chosen.endsWith(extension, Qt::CaseSensitive) ? chosen : chosen + extension;
+    if (typed.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
+        return {typed, PageFileFormat::Bitmap};
+    if (HasJpegEnding(typed))
+        return {typed, PageFileFormat::Jpeg};
+    return {typed + (filter == PageFileFormat::Bitmap ? QStringLiteral(".bmp") : QStringLiteral(".jpg")), filter};
 }
 
 void SavePageFile(const QImage& page, const QString& fileName, PageFileFormat format)

@@ -12,9 +12,10 @@ struct PageFileChoice {
     PageFileFormat format = PageFileFormat::Bitmap;
 };
 
-// The file name a chosen name is saved under: ".bmp" or ".jpg" appended
-// unless the name already ends with it, letter case counting.
-[[nodiscard]] QString PageFileName(const QString& chosen, PageFileFormat format);
+// What a typed name is saved as: an ending of .bmp, .jpg or .jpeg (any letter
+// case) decides the format whatever filter shows, so "page.jpg" is never a
+// bitmap; a name without one gets the filter's ending.
+[[nodiscard]] PageFileChoice ResolvePageFile(const QString& typed, PageFileFormat filter);
 
 // Writes the page as an uncompressed 24-bit BMP or a baseline colour JPEG at
 // quality 90 that carries the sRGB profile (a BMP without one is sRGB anyway). The file is written beside its place and renamed into it, so a

@@ -85,13 +85,12 @@ TEST_F(SheetCli, SavesTheModelsPageAsBmpAndJpegUnderTheWindowsNames)
     ASSERT_EQ(jpeg.exit, 0) << jpeg.err.constData();
     // The face search says what it missed in the wall's slot.
     EXPECT_TRUE(QString::fromLocal8Bit(jpeg.err).contains(QStringLiteral("slot 2: 未检测到人脸"))) << jpeg.err.constData();
-    // As the save dialog does: an ending in other letters gets its own.
-    EXPECT_FALSE(QFile::exists(path("page.JPG")));
+    // As the save dialog does: the typed ending, in any letters, is kept.
     SavePageFile(modelPage(1, {portrait, wall}), path("expected.jpg"), PageFileFormat::Jpeg);
     // Same encoder, same pixels. The bytes may differ in the embedded
     // profile's creation time, which Little CMS stamps with the clock.
     QImage written, expected;
-    LoadPictureFile(written, path("page.JPG.jpg"));
+    LoadPictureFile(written, path("page.JPG"));
     LoadPictureFile(expected, path("expected.jpg"));
     EXPECT_EQ(written, expected);
 }
@@ -132,7 +131,7 @@ TEST_F(SheetCli, RefusesUnusableInputWithTwoAndSaysWhy)
          "one to 5 photos"},
         {"no output", {"sheet", "--template", "1", portrait}, "-o PAGE.jpg|PAGE.bmp or --print"},
         {"both outputs", {"sheet", "--template", "1", portrait, "--print", "-o", path("p.bmp")}, "or --print"},
-        {"other format", {"sheet", "--template", "1", portrait, "-o", path("p.png")}, "ending in .jpg or .bmp"},
+        {"other format", {"sheet", "--template", "1", portrait, "-o", path("p.png")}, "ending in .jpg, .jpeg or .bmp"},
         {"no template", {"sheet", portrait, "-o", path("p.bmp")}, "needs --template N"},
     };
     for (const auto& c : cases) {

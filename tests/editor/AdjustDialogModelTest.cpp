@@ -39,6 +39,39 @@ TEST(AdjustDialogModel, OpensWithTheKindsStartHeldInsideTheRange)
     }
 }
 
+// The dialog shows its value as the slider moves; colour pages by 1.
+TEST(AdjustDialogModel, ShowsTheValueAndPagesColourByOne)
+{
+    struct Case {
+        AdjustKind kind;
+        SliderLimits limits;
+        int slideTo;
+        QString shown;
+        int pageStep;
+    };
+    const Case cases[] = {
+        {AdjustKind::Brightness, {100, -100, 10}, 20, "亮度 +20", 10},
+        {AdjustKind::Brightness, {100, -100, 10}, 0, "亮度 0", 10},
+        {AdjustKind::Contrast, {20, -10, 5}, -5, "对比度 -5", 5},
+        {AdjustKind::Colour, {100, -100, 10}, -3, "红 -3", 1},
+        {AdjustKind::Zoom, {300, 10, 0}, 150, "缩放 150%", 10},
+        {AdjustKind::Rotation, {180, -180, 15}, 15, "旋转 +15°", 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        AdjustDialogModel model;
+        model.open(c.kind, c.limits);
+        model.slideTo(c.slideTo);
+        EXPECT_EQ(model.valueText(), c.shown);
+        EXPECT_EQ(model.pageStep(), c.pageStep);
+    }
+    AdjustDialogModel colour;
+    colour.open(AdjustKind::Colour, {100, -100, 10});
+    colour.chooseChannel(Channel::Blue);
+    colour.slideTo(7);
+    EXPECT_EQ(colour.valueText(), QStringLiteral("蓝 +7"));
+}
+
 TEST(AdjustDialogModel, ChannelsKeepTheirPendingAmountsAcrossSwitches)
 {
     AdjustDialogModel model;

@@ -13,7 +13,7 @@ namespace {
 TEST(ApplyStateGroup, RendersInItsFixedOrder)
 {
     // Brightness before the channel pass: +100 then red -100 gives 155 in red,
-    // and greyscale before the channels keeps the channel's colour.
+    // and greyscale after the channels leaves a true grey.
     StateGroup group;
     group.IsSet = true;
     group.BrightnessSum = 100;
@@ -22,8 +22,8 @@ TEST(ApplyStateGroup, RendersInItsFixedOrder)
     group.ZoomFactor = 2.0;
     const QImage rendered = ApplyStateGroup(OnePixel({90, 150, 210}), group);
     ASSERT_EQ(rendered.size(), QSize(2, 2));
-    // grey of (190, 250, 255) is 232; then red -100.
-    EXPECT_EQ(Bgr(rendered, 1, 1), (Pixel{232, 232, 132}));
+    // (190, 250, 155) after red -100; its grey is 198.
+    EXPECT_EQ(Bgr(rendered, 1, 1), (Pixel{198, 198, 198}));
 }
 
 TEST(ApplyStateGroup, AnUnsetGroupIsReportedAndRenderedAllTheSame)

@@ -3,6 +3,9 @@
 #include "PhotoEdit.h"
 
 #include "Bitmap24.h"
+#include "FacePlacement.h"
+#include "Resize.h"
+#include "Rounding.h"
 
 #include <gtest/gtest.h>
 
@@ -62,4 +65,48 @@ TEST_F(FacePlacementEdit, IsOneChangeThatUndoAndRedoWalkWithThePhotosPlace)
 
     edit.reset();
     EXPECT_EQ(edit.picPos(), start);
+}
+
+// A levelled head turns the photo; the zoom and place must keep the turned
+// photo's white corners outside the frame, also with the head near an edge.
+TEST(LevelledFace, LeavesNoWhitePixelInTheFrame)
+{
+    TIDType type;
+    type.Width = 35;
+    type.Height = 45;
+    type.HorizontalLimitLines = {4, 17.5, 34};
+    type.VerticalLimitLines = {17.5};
+    const QSize photo(700, 900);
+    const QImage source = NewBitmap24(photo.width(), photo.height(), QColor(120, 130, 140));
+    const struct {
+        double tilt; // the right eye's drop over the eyes' 100 pixels
+        QPointF leftEye;
+    } cases[] = {{21, {300, 400}}, {-21, {300, 400}}, {47, {40, 120}}, {-47, {560, 700}}, {8, {10, 20}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leftEye.x());
+        FaceFeatures face;
+        face.leftEye = c.leftEye;
+        face.rightEye = c.leftEye + QPointF(100, c.tilt);
+        face.eyesFound = true;
+        face.chinBelowEyes = 200;
+        face.crownAboveEyes = 220;
+        const auto placement = PlaceFace(photo, face, type, QStringLiteral("portrait"), true);
+        ASSERT_TRUE(placement);
+        ASSERT_NE(placement->rotation, 0);
+
+        PhotoEdit edit;
+        edit.begin({type, QStringLiteral("portrait"), QPoint(0, 0), 1.0, photo}, 1.0);
+        QImage display = source.copy();
+        ResizeBitmap(display, roundHalfEven(photo.width() * edit.frame().ratio),
+                     roundHalfEven(photo.height() * edit.frame().ratio));
+        edit.setEditorBmp(display);
+        edit.place(*placement);
+        const QImage framed = edit.crop(edit.adjust(source));
+        ASSERT_EQ(framed.size(), edit.frame().printSize);
+        int white = 0;
+        for (int y = 0; y < framed.height(); ++y)
+            for (int x = 0; x < framed.width(); ++x)
+                white += framed.pixelColor(x, y).lightness() > 200;
+        EXPECT_EQ(white, 0) << "rotation " << placement->rotation;
+    }
 }

@@ -36,7 +36,7 @@ TTemplate SixSlots()
     return chosen;
 }
 
-QImage Plain(const QColor& colour) { return NewBitmap24(100, 140, colour); }
+QImage Plain(const QColor& colour) { return NewBitmap24(500, 700, colour); }
 
 QRgb MiddleOf(const SlotState& slot)
 {

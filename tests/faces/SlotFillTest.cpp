@@ -74,3 +74,25 @@ TEST(SlotFill, PlacesTheFaceUprightForEveryCameraTurnAndSlot)
         }
     }
 }
+
+// No face to place (or no search): a photo smaller than the frame is enlarged
+// to cover it, and the slot's line says so; a larger one is not mentioned.
+TEST(SlotFill, ASmallPhotoCoversItsFrameAndSaysItWasEnlarged)
+{
+    const QColor grey(90, 100, 110);
+    for (const bool placeFace : {false, true}) {
+        SCOPED_TRACE(placeFace);
+        SlotState slot = Slot(QStringLiteral("portrait"));
+        const std::optional<QString> notice = FillSlot(slot, NewBitmap24(200, 240, grey), placeFace, {});
+        ASSERT_TRUE(notice);
+        EXPECT_TRUE(notice->contains(QStringLiteral("照片小于相框，已放大至"))) << notice->toStdString();
+        int white = 0;
+        for (int y = 0; y < slot.CroppedBmp.height(); ++y)
+            for (int x = 0; x < slot.CroppedBmp.width(); ++x)
+                white += slot.CroppedBmp.pixelColor(x, y) != grey;
+        EXPECT_EQ(white, 0);
+    }
+    SlotState large = Slot(QStringLiteral("portrait"));
+    const std::optional<QString> notice = FillSlot(large, NewBitmap24(800, 1000, grey), false, {});
+    EXPECT_FALSE(notice && notice->contains(QStringLiteral("放大")));
+}

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(FitPictureIntoFrame, ShrinksToFitAndCentresWithTiesToEven)
+TEST(FitPictureIntoFrame, ShrinksToFitEnlargesToCoverAndCentresWithTiesToEven)
 {
     const struct {
         QSize source;
@@ -17,7 +17,12 @@ TEST(FitPictureIntoFrame, ShrinksToFitAndCentresWithTiesToEven)
         double scale;
         QPoint offset;
     } cases[] = {
-        {{100, 100}, {300, 400}, {100, 100}, 1.0, {100, 150}},
+        // Smaller both ways: enlarged to cover, the frame cutting the rest.
+        {{100, 100}, {300, 400}, {400, 400}, 4.0, {-50, 0}},
+        {{200, 250}, {300, 400}, {320, 400}, 1.6, {-10, 0}},
+        {{300, 100}, {300, 400}, {1200, 400}, 4.0, {-450, 0}},
+        {{300, 400}, {300, 400}, {300, 400}, 1.0, {0, 0}},
+        // Slivers that would grow past sixteen frames stay as they are.
         {{1000, 500}, {400, 400}, {400, 200}, 0.4, {0, 100}},
         {{500, 1000}, {400, 400}, {200, 400}, 0.4, {100, 0}},
         {{301, 10}, {400, 400}, {301, 10}, 1.0, {50, 195}},
@@ -39,11 +44,12 @@ TEST(FitPictureIntoFrame, ShrinksToFitAndCentresWithTiesToEven)
         EXPECT_EQ(fitted.bitmap.format(), Bitmap24Format);
         EXPECT_EQ(fitted.scale, c.scale);
         EXPECT_EQ(fitted.offset, c.offset);
+        EXPECT_EQ(fitted.enlarged, c.scale > 1.0);
         const QRect drawn(c.offset, c.drawn);
-        EXPECT_EQ(fitted.bitmap.pixel(drawn.topLeft()), red);
-        EXPECT_EQ(fitted.bitmap.pixel(drawn.bottomRight()), red);
-        // Just outside the picture the frame stays white.
         const QRect frame(QPoint(0, 0), c.frame);
+        EXPECT_EQ(fitted.bitmap.pixel((drawn & frame).topLeft()), red);
+        EXPECT_EQ(fitted.bitmap.pixel((drawn & frame).bottomRight()), red);
+        // Just outside the picture the frame stays white.
         for (const QPoint outside : {drawn.topLeft() - QPoint(1, 0), drawn.bottomRight() + QPoint(1, 0),
                                      drawn.topLeft() - QPoint(0, 1), drawn.bottomRight() + QPoint(0, 1)}) {
             if (frame.contains(outside)) {

@@ -68,7 +68,8 @@ TEST_F(MainWindowFlow, PhotosTemplatePreviewDragAndUnlinkEndOnTheComposedPage)
     clickPreview();
     ASSERT_EQ(state.IdItemCount(), 2);
     EXPECT_TRUE(window->PanelPreview->isVisible());
-    EXPECT_EQ(window->InfoLabel->text(), QStringLiteral("6寸相纸"));
+    // The fixture's photos are smaller than the slots: enlarged, and the line says so.
+    EXPECT_EQ(window->InfoLabel->text(), QStringLiteral("6寸相纸　照片小于相框，已放大至110%"));
     EXPECT_EQ(window->PanelPreview->ImgPreview->geometry(), QRect(4, 0, 565, 379));
     EXPECT_EQ(slot(1).Image->geometry(), QRect(41, 19, 130, 167));
     EXPECT_GT(RedPixelsInRow(window->PanelPreview->ImgPreview->picture(), 1), 100); // dotted outline
@@ -141,7 +142,7 @@ TEST_F(MainWindowFlow, TheInformationLineTellsWhenFacePlacementFindsNoFace)
     state.Config.AutoPlaceFace = true; // as Main.cf's [GENERAL] AutoPlaceFace=true sets it
     selectTwoPhotosAndTemplate();
     clickPreview();
-    EXPECT_EQ(window->InfoLabel->text(), QStringLiteral("6寸相纸　未检测到人脸"));
+    EXPECT_EQ(window->InfoLabel->text(), QStringLiteral("6寸相纸　未检测到人脸；照片小于相框，已放大至110%"));
     EXPECT_TRUE(slot(1).Filled);
     EXPECT_TRUE(messages.shown.isEmpty());
 }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -284,12 +285,23 @@ TEST_F(PhotoEditorFlow, AutoPlacementPutsTheFaceOnTheLinesAndUndoTakesItBack)
     click(editor->ImgBtRedo);
     click(editor->ImgBtOk);
 
-    // Measured in the result: crown and chin on the outer lines, the eyes on the centre line, level.
+    // Measured in the result: the head as tall as the outer lines, the eyes on
+    // the centre line, level. The portrait ends close below the chin, so
+    // covering the frame after the turn holds the photo a little higher.
     const FaceSearch placed = FindFace(portraitSlot.CroppedBmp);
     ASSERT_EQ(placed.count, FaceCount::One);
     const QSize frame = portraitSlot.CroppedBmp.size();
-    EXPECT_NEAR(placed.face.crown().y(), 4 * PixelsPerMm, 0.03 * frame.height());
-    EXPECT_NEAR(placed.face.chin().y(), 34 * PixelsPerMm, 0.03 * frame.height());
+    EXPECT_NEAR(placed.face.chin().y() - placed.face.crown().y(), 30 * PixelsPerMm, 0.03 * frame.height());
+    EXPECT_NEAR(placed.face.crown().y(), 4 * PixelsPerMm, 0.07 * frame.height());
+    // The turn's white wedges would show in the frame's corners first (the
+    // photo has white of its own: the teeth, the suit's ring).
+    int white = 0;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(frame.width() - 8, 0), QPoint(0, frame.height() - 8),
+                                QPoint(frame.width() - 8, frame.height() - 8)})
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                white += portraitSlot.CroppedBmp.pixelColor(corner + QPoint(x, y)).lightness() > 240;
+    EXPECT_EQ(white, 0);
     EXPECT_NEAR(placed.face.eyeMid().x(), 17.5 * PixelsPerMm, 0.03 * frame.width());
     EXPECT_NEAR(placed.face.tiltDegrees(), 0, 2);
 }
@@ -427,7 +439,7 @@ TEST_F(PhotoEditorFlow, ReadsOutEachRuleAndExportsTheDigitalPhoto)
         EXPECT_TRUE(readout.contains(line.section(QStringLiteral("  "), 0, 0))) << line.toStdString();
 
     const QString out = path("digital.jpg");
-    editor->DigitalPhotoDialog = [&] { return out; };
+    editor->DigitalPhotoDialog = [&] { return path("digital"); }; // typed without an ending
     click(editor->BtExportDigital);
     EXPECT_EQ(QImage(out).size(), QSize(354, 472));
     EXPECT_LE(QFileInfo(out).size(), 60 * 1024);
@@ -437,4 +449,44 @@ TEST_F(PhotoEditorFlow, ReadsOutEachRuleAndExportsTheDigitalPhoto)
     click(editor->ImgBtOk); // confirmed without a change, the verdict stands
     EXPECT_EQ(portraitSlot.Mark, SlotMark::Fails);
     EXPECT_EQ(portraitSlot.MarkReadout, badge);
+}
+
+// The editor's keys and wheel: arrows nudge the photo (Shift: ten times as
+// far), the wheel zooms, Ctrl+Z takes the zoom back and Ctrl+Y redoes it.
+TEST_F(PhotoEditorFlow, ArrowKeysWheelAndCtrlYWork)
+{
+    openEditorOn(1);
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    const QPoint start = editor->edit().picPos();
+    QTest::keyClick(editor.get(), Qt::Key_Right);
+    QTest::keyClick(editor.get(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(editor->edit().picPos(), start + QPoint(1, 10));
+
+    const double zoom = editor->edit().history().current().ZoomFactor;
+    const QPointF centre = QRectF(editor->ImgEditor->rect()).center();
+    QWheelEvent wheel(centre, editor->ImgEditor->mapToGlobal(centre), {}, {0, QWheelEvent::DefaultDeltasPerStep},
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor->ImgEditor, &wheel);
+    EXPECT_NEAR(editor->edit().history().current().ZoomFactor, zoom * 1.1, 1e-9);
+
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->edit().history().current().ZoomFactor, zoom);
+    QTest::keyClick(editor.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_NEAR(editor->edit().history().current().ZoomFactor, zoom * 1.1, 1e-9);
+}
+
+// The colour dialog takes the keys on its slider, one step a page, and says its value.
+TEST_F(PhotoEditorFlow, TheColourDialogStepsByOneAndShowsItsValue)
+{
+    openEditorOn(1);
+    click(editor->ImgBtColor);
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->LabelValue->text(), QStringLiteral("红 0"));
+    EXPECT_EQ(dialog->focusWidget(), dialog->TrackBar1);
+    QTest::keyClick(dialog->TrackBar1, Qt::Key_PageUp);
+    QTest::keyClick(dialog->TrackBar1, Qt::Key_PageUp);
+    EXPECT_EQ(dialog->LabelValue->text(), QStringLiteral("红 +2"));
+    click(dialog->RBB);
+    EXPECT_EQ(dialog->LabelValue->text(), QStringLiteral("蓝 0"));
 }

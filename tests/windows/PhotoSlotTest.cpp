@@ -70,7 +70,7 @@ protected:
 
 } // namespace
 
-TEST_F(PhotoSlot, TurnsThePhotoToTheSlotAndFitsItWithoutEnlarging)
+TEST_F(PhotoSlot, TurnsThePhotoToTheSlotAndFitsItEnlargingOnlyASmallerOne)
 {
     struct Case {
         QSize photo;
@@ -84,7 +84,7 @@ TEST_F(PhotoSlot, TurnsThePhotoToTheSlotAndFitsItWithoutEnlarging)
         {{3000, 2000}, "portrait", {2000, 3000}, {427, 549}, 366.0 / 2000, {30, 0}},
         {{1000, 500}, "portrait", {500, 1000}, {427, 549}, 0.548, {76, 0}},
         {{600, 600}, "portrait", {600, 600}, {427, 549}, 427.0 / 600, {0, 61}},
-        {{100, 80}, "portrait", {80, 100}, {427, 549}, 1.0, {174, 224}},
+        {{100, 80}, "portrait", {80, 100}, {427, 549}, 439.0 / 80, {-6, 0}}, // enlarged to cover
         {{500, 1000}, "Landscape", {1000, 500}, {549, 427}, 0.549, {0, 76}},
         {{500, 1000}, "upright", {500, 1000}, {549, 427}, 0.428, {168, 0}},
     };
@@ -101,7 +101,7 @@ TEST_F(PhotoSlot, TurnsThePhotoToTheSlotAndFitsItWithoutEnlarging)
         EXPECT_EQ(slot.CroppedBmp.size(), c.frame);
         EXPECT_DOUBLE_EQ(slot.PhotoZoom, c.zoom);
         EXPECT_EQ(slot.PhotoOffset, c.offset);
-        EXPECT_EQ(slot.CroppedBmp.pixelColor(0, 0), c.offset.isNull() ? Red : White);
+        EXPECT_EQ(slot.CroppedBmp.pixelColor(0, 0), c.offset.x() > 0 || c.offset.y() > 0 ? White : Red);
         EXPECT_EQ(Middle(slot), Red);
         EXPECT_EQ(state.curIdItem, &slot);
     }

@@ -20,24 +20,31 @@
 
 #include <sys/resource.h>
 
-TEST(PageFileName, LetterCaseCountsInTheExtension)
+TEST(ResolvePageFile, TheTypedEndingDecidesTheFormatOverTheFilter)
 {
+    using enum PageFileFormat;
     struct Case {
-        QString chosen;
-        PageFileFormat format;
+        QString typed;
+        PageFileFormat filter;
         QString saved;
+        PageFileFormat format;
     };
     const Case cases[] = {
-        {"photo", PageFileFormat::Bitmap, "photo.bmp"},
-        {"photo.BMP", PageFileFormat::Bitmap, "photo.BMP.bmp"},
-        {"a.bmp", PageFileFormat::Bitmap, "a.bmp"},
-        {"abc", PageFileFormat::Bitmap, "abc.bmp"},
-        {"x.bmp", PageFileFormat::Jpeg, "x.bmp.jpg"},
-        {"x.jpg", PageFileFormat::Jpeg, "x.jpg"},
-        {"x.JPG", PageFileFormat::Jpeg, "x.JPG.jpg"},
+        {"photo", Bitmap, "photo.bmp", Bitmap},
+        {"photo", Jpeg, "photo.jpg", Jpeg},
+        {"page.jpg", Bitmap, "page.jpg", Jpeg},
+        {"page.JPEG", Bitmap, "page.JPEG", Jpeg},
+        {"x.BMP", Jpeg, "x.BMP", Bitmap},
+        {"a.bmp", Bitmap, "a.bmp", Bitmap},
+        {"x.jpg", Jpeg, "x.jpg", Jpeg},
+        {"my.page", Jpeg, "my.page.jpg", Jpeg},
+        {"x.png", Bitmap, "x.png.bmp", Bitmap},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(PageFileName(c.chosen, c.format), c.saved) << c.chosen.toStdString();
+    for (const Case& c : cases) {
+        const PageFileChoice saved = ResolvePageFile(c.typed, c.filter);
+        EXPECT_EQ(saved.fileName, c.saved) << c.typed.toStdString();
+        EXPECT_EQ(saved.format, c.format) << c.typed.toStdString();
+    }
 }
 
 namespace {
@@ -89,6 +96,16 @@ TEST_F(Saving, BothFormatsReadBackAsTheComposedPage)
         EXPECT_TRUE(CloseTo(jpeg.pixelColor(at), page.pixelColor(at), 6)) << at.x();
 }
 
+TEST_F(Saving, ATypedJpegEndingWritesAJpegUnderTheBitmapFilter)
+{
+    saveAs(path("page.jpg"), PageFileFormat::Bitmap);
+    EXPECT_EQ(messages.take(), QStringList{"已成功保存照片: " + path("page.jpg")});
+    QFile file(path("page.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(2) == QByteArray("\xFF\xD8")); // a JPEG's start of image
+    EXPECT_FALSE(QFileInfo::exists(path("page.jpg.bmp")));
+}
+
 // A file size limit fails the write part-way, as a full disk does (and
 // holds for root, whom folder permissions do not stop).
 TEST_F(Saving, FailedSaveLeavesTheExistingFileIntact)
@@ -117,18 +134,22 @@ TEST_F(Saving, FailedSaveLeavesTheExistingFileIntact)
     EXPECT_FALSE(QDir(workDir()).entryList(QDir::Files).join(' ').contains("page.bmp."));
 }
 
-// The real save dialog: the second save opens on the filter the first chose.
-TEST_F(Saving, EachSaveStartsOnTheFilterChosenLast)
+// The real save dialog: the second save opens on the filter and in the
+// folder the first chose.
+TEST_F(Saving, EachSaveStartsOnTheFilterAndFolderChosenLast)
 {
     QStringList offered;
+    QStringList folders;
     const auto answerWith = [&](const QString& filter, const QString& name) {
         auto* poll = new QTimer(window.get());
-        const auto answer = [&offered, poll, filter, name, first = true]() mutable {
+        const auto answer = [&offered, &folders, poll, filter, name, first = true]() mutable {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog || !dialog->isVisible())
                 return;
-            if (std::exchange(first, false))
+            if (std::exchange(first, false)) {
                 offered << dialog->selectedNameFilter();
+                folders << dialog->directory().absolutePath();
+            }
             dialog->selectNameFilter(filter);
             // selectFile() leaves the name empty once the folder has loaded
             // and holds no such file; the operator types it.
@@ -143,14 +164,17 @@ TEST_F(Saving, EachSaveStartsOnTheFilterChosenLast)
         QObject::connect(poll, &QTimer::timeout, poll, answer);
         poll->start(20);
     };
-    answerWith(QStringLiteral("Jpeg (*.jpg)"), path("first"));
+    ASSERT_TRUE(QDir(workDir()).mkdir("out"));
+    answerWith(QStringLiteral("JPEG 图片 (*.jpg *.jpeg)"), path("out/first"));
     QTest::mouseClick(window->ImgSave, Qt::LeftButton);
-    answerWith(QStringLiteral("Jpeg (*.jpg)"), path("second"));
+    answerWith(QStringLiteral("JPEG 图片 (*.jpg *.jpeg)"), path("out/second"));
     QTest::mouseClick(window->ImgSave, Qt::LeftButton);
 
-    EXPECT_EQ(offered, (QStringList{"Bitmaps (*.bmp)", "Jpeg (*.jpg)"}));
-    EXPECT_EQ(messages.take(), (QStringList{"已成功保存照片: " + path("first.jpg"),
-                                            "已成功保存照片: " + path("second.jpg")}));
+    EXPECT_EQ(offered, (QStringList{"BMP 位图 (*.bmp)", "JPEG 图片 (*.jpg *.jpeg)"}));
+    ASSERT_EQ(folders.size(), 2);
+    EXPECT_EQ(folders[1], QDir(path("out")).absolutePath());
+    EXPECT_EQ(messages.take(), (QStringList{"已成功保存照片: " + path("out/first.jpg"),
+                                            "已成功保存照片: " + path("out/second.jpg")}));
 }
 
 TEST_F(Saving, AsksOnceBeforeSavingAPageWithAFailingSlot)

@@ -5,6 +5,7 @@
 #include "PictureWidget.h"
 #include "SourceScreen.h"
 #include "StartFolder.h"
+#include "TFormAdjustID.h"
 #include "TIdItem.h"
 #include "TPicEditorForm.h"
 
@@ -96,6 +97,12 @@ TEST_F(WindowHabits, BorderlessWindowsMoveByTheirTitleOnly)
         PressMoveRelease(background, {300, 300}, {50, 30});
         EXPECT_EQ(moved->pos(), QPoint(150, 130)) << moved->objectName().toStdString();
     }
+    // The adjustment dialog moves by its value's row, where no title bar is drawn.
+    TFormAdjustID dialog(state, editor);
+    dialog.show();
+    dialog.move(100, 100);
+    PressMoveRelease(dialog.LabelValue, {100, 8}, {50, 30});
+    EXPECT_EQ(dialog.pos(), QPoint(150, 130));
 }
 
 TEST_F(WindowHabits, CtrlPPrintsCtrlSSavesEscCancelsAnEdit)

@@ -1,10 +1,12 @@
 #include "TFormAdjustID.h"
 
 #include "ProgramSettings.h"
+#include "BesidePicture.h"
 #include "HandlerEdge.h"
 #include "PictureWidget.h"
 #include "Rounding.h"
 #include "TPicEditorForm.h"
+#include "TitleBarDrag.h"
 #include "WaitCursor.h"
 #include "WindowPlacement.h"
 
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -26,6 +29,9 @@ QLabel* Label(QWidget* parent, const char* name, int left, int top, const QStrin
     return label;
 }
 
+// The height of the value's row above the controls.
+constexpr int ValueRow = 20;
+
 } // namespace
 
 TFormAdjustID::TFormAdjustID(const ProgramSettings& settings, TPicEditorForm& editor)
@@ -33,7 +39,7 @@ TFormAdjustID::TFormAdjustID(const ProgramSettings& settings, TPicEditorForm& ed
       editor_(editor)
 {
     setObjectName(QStringLiteral("FormAdjustID"));
-    setFixedSize(279, 106);
+    setFixedSize(279, 106 + ValueRow);
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_QuitOnClose, false);
     createControls();
@@ -88,10 +94,23 @@ void TFormAdjustID::createControls()
     LabelLimit->adjustSize();
     LabelLimit->hide();
 
+    // A row on top for the value: every other control moves below it.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->move(child->pos() + QPoint(0, ValueRow));
+    LabelValue = new QLabel(this);
+    LabelValue->setObjectName(QStringLiteral("LabelValue"));
+    LabelValue->setGeometry(0, 2, width(), ValueRow - 2);
+    LabelValue->setAlignment(Qt::AlignCenter);
+    QFont bold = LabelValue->font();
+    bold.setBold(true);
+    LabelValue->setFont(bold);
+    // Where the window system draws no title bar, the value's row moves the dialog.
+    (new TitleBarDrag(this, ValueRow))->watch(LabelValue);
+
     ImgBtOk = new PictureWidget(this, QStringLiteral("ImgBtOk"));
-    ImgBtOk->place(51, 68, 90, 34);
+    ImgBtOk->place(51, 68 + ValueRow, 90, 34);
     ImgBtCancel = new PictureWidget(this, QStringLiteral("ImgBtCancel"));
-    ImgBtCancel->place(166, 68, 90, 34);
+    ImgBtCancel->place(166, 68 + ValueRow, 90, 34);
     for (PictureWidget* button : {ImgBtOk, ImgBtCancel})
         button->setCursor(Qt::PointingHandCursor);
     connect(ImgBtOk, &PictureWidget::clicked, this, [this] { RunHandler([this] { ImgBtOkClick(); }); });
@@ -111,7 +130,7 @@ void TFormAdjustID::OpenAdjustDialog(AdjustKind kind)
         const QSignalBlocker blocker(TrackBar1);
         TrackBar1->setRange(model_.minimum(), model_.maximum());
         // Without a usable step the slider keeps its own, and its ticks are automatic.
-        TrackBar1->setPageStep(model_.increment() > 0 ? model_.increment() : 10);
+        TrackBar1->setPageStep(model_.pageStep());
         TrackBar1->setTickInterval(model_.increment());
         TrackBar1->setValue(model_.position());
     }
@@ -122,7 +141,21 @@ void TFormAdjustID::OpenAdjustDialog(AdjustKind kind)
         RBR->setChecked(true);
     ZoomNum->setVisible(kind == AdjustKind::Zoom);
     FormShow();
+    placeBesidePicture();
     ShowInFront(*this, placed_);
+    // The keys move the slider, also where the colour's channels come first.
+    TrackBar1->setFocus();
+}
+
+void TFormAdjustID::placeBesidePicture()
+{
+    const QScreen* screen = editor_.screen();
+    if (!screen || (putAt_ && pos() != *putAt_))
+        return;
+    const QRect picture(editor_.ImgEditor->mapToGlobal(QPoint(0, 0)), editor_.ImgEditor->size());
+    move(BesidePicture(picture, frameGeometry().size(), screen->availableGeometry()));
+    putAt_ = pos();
+    placed_ = true;
 }
 
 void TFormAdjustID::FormShow()
@@ -144,6 +177,7 @@ void TFormAdjustID::FormShow()
     LabelQ1->setVisible(rotation);
     LabelQ3->setVisible(rotation);
     LabelLimit->setVisible(model_.atZoomLimit());
+    LabelValue->setText(model_.valueText());
 }
 
 QString TFormAdjustID::ZoomLimitNote()
@@ -155,6 +189,7 @@ void TFormAdjustID::TrackBar1Change(int position)
 {
     proceedTrackBar1Change(position);
     ZoomNum->setText(QString::number(position));
+    LabelValue->setText(model_.valueText());
 }
 
 void TFormAdjustID::proceedTrackBar1Change(int position)
@@ -164,7 +199,7 @@ void TFormAdjustID::proceedTrackBar1Change(int position)
     if (!moved)
         return;
     const WaitCursor wait;
-    editor_.edit().showPreview(model_.preview(AdjustBaseBmp));
+    editor_.edit().showPreview(model_.preview(AdjustBaseBmp), model_.kind() == AdjustKind::Zoom);
     editor_.RedrawEditor();
 }
 
@@ -173,6 +208,7 @@ void TFormAdjustID::chooseChannel(Channel channel)
     model_.chooseChannel(channel);
     const QSignalBlocker blocker(TrackBar1);
     TrackBar1->setValue(model_.position());
+    LabelValue->setText(model_.valueText());
 }
 
 std::optional<int> TFormAdjustID::zoomTyped()

@@ -46,6 +46,7 @@ public:
     QLabel* LabelQ1;
     QLabel* LabelQ3;
     QLabel* LabelLimit;
+    QLabel* LabelValue; // the slider's value, e.g. "亮度 +20"
     PictureWidget* ImgBtOk;
     PictureWidget* ImgBtCancel;
 
@@ -64,6 +65,8 @@ private:
     [[nodiscard]] std::optional<int> zoomTyped();
     void restorePicture();
     void closeByButton();
+    // Beside the editor's picture, unless the operator has moved it since.
+    void placeBesidePicture();
 
     const ProgramSettings& settings_;
     TPicEditorForm& editor_;
@@ -71,4 +74,5 @@ private:
     QImage AdjustBaseBmp;
     bool ClosedByButton = false;
     bool placed_ = false;
+    std::optional<QPoint> putAt_; // where the dialog was last put
 };

@@ -8,11 +8,13 @@
 #include "FaceFinder.h"
 #include "HandlerEdge.h"
 #include "InterfacePictures.h"
+#include "JpegFileName.h"
 #include "Messages.h"
 #include "PictureWidget.h"
 #include "ResamplingChoice.h"
 #include "Resize.h"
 #include "Rounding.h"
+#include "SaveFolder.h"
 #include "ScreenDensity.h"
 #include "SlotCheck.h"
 #include "TFormAdjustID.h"
@@ -64,8 +66,9 @@ TPicEditorForm::TPicEditorForm(const ProgramSettings& settings, QWidget* parent)
     connect(&solveWatcher_, &QFutureWatcher<SharedCutout>::finished, this,
             [this] { RunHandler([this] { solveFinished(); }); });
     DigitalPhotoDialog = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("导出电子照"), QString(),
-                                            QStringLiteral("JPEG (*.jpg)"));
+        return QFileDialog::getSaveFileName(this, QStringLiteral("导出电子照"),
+                                            SaveFolder(QStringLiteral("digital")),
+                                            QStringLiteral("JPEG (*.jpg *.jpeg)"));
     };
 }
 
@@ -164,10 +167,31 @@ void TPicEditorForm::createControls()
                 [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
     };
     shortcut(QKeySequence::Undo, &E::ImgBtUndoClick);
-    shortcut(QKeySequence::Redo, &E::ImgBtRedoClick);
+    // X11's Redo is Ctrl+Shift+Z; the studio's habit is Ctrl+Y. One shortcut
+    // holds both, as two with the same key would block each other.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
+    auto* redo = new QShortcut(this);
+    redo->setKeys(redoKeys);
+    connect(redo, &QShortcut::activated, this, [this] { RunHandler([this] { ImgBtRedoClick(); }); });
     shortcut(QKeySequence::Cancel, &E::ImgBtCancelClick);
     // The caption box keeps its letters: a line edit takes plain keys before shortcuts.
     shortcut(QKeySequence(Qt::Key_A), &E::ImgBtAutoPlaceClick);
+    const std::pair<Qt::Key, QPoint> arrows[] = {
+        {Qt::Key_Left, {-1, 0}}, {Qt::Key_Right, {1, 0}}, {Qt::Key_Up, {0, -1}}, {Qt::Key_Down, {0, 1}}};
+    for (const auto& [key, step] : arrows)
+        for (const int stride : {1, 10}) {
+            const QKeySequence keys(stride == 1 ? QKeyCombination(key) : QKeyCombination(Qt::SHIFT, key));
+            connect(new QShortcut(keys, this), &QShortcut::activated, this, [this, by = step * stride] {
+                RunHandler([this, by] {
+                    if (!editing())
+                        return;
+                    edit_.nudge(by);
+                    RedrawEditor();
+                });
+            });
+        }
 }
 
 // A picture that cannot be read leaves its control blank and is reported once.
@@ -374,9 +398,10 @@ void TPicEditorForm::BtExportDigitalClick()
         ShowMessage(QStringLiteral("照片类型\"%1\"没有电子照尺寸。").arg(slot_->IdType.Desc));
         return;
     }
-    const QString fileName = DigitalPhotoDialog();
-    if (fileName.isEmpty())
+    const QString typed = DigitalPhotoDialog();
+    if (typed.isEmpty())
         return;
+    const QString fileName = WithJpegEnding(typed);
     DigitalPhoto digital;
     {
         const WaitCursor wait;
@@ -387,6 +412,7 @@ void TPicEditorForm::BtExportDigitalClick()
         ShowMessage(QStringLiteral("无法保存电子照：%1（%2）").arg(fileName, file.errorString()));
         return;
     }
+    RememberSaveFolder(QStringLiteral("digital"), fileName);
     const QString size = QString::number(digital.jpeg.size() / 1024.0, 'f', 1);
     if (digital.fits)
         ShowMessage(QStringLiteral("已导出电子照：%1（%2×%3像素，%4 KB）")
@@ -453,6 +479,16 @@ bool TPicEditorForm::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
         edit_.releaseMouse();
         return true;
+    case QEvent::Wheel: {
+        const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
+        RunHandler([this, notches] {
+            if (!edit_.wheelZoom(notches))
+                return;
+            showHistoryButtons();
+            RedrawEditor();
+        });
+        return true;
+    }
     default:
         return QWidget::eventFilter(watched, event);
     }

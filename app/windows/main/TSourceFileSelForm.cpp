@@ -20,6 +20,7 @@
 #include "PrinterColour.h"
 #include "PrinterGridPage.h"
 #include "ReplaceQuestions.h"
+#include "SaveFolder.h"
 #include "ScreenDensity.h"
 #include "SelectedPhotos.h"
 #include "SourceScreen.h"
@@ -175,13 +176,13 @@ TSourceFileSelForm::TSourceFileSelForm(AppState& state, QWidget* parent)
         return QMessageBox::question(this, QApplication::applicationDisplayName(), question)
             == QMessageBox::Yes;
     };
-    lastSaveFilter_ = QStringLiteral("Bitmaps (*.bmp)");
+    lastSaveFilter_ = QStringLiteral("BMP 位图 (*.bmp)");
     SaveDialog1 = [this]() -> std::optional<PageFileChoice> {
-        const QString bitmaps = QStringLiteral("Bitmaps (*.bmp)");
+        const QString bitmaps = QStringLiteral("BMP 位图 (*.bmp)");
         QString filter = lastSaveFilter_;
         const QString name = QFileDialog::getSaveFileName(
-            this, QString(), QString(), bitmaps + QStringLiteral(";;Jpeg (*.jpg)"), &filter,
-            QFileDialog::DontConfirmOverwrite);
+            this, QStringLiteral("保存排版"), SaveFolder(QStringLiteral("page")),
+            bitmaps + QStringLiteral(";;JPEG 图片 (*.jpg *.jpeg)"), &filter, QFileDialog::DontConfirmOverwrite);
         if (name.isEmpty())
             return std::nullopt;
         lastSaveFilter_ = filter;
@@ -537,11 +538,12 @@ void TSourceFileSelForm::ImgSaveClick()
     const std::optional<PageFileChoice> choice = SaveDialog1();
     if (!choice)
         return;
-    const QString fileName = PageFileName(choice->fileName, choice->format);
+    const auto [fileName, format] = ResolvePageFile(choice->fileName, choice->format);
     {
         const WaitCursor wait;
-        SavePageFile(state_.PageBmp, fileName, choice->format);
+        SavePageFile(state_.PageBmp, fileName, format);
     }
+    RememberSaveFolder(QStringLiteral("page"), fileName);
     ShowMessage(QStringLiteral("已成功保存照片: ") + fileName);
 }
 
