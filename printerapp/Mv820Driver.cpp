@@ -247,6 +247,8 @@ std::vector<uint8_t> ReadJobFile(pappl_job_t* job, std::string& problem)
 // bounds, instead of by PAPPL's own filters, which have none.
 bool PrintPicture(pappl_job_t* job, pappl_device_t*, void*)
 {
+    if (!papplJobGetFilename(job))
+        return false; // PAPPL came back to a job whose spool file it has removed: nothing to print
     std::string problem;
     const std::vector<uint8_t> file = ReadJobFile(job, problem);
     if (!problem.empty())
@@ -272,6 +274,8 @@ bool PrintPicture(pappl_job_t* job, pappl_device_t*, void*)
 // as a photo is, all copies of a page together.
 bool PrintPdf(pappl_job_t* job, pappl_device_t*, void*)
 {
+    if (!papplJobGetFilename(job))
+        return false; // as for a photo
     std::string problem;
     const std::vector<uint8_t> file = ReadJobFile(job, problem);
     if (!problem.empty())
