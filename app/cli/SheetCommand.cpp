@@ -26,13 +26,13 @@ std::optional<PageFileFormat> FormatOf(const QString& fileName)
     return std::nullopt;
 }
 
-std::vector<QImage> LoadPhotos(const QStringList& paths)
+std::vector<QImage> LoadPhotos(const QStringList& paths, QSize leastSize)
 {
     std::vector<QImage> photos;
     for (const QString& path : paths) {
         QImage photo;
         try {
-            LoadPictureFile(photo, path);
+            LoadPictureFile(photo, path, leastSize);
         } catch (const std::runtime_error& error) {
             Stop(QStringLiteral("cannot use %1: %2").arg(path, QString::fromUtf8(error.what())));
         }
@@ -107,7 +107,7 @@ int Sheet(const QCommandLineParser& parser, const QStringList& photoPaths)
     const SheetSetup setup = LoadSheetSetup(parser);
     std::optional<FilledSheet> sheet;
     try {
-        sheet = MakeSheet(setup, LoadPhotos(photoPaths));
+        sheet = MakeSheet(setup, [&](QSize leastSize) { return LoadPhotos(photoPaths, leastSize); });
     } catch (const std::exception& error) {
         Stop(QString::fromUtf8(error.what()));
     }

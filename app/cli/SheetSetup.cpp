@@ -26,9 +26,9 @@ SheetSetup LoadSheetSetup(const QCommandLineParser& parser)
     return setup;
 }
 
-FilledSheet MakeSheet(const SheetSetup& setup, const std::vector<QImage>& photos)
+FilledSheet MakeSheet(const SheetSetup& setup, const SheetPhotoLoader& loadPhotos)
 {
-    FilledSheet sheet = ComposeSheet(setup.chosen, photos, setup.config.AutoPlaceFace, setup.config.CutMarks,
+    FilledSheet sheet = ComposeSheet(setup.chosen, loadPhotos, setup.config.AutoPlaceFace, setup.config.CutMarks,
                                      setup.backdrop);
     if (const QString notReady = CheckReadyToPrint(true, sheet.page, sheet.pageSlots()); !notReady.isEmpty())
         throw std::runtime_error(notReady.toStdString());

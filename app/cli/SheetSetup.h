@@ -21,6 +21,7 @@ struct SheetSetup {
 // found; stops with Unusable when the template cannot be used.
 [[nodiscard]] SheetSetup LoadSheetSetup(const QCommandLineParser& parser);
 
-// The template filled with the photos, the page checked ready to print.
-// Throws std::exception with the reason when it cannot be made.
-[[nodiscard]] FilledSheet MakeSheet(const SheetSetup& setup, const std::vector<QImage>& photos);
+// The template filled with the photos, each decoded no larger than the sheet
+// uses it, the page checked ready to print. Throws std::exception with the
+// reason when it cannot be made.
+[[nodiscard]] FilledSheet MakeSheet(const SheetSetup& setup, const SheetPhotoLoader& loadPhotos);

@@ -181,9 +181,11 @@ private:
         if (made_.path == photoPath && made_.size == file.size() && made_.modified == file.lastModified())
             return made_;
         made_ = {};
-        QImage photo;
-        LoadPictureFile(photo, photoPath);
-        const FilledSheet sheet = MakeSheet(setup_, {photo});
+        const FilledSheet sheet = MakeSheet(setup_, [&](QSize leastSize) {
+            QImage photo;
+            LoadPictureFile(photo, photoPath, leastSize);
+            return std::vector<QImage>{photo};
+        });
         const QImage printerPage =
             options_.outFolder.isEmpty() ? PrinterGridPage(sheet.page, sheet.pageSlots(), sheet.cutMarks) : QImage();
         made_ = {photoPath, file.lastModified(), file.size(), sheet.page, printerPage, SheetProblems(sheet)};

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <stdexcept>
 
@@ -37,7 +38,7 @@ constexpr double LeastConfidence = 0.5;
 // up to twice the photo's size whose shorter side is at most LargestSide.
 constexpr double DetectorWindow = 80;
 constexpr double MostUpscale = 2;
-constexpr int LargestSide = 1200;
+constexpr int LargestSide = FaceSearchSide;
 // The crown above the eyes as a share of the eyes-to-chin distance, for
 // photos whose background hides it.
 constexpr double CrownShareOfChin = 1.12;
@@ -259,6 +260,18 @@ void MeasureCrown(const QImage& photo, FaceFeatures& face)
 }
 
 void LoadLandmarkModel() { (void)Predictor(); }
+
+void StartLoadingLandmarkModel()
+{
+    // Made after the model, so it is destroyed first: an exit waits for the read.
+    (void)TheModel();
+    static const std::future<void> reading = std::async(std::launch::async, [] {
+        try {
+            (void)Predictor();
+        } catch (const std::runtime_error&) {
+        }
+    });
+}
 
 void SetLandmarkModelPath(const QString& path)
 {

@@ -19,9 +19,18 @@
 // `photo` again (after its backdrop changed); estimated where it is not seen.
 void MeasureCrown(const QImage& photo, FaceFeatures& face);
 
+// The face search looks at no copy of a photo whose shorter side is larger:
+// a photo decoded with both sides at least this is searched as its whole self.
+inline constexpr int FaceSearchSide = 1200;
+
 // Reads the landmark model now rather than at the first search. Throws
 // std::runtime_error with an operator message when it cannot be read.
 void LoadLandmarkModel();
+
+// Starts reading the landmark model on a thread of its own, so that decoding
+// and the face detector's scan overlap it; the first search waits for it and
+// meets any failure again itself.
+void StartLoadingLandmarkModel();
 
 // The landmark model's file; the packaged one until set. Takes effect when
 // the model is first needed.

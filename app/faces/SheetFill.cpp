@@ -1,10 +1,12 @@
 #include "SheetFill.h"
 
 #include "Bitmap24.h"
+#include "FaceFinder.h"
 #include "PageComposition.h"
 #include "PageGeometry.h"
 #include "SlotFill.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -37,6 +39,24 @@ void Share(std::vector<SlotState>& slotStates, const SlotState& filled)
     for (SlotState& other : slotStates)
         if (!other.Filled && other.SharesResultsWith(filled))
             other.TakeResultOf(filled);
+}
+
+// Both sides at least the longer side of every slot, so that a plain fit never
+// enlarges the photo, and the face search's whole view of it.
+QSize LeastPhotoSize(const TTemplate& chosen, bool searchesFaces)
+{
+    int side = searchesFaces ? FaceSearchSide : 0;
+    for (int i = 0; i < chosen.PicCount && i < chosen.Pics.size(); ++i) {
+        const QSize frame = PlaceSlot(chosen.Pics[i], 1.0, {}).printSize;
+        side = std::max({side, frame.width(), frame.height()});
+    }
+    return {side, side};
+}
+
+bool EnlargesAPhoto(const FilledSheet& sheet)
+{
+    return std::any_of(sheet.slotStates.begin(), sheet.slotStates.end(),
+                       [](const SlotState& slot) { return slot.Filled && slot.PhotoZoom > 1; });
 }
 
 } // namespace
@@ -83,6 +103,19 @@ FilledSheet ComposeSheet(const TTemplate& chosen, const std::vector<QImage>& pho
     if (cutMarks)
         sheet.cutMarks = SlotCutMarks(pageSlots, size);
     ComposePage(sheet.page, pageSlots, sheet.cutMarks);
+    return sheet;
+}
+
+FilledSheet ComposeSheet(const TTemplate& chosen, const SheetPhotoLoader& loadPhotos, bool placeFace,
+                         bool cutMarks, const BackdropChoice& backdrop)
+{
+    const bool searchesFaces = placeFace || backdrop.any();
+    if (searchesFaces)
+        StartLoadingLandmarkModel();
+    FilledSheet sheet =
+        ComposeSheet(chosen, loadPhotos(LeastPhotoSize(chosen, searchesFaces)), placeFace, cutMarks, backdrop);
+    if (EnlargesAPhoto(sheet))
+        sheet = ComposeSheet(chosen, loadPhotos({}), placeFace, cutMarks, backdrop);
     return sheet;
 }
 

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 inline constexpr int MaxSheetPhotos = 5;
@@ -31,6 +32,16 @@ struct FilledSheet {
 // std::invalid_argument for no photos, more than MaxSheetPhotos or more
 // photos than slots, and a template without a page size.
 [[nodiscard]] FilledSheet ComposeSheet(const TTemplate& chosen, const std::vector<QImage>& photos,
+                                       bool placeFace, bool cutMarks, const BackdropChoice& backdrop = {});
+
+// A sheet's photos, each decoded with both sides at least `leastSize` where
+// that is smaller than the photo; an empty size asks for the whole photos.
+using SheetPhotoLoader = std::function<std::vector<QImage>(QSize leastSize)>;
+
+// As above, from photos first decoded no larger than the face search and the
+// slots use them; where a slot would enlarge one of them, the sheet is made
+// again from the whole photos.
+[[nodiscard]] FilledSheet ComposeSheet(const TTemplate& chosen, const SheetPhotoLoader& loadPhotos,
                                        bool placeFace, bool cutMarks, const BackdropChoice& backdrop = {});
 
 // What keeps the sheet from passing its ID checks, a line per slot: what the

@@ -1,4 +1,6 @@
 #include "Bitmap24.h"
+#include "FaceFinder.h"
+#include "PageGeometry.h"
 #include "SheetFill.h"
 #include "TestPictures.h"
 
@@ -41,6 +43,16 @@ QImage Plain(const QColor& colour) { return NewBitmap24(500, 700, colour); }
 QRgb MiddleOf(const SlotState& slot)
 {
     return slot.CroppedBmp.pixel(slot.CroppedBmp.width() / 2, slot.CroppedBmp.height() / 2);
+}
+
+// The mean difference per channel between two pictures of one size.
+double MeanDifference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width() * 3; ++x)
+            sum += std::abs(a.constScanLine(y)[x] - b.constScanLine(y)[x]);
+    return sum / (3.0 * a.width() * a.height());
 }
 
 } // namespace
@@ -118,4 +130,52 @@ TEST(SheetFill, PutsEachPhotoOnTheBackdropAskedForOrSaysWhyNot)
 
     const FilledSheet untouched = ComposeSheet(one, {DrawnSitter(610, 854, studioBlue)}, false, false);
     EXPECT_EQ(QColor(untouched.slotStates[0].CroppedBmp.pixel(3, 3)), studioBlue);
+}
+
+// Photos are decoded no larger than the slots and the face search use them,
+// and whole where a slot would enlarge even the whole photo.
+TEST(SheetFill, AsksForPhotosAtTheSizeTheSheetUses)
+{
+    TTemplate one = SixSlots();
+    one.Pics.resize(1);
+    one.PicCount = 1;
+    const int frameSide = PlaceSlot(one.Pics[0], 1.0, {}).printSize.height();
+    const struct {
+        const char* name;
+        QImage photo;
+        bool placeFace;
+        int leastSide; // asked for first
+        bool askedAgainWhole;
+    } cases[] = {
+        {"large, plain fit", DrawnSitter(1800, 2400, QColor(67, 142, 219)), false, frameSide, false},
+        {"large, face placed", DrawnSitter(1800, 2400, QColor(67, 142, 219)), true, FaceSearchSide, false},
+        {"smaller than its frame", DrawnSitter(200, 280, QColor(67, 142, 219)), false, frameSide, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QSize> asked;
+        const FilledSheet sheet = ComposeSheet(
+            one,
+            [&](QSize leastSize) {
+                asked.push_back(leastSize);
+                const double scale = double(std::max(leastSize.width(), leastSize.height()))
+                                   / std::min(c.photo.width(), c.photo.height());
+                const bool reduce = !leastSize.isEmpty() && scale < 1;
+                return std::vector<QImage>{reduce ? c.photo.scaled(c.photo.size() * scale, Qt::IgnoreAspectRatio,
+                                                                   Qt::SmoothTransformation)
+                                                  : c.photo};
+            },
+            c.placeFace, false);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked[0], QSize(c.leastSide, c.leastSide));
+        EXPECT_EQ(asked.size(), c.askedAgainWhole ? 2u : 1u);
+        if (c.askedAgainWhole)
+            EXPECT_TRUE(asked[1].isEmpty());
+        const FilledSheet whole = ComposeSheet(one, {c.photo}, c.placeFace, false);
+        EXPECT_EQ(sheet.slotStates[0].CroppedBmp.size(), whole.slotStates[0].CroppedBmp.size());
+        if (c.askedAgainWhole)
+            EXPECT_EQ(sheet.page, whole.page);
+        else
+            EXPECT_LT(MeanDifference(sheet.page, whole.page), 2.0);
+    }
 }
