@@ -52,7 +52,7 @@ constexpr int LeftEyeFirst = 36, RightEyeFirst = 42, EyePoints = 6;
 struct Model {
     QMutex mutex;
     QString path = QStringLiteral(FRAMEWISE_LANDMARK_MODEL);
-    std::shared_ptr<const dlib::shape_predictor> predictor; // held on by searches under way
+    std::shared_ptr<const LandmarkPredictor> predictor; // held on by searches under way
 };
 
 Model& TheModel()
@@ -62,7 +62,7 @@ Model& TheModel()
 }
 
 // The predictor, read on first use; it is only read from afterwards, so all threads share it.
-std::shared_ptr<const dlib::shape_predictor> Predictor()
+std::shared_ptr<const LandmarkPredictor> Predictor()
 {
     Model& model = TheModel();
     const QMutexLocker lock(&model.mutex);

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,14 +28,6 @@ constexpr int LandmarkPoints = 68;
 
 using Forest = std::vector<dlib::impl::regression_tree>;
 using Offsets = std::vector<dlib::vector<float, 2>>;
-
-// What the landmark model is made of, as dlib's own file holds it.
-struct LandmarkParts {
-    dlib::matrix<float, 0, 1> initialShape;
-    std::vector<Forest> forests;
-    std::vector<std::vector<unsigned long>> anchors;
-    std::vector<Offsets> deltas;
-};
 
 // The source a cache was made from: remade when either changes.
 struct Source {
@@ -73,18 +64,26 @@ private:
     bool ok_ = true;
 };
 
-// Reads the cache through a map of its file: one call per number on the
-// file itself would cost most of the time the cache saves.
+// Reads the cache through a buffer of its own: one call per number on the
+// file would cost most of the time the cache saves, and a map of the file
+// would hold the model a second time while it is copied out.
 class Reader {
 public:
-    Reader(const uchar* bytes, qint64 size) : at_(bytes), end_(bytes + size) {}
+    explicit Reader(QFile& file) : file_(file), left_(file.size()) {}
     template <typename T> bool get(T* values, std::size_t count)
     {
-        const auto bytes = qint64(sizeof(T) * count);
-        ok_ = ok_ && bytes <= end_ - at_;
-        if (ok_) {
-            std::memcpy(values, at_, std::size_t(bytes));
-            at_ += bytes;
+        auto* out = reinterpret_cast<uchar*>(values);
+        auto bytes = qint64(sizeof(T) * count);
+        ok_ = ok_ && bytes <= left_;
+        while (ok_ && bytes > 0) {
+            if (at_ == buffered_)
+                ok_ = fill();
+            const qint64 part = std::min(bytes, buffered_ - at_);
+            std::memcpy(out, buffer_.data() + at_, std::size_t(part));
+            at_ += part;
+            out += part;
+            bytes -= part;
+            left_ -= part;
         }
         return ok_;
     }
@@ -98,15 +97,26 @@ public:
     std::uint32_t count(std::size_t itemBytes)
     {
         const auto n = get<std::uint32_t>();
-        ok_ = ok_ && qint64(n) * qint64(itemBytes) <= end_ - at_;
+        ok_ = ok_ && qint64(n) * qint64(itemBytes) <= left_;
         return ok_ ? n : 0;
     }
     [[nodiscard]] bool ok() const { return ok_; }
-    [[nodiscard]] bool atEnd() const { return at_ == end_; }
+    [[nodiscard]] bool atEnd() const { return left_ == 0; }
 
 private:
-    const uchar* at_;
-    const uchar* end_;
+    bool fill()
+    {
+        buffer_.resize(std::size_t(1) << 20);
+        buffered_ = file_.read(reinterpret_cast<char*>(buffer_.data()), qint64(buffer_.size()));
+        at_ = 0;
+        return buffered_ > 0;
+    }
+
+    QFile& file_;
+    std::vector<uchar> buffer_;
+    qint64 buffered_ = 0;
+    qint64 at_ = 0;
+    qint64 left_;
     bool ok_ = true;
 };
 
@@ -199,12 +209,9 @@ bool ReadCascade(Reader& in, long points, LandmarkParts& parts)
 std::optional<LandmarkParts> ReadLandmarkCache(const QString& cachePath, Source source)
 {
     QFile file(cachePath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() == 0)
         return std::nullopt;
-    const uchar* bytes = file.map(0, file.size());
-    if (!bytes)
-        return std::nullopt;
-    Reader in(bytes, file.size());
+    Reader in(file);
     char magic[sizeof LandmarkMagic] = {};
     in.get(magic, sizeof magic);
     if (!in.ok() || !std::equal(magic, magic + sizeof magic, LandmarkMagic) || in.get<std::int64_t>() != source.size
@@ -282,59 +289,21 @@ LandmarkParts ReadDlibLandmarkModel(const QString& path)
     return parts;
 }
 
-// dlib builds a model only from the pixels' places on the mean face, working
-// out each pixel's nearest point and its offset itself; nothing when that does
-// not give back exactly the anchors and offsets the parts hold.
-std::unique_ptr<dlib::shape_predictor> BuildPredictor(const LandmarkParts& parts)
-{
-    std::vector<Offsets> pixels(parts.forests.size());
-    for (std::size_t c = 0; c < pixels.size(); ++c) {
-        pixels[c].reserve(parts.anchors[c].size());
-        for (std::size_t k = 0; k < parts.anchors[c].size(); ++k) {
-            const unsigned long anchor = parts.anchors[c][k];
-            const dlib::vector<float, 2> place = dlib::impl::location(parts.initialShape, anchor) + parts.deltas[c][k];
-            if (dlib::impl::nearest_shape_point(parts.initialShape, place) != anchor
-                || place - dlib::impl::location(parts.initialShape, anchor) != parts.deltas[c][k])
-                return nullptr;
-            pixels[c].push_back(place);
-        }
-    }
-    return std::make_unique<dlib::shape_predictor>(parts.initialShape, parts.forests, pixels);
-}
-
-// The model through dlib's own reader, for parts whose pixels dlib would place otherwise.
-std::unique_ptr<dlib::shape_predictor> DeserializedPredictor(const LandmarkParts& parts)
-{
-    std::stringstream stream;
-    dlib::serialize(1, stream);
-    dlib::serialize(parts.initialShape, stream);
-    dlib::serialize(parts.forests, stream);
-    dlib::serialize(parts.anchors, stream);
-    dlib::serialize(parts.deltas, stream);
-    auto predictor = std::make_unique<dlib::shape_predictor>();
-    dlib::deserialize(*predictor, stream);
-    return predictor;
-}
-
 } // namespace
 
-std::unique_ptr<dlib::shape_predictor> ReadLandmarkModel(const QString& path)
+std::unique_ptr<const LandmarkPredictor> ReadLandmarkModel(const QString& path)
 {
     const Source source = Identify(path);
     const QString cachePath = LandmarkCacheFile(path);
     if (std::optional<LandmarkParts> cached = ReadLandmarkCache(cachePath, source))
-        if (auto predictor = BuildPredictor(*cached))
-            return predictor;
-    const LandmarkParts parts = ReadDlibLandmarkModel(path);
-    auto predictor = BuildPredictor(parts);
-    if (!predictor)
-        return DeserializedPredictor(parts);
+        return std::make_unique<const LandmarkPredictor>(std::move(*cached));
+    LandmarkParts parts = ReadDlibLandmarkModel(path);
     // Kept only once it reads back as the very numbers of the source.
     if (WriteLandmarkCache(cachePath, source, parts)) {
         const std::optional<LandmarkParts> written = ReadLandmarkCache(cachePath, source);
         if (!written || !SameParts(*written, parts))
             QFile::remove(cachePath);
     }
-    return predictor;
+    return std::make_unique<const LandmarkPredictor>(std::move(parts));
 }
 

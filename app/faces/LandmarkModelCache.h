@@ -1,6 +1,6 @@
 #pragma once
 
-#include <dlib/image_processing/shape_predictor.h>
+#include "LandmarkPredictor.h"
 
 #include <QString>
 
@@ -12,4 +12,4 @@
 // file itself where the cache folder cannot be written. Throws
 // std::runtime_error with an operator message when the model cannot be read,
 // is damaged or has not 68 points.
-[[nodiscard]] std::unique_ptr<dlib::shape_predictor> ReadLandmarkModel(const QString& path);
+[[nodiscard]] std::unique_ptr<const LandmarkPredictor> ReadLandmarkModel(const QString& path);

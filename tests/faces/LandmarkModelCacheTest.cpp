@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlib/array2d.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,18 @@ std::string Serialized(const dlib::shape_predictor& model)
 {
     std::ostringstream out;
     dlib::serialize(model, out);
+    return out.str();
+}
+
+// The predictor's parts as dlib writes its own model.
+std::string Serialized(const LandmarkPredictor& model)
+{
+    std::ostringstream out;
+    dlib::serialize(1, out);
+    dlib::serialize(model.parts().initialShape, out);
+    dlib::serialize(model.parts().forests, out);
+    dlib::serialize(model.parts().anchors, out);
+    dlib::serialize(model.parts().deltas, out);
     return out.str();
 }
 
@@ -107,6 +121,24 @@ TEST_F(LandmarkModelCache, TheLandmarkModelIsDlibsOwnFromItsFileAndFromTheCacheM
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
     EXPECT_EQ(Serialized(*ReadLandmarkModel(modelPath)), model);
+}
+
+TEST_F(LandmarkModelCache, PlacesThePointsDlibsOwnPredictorPlaces)
+{
+    WriteModel(3);
+    const auto model = ReadLandmarkModel(modelPath);
+    const dlib::shape_predictor dlibs = TinyModel(3);
+    std::mt19937 random(7);
+    dlib::array2d<unsigned char> image(120, 160);
+    for (long y = 0; y < image.nr(); ++y)
+        for (long x = 0; x < image.nc(); ++x)
+            image[y][x] = static_cast<unsigned char>(random());
+    for (const dlib::rectangle& box : {dlib::rectangle(10, 10, 90, 90), dlib::rectangle(-20, 40, 60, 140)}) {
+        const dlib::full_object_detection ours = (*model)(image, box), theirs = dlibs(image, box);
+        ASSERT_EQ(ours.num_parts(), theirs.num_parts());
+        for (unsigned long k = 0; k < ours.num_parts(); ++k)
+            EXPECT_EQ(ours.part(k), theirs.part(k)) << k;
+    }
 }
 
 TEST_F(LandmarkModelCache, AChangedModelFileIsReadAgain)
