@@ -419,24 +419,27 @@ TEST_F(WatchCli, StopsBetweenSheetsOrCancelsAPrintNotYetSent)
         int exit, pages;
         const char* done;
         const char* outcome;
-        bool fastLink = false; // the signal as the first block arrives, the rest following at once
+        const char* bytesPerSecond; // the link's; none: the signal as the first block arrives, the rest following at once
     } cases[] = {
-        {"SIGTERM while printing", SIGTERM, 1, 0, 1, "p.jpg", "printed"},
-        {"Ctrl+C while printing", SIGINT, 1, 0, 1, "p.jpg", "printed"},
-        {"Ctrl+C while sending", SIGINT, 0, 130, 0, "", "cancelled"},
-        {"Ctrl+C while sending on a fast link", SIGINT, 0, 130, 0, "", "cancelled", true},
+        // Sending the page takes about half a second on the 10 MB/s link,
+        // and two and a half seconds on the slower one, time enough for a
+        // loaded machine to deliver the signal while it lasts.
+        {"SIGTERM while printing", SIGTERM, 1, 0, 1, "p.jpg", "printed", "10000000"},
+        {"Ctrl+C while printing", SIGINT, 1, 0, 1, "p.jpg", "printed", "10000000"},
+        {"Ctrl+C while sending", SIGINT, 0, 130, 0, "", "cancelled", "2000000"},
+        {"Ctrl+C while sending on a fast link", SIGINT, 0, 130, 0, "", "cancelled", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // Sending the page takes about half a second on the slow link.
-        EmulatorProcess printer(c.fastLink ? std::vector<std::string>{"--print-time", "1000"}
-                                           : std::vector<std::string>{"--print-time", "1000", "--slow", "10000000"});
+        const bool fastLink = c.bytesPerSecond == nullptr;
+        EmulatorProcess printer(fastLink ? std::vector<std::string>{"--print-time", "1000"}
+                                         : std::vector<std::string>{"--print-time", "1000", "--slow", c.bytesPerSecond});
         printer.useAsDeviceFolder();
         const auto watcher = watch({"--print"});
         drop("p.jpg");
         ASSERT_TRUE(Eventually([&] {
-            return (c.fastLink ? printer.log().find("WRITE: block 1,") != std::string::npos
-                               : journalStage() == c.stage) ||
+            return (fastLink ? printer.log().find("WRITE: block 1,") != std::string::npos
+                             : journalStage() == c.stage) ||
                    !watcher->running();
         }, 30000)) << watcher->err().constData();
         EXPECT_EQ(watcher->stop(c.signal), c.exit) << watcher->err().constData();
