@@ -16,7 +16,7 @@
 namespace {
 
 // Square tiles keep the rows read and the rows written in the cache together.
-constexpr int Tile = 64;
+constexpr int TileSize = 64;
 
 // Target pixel (x, y) is the source pixel at origin + x * stepX + y * stepY
 // (byte offsets). StepY is 3 or -3: pixels down a target column lie side by
@@ -80,10 +80,10 @@ __attribute__((target("ssse3"))) inline void turnBlockSsse3(const TurnMap& map, 
     const __m128i low23 = _mm_unpacklo_epi32(c[2], c[3]);
     const __m128i high01 = _mm_unpackhi_epi32(c[0], c[1]);
     const __m128i high23 = _mm_unpackhi_epi32(c[2], c[3]);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(_mm_unpacklo_epi64(low01, low23), narrow));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + outStride), _mm_shuffle_epi8(_mm_unpackhi_epi64(low01, low23), narrow));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * outStride), _mm_shuffle_epi8(_mm_unpacklo_epi64(high01, high23), narrow));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * outStride), _mm_shuffle_epi8(_mm_unpackhi_epi64(high01, high23), narrow));
+    const __m128i rows[4] = {_mm_unpacklo_epi64(low01, low23), _mm_unpackhi_epi64(low01, low23),
+                             _mm_unpacklo_epi64(high01, high23), _mm_unpackhi_epi64(high01, high23)};
+    for (int k = 0; k < 4; ++k)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k * outStride), _mm_shuffle_epi8(rows[k], narrow));
 }
 
 bool haveSsse3()
@@ -94,44 +94,65 @@ bool haveSsse3()
 
 #endif
 
+// Along source rows, which lie down the target's columns.
 template <int StepY>
-void copyPixels(const TurnMap& map, const QRect& area, QImage& target)
+void copyPixels(const TurnMap& map, const QRect& area, uchar* rows, qptrdiff stride)
 {
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            std::memcpy(target.scanLine(y) + 3 * x, map.at(x, y, StepY), 3);
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memcpy(rows + y * stride + 3 * x, map.at(x, y, StepY), 3);
 }
 
-// Asks for a tile's source rows ahead of its turn: they lie a row apart, too
-// far for the processor to guess.
-template <int StepY>
-inline void prefetchTile(const TurnMap& map, int left, int right, int top, int bottom)
+// Prefetches must be inlined: GCC takes a function of nothing but prefetches
+// for one without effect and drops the calls.
+[[gnu::always_inline]] inline void prefetchSpan(const uchar* start, int bytes)
 {
-    const int bytes = 3 * (bottom - top);
-    for (int x = left; x < right; ++x) {
-        const uchar* row = map.at(x, StepY > 0 ? top : bottom - 1, StepY);
-        for (int offset = 0; offset < bytes; offset += 64)
-            __builtin_prefetch(row + offset);
-        __builtin_prefetch(row + bytes - 1);
+    for (int offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(start + offset);
+    __builtin_prefetch(start + bytes - 1);
+}
+
+struct Tile {
+    int left, top, right, bottom; // target pixels, the ends excluded
+};
+
+Tile tileAfter(const Tile& tile, int width, int height)
+{
+    if (tile.right < width)
+        return {tile.right, tile.top, std::min(tile.right + TileSize, width), tile.bottom};
+    return {0, tile.bottom, std::min(TileSize, width), std::min(tile.bottom + TileSize, height)};
+}
+
+// While a tile turns, the next tile's source and target rows are asked for,
+// four of each at a step: a row apart, they are too far apart for the
+// processor to guess, and all at once they would hold up the current reads.
+template <int StepY>
+[[gnu::always_inline]] inline void prefetchRows(const TurnMap& map, const uchar* rows, qptrdiff stride, const Tile& next,
+                                                int first)
+{
+    if (next.top >= next.bottom)
+        return;
+    for (int i = first; i < first + 4; ++i) {
+        if (next.left + i < next.right)
+            prefetchSpan(map.at(next.left + i, StepY > 0 ? next.top : next.bottom - 1, StepY),
+                            3 * (next.bottom - next.top));
+        if (next.top + i < next.bottom)
+            prefetchSpan(rows + (next.top + i) * stride + 3 * next.left, 3 * (next.right - next.left));
     }
 }
 
-// Turns the tiles a band of target rows at a time; within a tile four source
-// rows at a time, so each is read along its length.
+// Tiles a band of target rows at a time; within a tile four source rows at a
+// time, each read along its length.
 template <int StepY, typename Block>
 inline void turnTiles(const TurnMap& map, uchar* rows, qptrdiff stride, int width, int height, Block block)
 {
-    for (int top = 0; top < height; top += Tile) {
-        const int bottom = std::min(top + Tile, height);
-        for (int left = 0; left < width; left += Tile) {
-            const int right = std::min(left + Tile, width);
-            if (right < width)
-                prefetchTile<StepY>(map, right, std::min(right + Tile, width), top, bottom);
-            else if (bottom < height)
-                prefetchTile<StepY>(map, 0, std::min(Tile, width), bottom, std::min(bottom + Tile, height));
-            for (int x = left; x < right; x += 4)
-                for (int y = top; y < bottom; y += 4)
-                    block(map, x, y, rows + y * stride + 3 * x, stride);
+    for (Tile tile{0, 0, std::min(TileSize, width), std::min(TileSize, height)}; tile.top < tile.bottom;
+         tile = tileAfter(tile, width, height)) {
+        const Tile next = tileAfter(tile, width, height);
+        for (int x = tile.left; x < tile.right; x += 4) {
+            prefetchRows<StepY>(map, rows, stride, next, x - tile.left);
+            for (int y = tile.top; y < tile.bottom; y += 4)
+                block(map, x, y, rows + y * stride + 3 * x, stride);
         }
     }
 }
@@ -162,8 +183,8 @@ void copyTurned(const TurnMap& map, QImage& target)
     else
 #endif
         turnTiles<StepY>(map, rows, stride, blocksWidth, blocksHeight, turnBlock<StepY>);
-    copyPixels<StepY>(map, QRect(blocksWidth, 0, width - blocksWidth, height), target);
-    copyPixels<StepY>(map, QRect(0, blocksHeight, blocksWidth, height - blocksHeight), target);
+    copyPixels<StepY>(map, QRect(blocksWidth, 0, width - blocksWidth, height), rows, stride);
+    copyPixels<StepY>(map, QRect(0, blocksHeight, blocksWidth, height - blocksHeight), rows, stride);
 }
 
 enum class Turn { Clockwise, CounterClockwise };
