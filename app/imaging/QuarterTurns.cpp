@@ -135,7 +135,7 @@ template <int StepY>
     for (int i = first; i < first + 4; ++i) {
         if (next.left + i < next.right)
             prefetchSpan(map.at(next.left + i, StepY > 0 ? next.top : next.bottom - 1, StepY),
-                            3 * (next.bottom - next.top));
+                         3 * (next.bottom - next.top));
         if (next.top + i < next.bottom)
             prefetchSpan(rows + (next.top + i) * stride + 3 * next.left, 3 * (next.right - next.left));
     }
