@@ -8,10 +8,15 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define FRAMEWISE_TURNS_X86 1
+#endif
+
 namespace {
 
 // Square tiles keep the rows read and the rows written in the cache together.
-constexpr int Tile = 128;
+constexpr int TileSize = 64;
 
 // Target pixel (x, y) is the source pixel at origin + x * stepX + y * stepY
 // (byte offsets). StepY is 3 or -3: pixels down a target column lie side by
@@ -53,34 +58,133 @@ void turnBlock(const TurnMap& map, int x, int y, uchar* out, qptrdiff outStride)
     }
 }
 
+#ifdef FRAMEWISE_TURNS_X86
+
+constexpr char Z = char(0x80);
+
+// The same block as turnBlock: pixels widened to 32-bit lanes, the 4 x 4
+// lanes transposed, narrowed back to three bytes. Each row moves in sixteen
+// bytes, four past its pixels; see copyTurned.
 template <int StepY>
-void copyPixels(const TurnMap& map, const QRect& area, QImage& target)
+__attribute__((target("ssse3"))) inline void turnBlockSsse3(const TurnMap& map, int x, int y, uchar* out,
+                                                            qptrdiff outStride)
 {
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            std::memcpy(target.scanLine(y) + 3 * x, map.at(x, y, StepY), 3);
+    const __m128i widen = StepY > 0 ? _mm_setr_epi8(0, 1, 2, Z, 3, 4, 5, Z, 6, 7, 8, Z, 9, 10, 11, Z)
+                                    : _mm_setr_epi8(9, 10, 11, Z, 6, 7, 8, Z, 3, 4, 5, Z, 0, 1, 2, Z);
+    const __m128i narrow = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, Z, Z, Z, Z);
+    __m128i c[4];
+    for (int i = 0; i < 4; ++i)
+        c[i] = _mm_shuffle_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(map.at(x + i, StepY > 0 ? y : y + 3, StepY))), widen);
+    const __m128i low01 = _mm_unpacklo_epi32(c[0], c[1]);
+    const __m128i low23 = _mm_unpacklo_epi32(c[2], c[3]);
+    const __m128i high01 = _mm_unpackhi_epi32(c[0], c[1]);
+    const __m128i high23 = _mm_unpackhi_epi32(c[2], c[3]);
+    const __m128i rows[4] = {_mm_unpacklo_epi64(low01, low23), _mm_unpackhi_epi64(low01, low23),
+                             _mm_unpacklo_epi64(high01, high23), _mm_unpackhi_epi64(high01, high23)};
+    for (int k = 0; k < 4; ++k)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k * outStride), _mm_shuffle_epi8(rows[k], narrow));
 }
+
+bool haveSsse3()
+{
+    static const bool supported = __builtin_cpu_supports("ssse3");
+    return supported;
+}
+
+#endif
+
+// Along source rows, which lie down the target's columns.
+template <int StepY>
+void copyPixels(const TurnMap& map, const QRect& area, uchar* rows, qptrdiff stride)
+{
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memcpy(rows + y * stride + 3 * x, map.at(x, y, StepY), 3);
+}
+
+// Prefetches must be inlined: GCC takes a function of nothing but prefetches
+// for one without effect and drops the calls.
+[[gnu::always_inline]] inline void prefetchSpan(const uchar* start, int bytes)
+{
+    for (int offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(start + offset);
+    __builtin_prefetch(start + bytes - 1);
+}
+
+struct Tile {
+    int left, top, right, bottom; // target pixels, the ends excluded
+};
+
+Tile tileAfter(const Tile& tile, int width, int height)
+{
+    if (tile.right < width)
+        return {tile.right, tile.top, std::min(tile.right + TileSize, width), tile.bottom};
+    return {0, tile.bottom, std::min(TileSize, width), std::min(tile.bottom + TileSize, height)};
+}
+
+// While a tile turns, the next tile's source and target rows are asked for,
+// four of each at a step: a row apart, they are too far apart for the
+// processor to guess, and all at once they would hold up the current reads.
+template <int StepY>
+[[gnu::always_inline]] inline void prefetchRows(const TurnMap& map, const uchar* rows, qptrdiff stride, const Tile& next,
+                                                int first)
+{
+    if (next.top >= next.bottom)
+        return;
+    for (int i = first; i < first + 4; ++i) {
+        if (next.left + i < next.right)
+            prefetchSpan(map.at(next.left + i, StepY > 0 ? next.top : next.bottom - 1, StepY),
+                         3 * (next.bottom - next.top));
+        if (next.top + i < next.bottom)
+            prefetchSpan(rows + (next.top + i) * stride + 3 * next.left, 3 * (next.right - next.left));
+    }
+}
+
+// Tiles a band of target rows at a time; within a tile four source rows at a
+// time, each read along its length.
+template <int StepY, typename Block>
+inline void turnTiles(const TurnMap& map, uchar* rows, qptrdiff stride, int width, int height, Block block)
+{
+    for (Tile tile{0, 0, std::min(TileSize, width), std::min(TileSize, height)}; tile.top < tile.bottom;
+         tile = tileAfter(tile, width, height)) {
+        const Tile next = tileAfter(tile, width, height);
+        for (int x = tile.left; x < tile.right; x += 4) {
+            prefetchRows<StepY>(map, rows, stride, next, x - tile.left);
+            for (int y = tile.top; y < tile.bottom; y += 4)
+                block(map, x, y, rows + y * stride + 3 * x, stride);
+        }
+    }
+}
+
+#ifdef FRAMEWISE_TURNS_X86
+template <int StepY>
+__attribute__((target("ssse3"), flatten)) void turnTilesSsse3(const TurnMap& map, uchar* rows, qptrdiff stride,
+                                                              int width, int height)
+{
+    turnTiles<StepY>(map, rows, stride, width, height, turnBlockSsse3<StepY>);
+}
+#endif
 
 template <int StepY>
 void copyTurned(const TurnMap& map, QImage& target)
 {
     const int width = target.width();
     const int height = target.height();
-    const int blocksWidth = width & ~3;
-    const int blocksHeight = height & ~3;
+    // Blocks read and write four bytes past their pixels. Two pixels of margin
+    // keep that inside the pictures, and what they spill onto is written later.
+    const int blocksWidth = std::max(0, width - 2) & ~3;
+    const int blocksHeight = std::max(0, height - 2) & ~3;
     uchar* const rows = target.bits();
     const qptrdiff stride = target.bytesPerLine();
-    for (int top = 0; top < blocksHeight; top += Tile) {
-        const int bottom = std::min(top + Tile, blocksHeight);
-        for (int left = 0; left < blocksWidth; left += Tile) {
-            const int right = std::min(left + Tile, blocksWidth);
-            for (int y = top; y < bottom; y += 4)
-                for (int x = left; x < right; x += 4)
-                    turnBlock<StepY>(map, x, y, rows + y * stride + 3 * x, stride);
-        }
-    }
-    copyPixels<StepY>(map, QRect(blocksWidth, 0, width - blocksWidth, height), target);
-    copyPixels<StepY>(map, QRect(0, blocksHeight, blocksWidth, height - blocksHeight), target);
+#ifdef FRAMEWISE_TURNS_X86
+    if (haveSsse3())
+        turnTilesSsse3<StepY>(map, rows, stride, blocksWidth, blocksHeight);
+    else
+#endif
+        turnTiles<StepY>(map, rows, stride, blocksWidth, blocksHeight, turnBlock<StepY>);
+    copyPixels<StepY>(map, QRect(blocksWidth, 0, width - blocksWidth, height), rows, stride);
+    copyPixels<StepY>(map, QRect(0, blocksHeight, blocksWidth, height - blocksHeight), rows, stride);
 }
 
 enum class Turn { Clockwise, CounterClockwise };

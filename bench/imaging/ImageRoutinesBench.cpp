@@ -207,10 +207,25 @@ int main()
     const double greyscale = bestSeconds([&] { MakeGreyscale(grey); });
     report("MakeGreyscale (in place)", greyscale, "memcpy, warm buffer", copyWarm, bytes);
 
-    // A 6 x 8 inch page at 300 dpi with its bleed, as the page files are written.
+    // A 6 x 8 inch page at 300 dpi with its bleed, as the page files are written
+    // and an upright page is turned.
     QImage page = picture;
     ResizeBitmap(page, 7079, 4760);
     const double pageBytes = double(page.sizeInBytes());
+    const double pageCopy = bestSeconds([&] {
+        QImage copy = NewBitmap24(page.width(), page.height());
+        std::memcpy(copy.bits(), page.constBits(), std::size_t(page.sizeInBytes()));
+    });
+    const double pageClockwise = bestSeconds([&] {
+        QImage bitmap = page;
+        RotateQuarterClockwise(bitmap);
+    });
+    report("Turn clockwise, 7079 x 4760", pageClockwise, "memcpy, new picture", pageCopy, pageBytes);
+    const double pageCounterClockwise = bestSeconds([&] {
+        QImage bitmap = page;
+        RotateQuarterCounterClockwise(bitmap);
+    });
+    report("Turn anticlockwise, 7079 x 4760", pageCounterClockwise, "memcpy, new picture", pageCopy, pageBytes);
     const double encode = bestSeconds([&] { (void)EncodeJpeg(page, 90); });
     const double turboEncoded = bestSeconds([&] { turboEncode(page, 90); });
     report("EncodeJpeg 7079 x 4760 (BGR)", encode, "tjCompress2 from BGR", turboEncoded, pageBytes);

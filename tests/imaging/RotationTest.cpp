@@ -31,11 +31,13 @@ QImage counterClockwise(QImage bitmap)
     return bitmap;
 }
 
-// Sizes past one tile, with rows padded and (68 wide) not padded, where the
-// last pixel ends the buffer.
+// Sizes past one tile, with rows padded and not padded: 68 wide, where the
+// last pixel ends the buffer, and 64 high, whose turned rows end where the
+// next begins.
 TEST(QuarterTurns, MapEveryPixel)
 {
-    for (const QSize size : {QSize(1, 1), QSize(3, 2), QSize(70, 131), QSize(130, 67), QSize(68, 65)}) {
+    for (const QSize size :
+         {QSize(1, 1), QSize(3, 2), QSize(70, 131), QSize(130, 67), QSize(68, 65), QSize(65, 64)}) {
         const QImage old = numbered(size.width(), size.height());
         const int w = size.width();
         const int h = size.height();
