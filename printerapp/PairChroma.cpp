@@ -1,7 +1,6 @@
 #include "PairChroma.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -16,9 +15,11 @@ Ycc ToYcc(const cv::Vec3b& rgb)
     return {y, (b - y) / 1.772, (r - y) / 1.402};
 }
 
+// Rounds half up as lround does for every value that is not clamped to 0; a
+// cast instead of the library call, as it runs for every pixel of a page.
 uchar Byte(double value)
 {
-    return uchar(std::clamp(std::lround(value), 0L, 255L));
+    return uchar(std::clamp(int(value + 0.5), 0, 255));
 }
 
 } // namespace

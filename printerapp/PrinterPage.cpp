@@ -52,16 +52,22 @@ cv::Mat OnWhite(const cv::Mat& picture, int width, int height, Resampling resamp
 cv::Mat PrinterPage(const cv::Mat& rgb, int width, int height, Resampling resampling,
                     const PrinterProfile& profile, Fitting fitting)
 {
-    cv::Mat landscape = rgb;
-    if (rgb.rows > rgb.cols)
-        cv::rotate(rgb, landscape, cv::ROTATE_90_CLOCKWISE);
+    // An upright picture is brought to the upright page and only the page
+    // turned, not the whole photo.
+    const bool upright = rgb.rows > rgb.cols;
+    const int cols = upright ? height : width, rows = upright ? width : height;
     cv::Mat page;
     if (fitting == Fitting::Fit)
-        page = OnWhite(landscape, width, height, resampling);
+        page = OnWhite(rgb, cols, rows, resampling);
     else if (fitting == Fitting::Fill)
-        page = Resized(CutToShape(landscape, width, height), width, height, resampling);
+        page = Resized(CutToShape(rgb, cols, rows), cols, rows, resampling);
     else
-        page = Resized(landscape, width, height, resampling);
+        page = Resized(rgb, cols, rows, resampling);
+    if (upright) {
+        cv::Mat turned;
+        cv::rotate(page, turned, cv::ROTATE_90_CLOCKWISE);
+        page = turned;
+    }
     profile.apply(page);
     if (resampling == Resampling::Filtered)
         AverageChromaOfPairs(page);
