@@ -8,9 +8,12 @@
 
 #include "BenchEmulator.h"
 #include "MV820API.h"
+#include "PictureDecoding.h"
+#include "PrinterPage.h"
 
 #include <cups/cups.h>
 #include <jpeglib.h>
+#include <opencv2/core.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +22,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <spawn.h>
@@ -110,6 +115,18 @@ std::string WritePhotoJpeg(const std::filesystem::path& folder, const Photo& pho
     jpeg_destroy_compress(&info);
     std::fclose(file);
     return path;
+}
+
+// The page printed from the photo decoded for the paper against the page from
+// its whole decode, in dB; above 40 the reduced decode costs the print nothing.
+double PagePsnr(const std::string& jpeg)
+{
+    std::ifstream in(jpeg, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+    const auto page = [](const DecodedPicture& picture) {
+        return PrinterPage(picture.rgb, Width, Height, Resampling::Filtered, PrinterProfile{}, Fitting::Fill);
+    };
+    return cv::PSNR(page(DecodePicture(file, {Width, Height})), page(DecodePicture(file)));
 }
 
 struct LastBlock {
@@ -314,6 +331,7 @@ private:
 
 int main()
 {
+    BoundPictureDecoding();
     char pattern[] = "/tmp/bench-printerapp-XXXXXX";
     const std::filesystem::path folder = mkdtemp(pattern);
     double alone = -1;
@@ -333,6 +351,8 @@ int main()
             std::printf("%-11s %d x %d JPEG: submit to last block %.1f ms, the printer application's own share "
                         "%.1f ms (goal under 100 ms; median of %d)\n",
                         photo.name, photo.width, photo.height, total, total - alone, Runs);
+            std::printf("            its page against the whole photo's: %.1f dB (goal above 40; 361 is the same)\n",
+                        PagePsnr(jpeg));
         }
     }
     std::filesystem::remove_all(folder);
