@@ -17,15 +17,17 @@ int FilterFor(const cv::Mat& source, int width, int height, Resampling resamplin
     return width <= source.cols && height <= source.rows ? cv::INTER_AREA : cv::INTER_CUBIC;
 }
 
-// The centre of `picture` in the paper's shape; a page within a pixel of it stays whole.
+// The centre of `picture` in the paper's shape, equal margins cut from both
+// sides so the centre stays where it was at any decoded size; a page within a
+// pixel of it stays whole.
 cv::Mat CutToShape(const cv::Mat& picture, int width, int height)
 {
     const double scale = std::max(double(width) / picture.cols, double(height) / picture.rows);
-    const int cols = std::clamp(int(width / scale + 0.5), 1, picture.cols);
-    const int rows = std::clamp(int(height / scale + 0.5), 1, picture.rows);
-    if (picture.cols - cols <= 1 && picture.rows - rows <= 1)
+    const int left = std::clamp(int((picture.cols - width / scale) / 2), 0, (picture.cols - 1) / 2);
+    const int top = std::clamp(int((picture.rows - height / scale) / 2), 0, (picture.rows - 1) / 2);
+    if (left == 0 && top == 0)
         return picture;
-    return picture(cv::Rect((picture.cols - cols) / 2, (picture.rows - rows) / 2, cols, rows));
+    return picture(cv::Rect(left, top, picture.cols - 2 * left, picture.rows - 2 * top));
 }
 
 cv::Mat Resized(const cv::Mat& picture, int width, int height, Resampling resampling)
