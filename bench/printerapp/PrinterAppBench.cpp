@@ -26,6 +26,7 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -206,6 +207,23 @@ public:
             reader_.join();
     }
 
+    // The server's CPU time so far (every thread's, PAPPL's too), milliseconds.
+    double serverCpu() const
+    {
+        std::ifstream stat("/proc/" + std::to_string(server_) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        const size_t end = text.rfind(')');
+        if (end == std::string::npos)
+            return 0;
+        std::istringstream fields(text.substr(end + 2));
+        std::string skip;
+        for (int i = 0; i < 11; ++i)
+            fields >> skip;
+        double user = 0, system = 0;
+        fields >> user >> system;
+        return (user + system) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    }
+
     // Submit to the last block, milliseconds; -1 when the page never arrived.
     double printOnce(const std::string& jpeg)
     {
@@ -344,13 +362,19 @@ int main()
         PrintedOverIpp printer(folder);
         for (const Photo& photo : Photos) {
             const std::string jpeg = WritePhotoJpeg(folder, photo);
-            std::vector<double> runs;
-            for (int run = 0; run < Runs; ++run)
+            std::vector<double> runs, cpu;
+            for (int run = 0; run < Runs; ++run) {
+                const double before = printer.serverCpu();
                 runs.push_back(printer.printOnce(jpeg));
+                cpu.push_back(printer.serverCpu() - before);
+            }
             const double total = Median(runs);
             std::printf("%-11s %d x %d JPEG: submit to last block %.1f ms, the printer application's own share "
                         "%.1f ms (goal under 100 ms; median of %d)\n",
                         photo.name, photo.width, photo.height, total, total - alone, Runs);
+            std::printf("            the server's CPU time for the job: %.0f ms (to 10 ms; PAPPL's IPP work "
+                        "included)\n",
+                        Median(cpu));
             std::printf("            its page against the whole photo's: %.1f dB (goal above 40; 361 is the same)\n",
                         PagePsnr(jpeg));
         }
