@@ -1,6 +1,7 @@
 #include "PictureDecoding.h"
 
 #include "CmykJpeg.h"
+#include "JpegHeader.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -30,24 +31,6 @@ bool JpegEnds(std::span<const uint8_t> file)
             return false;
     }
     return false;
-}
-
-// The width and height in a JPEG's frame header; empty when none is found
-// among the segments before the first scan.
-cv::Size JpegSize(std::span<const uint8_t> file)
-{
-    size_t at = 2;
-    while (at + 9 <= file.size() && file[at] == 0xFF) {
-        const uint8_t marker = file[at + 1];
-        if (marker == 0xDA)
-            break;
-        const size_t length = size_t(file[at + 2]) << 8 | file[at + 3];
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame)
-            return {file[at + 7] << 8 | file[at + 8], file[at + 5] << 8 | file[at + 6]};
-        at += 2 + length;
-    }
-    return {};
 }
 
 bool TooLarge(cv::Size photo)
@@ -106,24 +89,26 @@ DecodedPicture DecodePicture(std::span<const uint8_t> file, cv::Size page)
 {
     if (IsJpeg(file) && !JpegEnds(file))
         return {{}, "The photo is cut short (its JPEG data ends early)."};
+    const JpegHeader header = IsJpeg(file) ? ReadJpegHeader(file) : JpegHeader{};
     // OpenCV would check its limits against the reduced size only.
-    const cv::Size size = IsJpeg(file) ? JpegSize(file) : cv::Size{};
-    if (TooLarge(size))
+    if (TooLarge(header.size))
         return {{}, "The photo is " + TooLargeWords()};
-    const int reduction = Reduction(size, page);
+    const int reduction = Reduction(header.size, page);
     if (IsJpeg(file))
         if (cv::Mat rgb = CmykJpegAsRgb(file, MaxPicturePixels, reduction); !rgb.empty())
-            return {rgb, {}};
+            return {rgb, {}, header.orientation};
     cv::Mat bgr;
     try {
         const cv::Mat buffer(1, int(std::min<size_t>(file.size(), INT32_MAX)), CV_8U,
                              const_cast<uint8_t*>(file.data()));
-        bgr = cv::imdecode(buffer, ColourFlags(reduction));
+        // A JPEG's turn is left to the page, which is smaller than the photo.
+        bgr = cv::imdecode(buffer, IsJpeg(file) ? ColourFlags(reduction) | cv::IMREAD_IGNORE_ORIENTATION
+                                                : cv::IMREAD_COLOR);
     } catch (const cv::Exception&) {
         bgr.release();
     }
     if (bgr.empty())
         return {{}, "The photo is damaged or " + TooLargeWords()};
     cv::cvtColor(bgr, bgr, cv::COLOR_BGR2RGB);
-    return {bgr, {}};
+    return {bgr, {}, header.orientation};
 }

@@ -49,15 +49,50 @@ cv::Mat OnWhite(const cv::Mat& picture, int width, int height, Resampling resamp
     return page;
 }
 
+// A picture as stored turned by its Exif orientation.
+cv::Mat Upright(const cv::Mat& stored, int orientation)
+{
+    cv::Mat upright;
+    switch (orientation) {
+    case 2:
+        cv::flip(stored, upright, 1);
+        break;
+    case 3:
+        cv::rotate(stored, upright, cv::ROTATE_180);
+        break;
+    case 4:
+        cv::flip(stored, upright, 0);
+        break;
+    case 5:
+        cv::transpose(stored, upright);
+        break;
+    case 6:
+        cv::rotate(stored, upright, cv::ROTATE_90_CLOCKWISE);
+        break;
+    case 7:
+        cv::transpose(stored, upright);
+        cv::flip(upright, upright, -1);
+        break;
+    case 8:
+        cv::rotate(stored, upright, cv::ROTATE_90_COUNTERCLOCKWISE);
+        break;
+    default:
+        return stored;
+    }
+    return upright;
+}
+
 } // namespace
 
 cv::Mat PrinterPage(const cv::Mat& rgb, int width, int height, Resampling resampling,
-                    const PrinterProfile& profile, Fitting fitting)
+                    const PrinterProfile& profile, Fitting fitting, int orientation)
 {
-    // An upright picture is brought to the upright page and only the page
-    // turned, not the whole photo.
-    const bool upright = rgb.rows > rgb.cols;
-    const int cols = upright ? height : width, rows = upright ? width : height;
+    // The picture is brought to the page as it is stored and only the page
+    // turned, upright and then to the paper, not the whole photo.
+    const bool sideways = orientation >= 5 && orientation <= 8;
+    const bool upright = sideways ? rgb.cols > rgb.rows : rgb.rows > rgb.cols;
+    const bool across = sideways != upright;
+    const int cols = across ? height : width, rows = across ? width : height;
     cv::Mat page;
     if (fitting == Fitting::Fit)
         page = OnWhite(rgb, cols, rows, resampling);
@@ -65,6 +100,7 @@ cv::Mat PrinterPage(const cv::Mat& rgb, int width, int height, Resampling resamp
         page = Resized(CutToShape(rgb, cols, rows), cols, rows, resampling);
     else
         page = Resized(rgb, cols, rows, resampling);
+    page = Upright(page, orientation);
     if (upright) {
         cv::Mat turned;
         cv::rotate(page, turned, cv::ROTATE_90_CLOCKWISE);

@@ -125,7 +125,8 @@ double PagePsnr(const std::string& jpeg)
     std::ifstream in(jpeg, std::ios::binary);
     const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
     const auto page = [](const DecodedPicture& picture) {
-        return PrinterPage(picture.rgb, Width, Height, Resampling::Filtered, PrinterProfile{}, Fitting::Fill);
+        return PrinterPage(picture.rgb, Width, Height, Resampling::Filtered, PrinterProfile{}, Fitting::Fill,
+                           picture.orientation);
     };
     return cv::PSNR(page(DecodePicture(file, {Width, Height})), page(DecodePicture(file)));
 }

@@ -114,12 +114,15 @@ TEST(PrinterPage, AFilteredPageCarriesEachPairsMeanChroma)
 // As the program does before its first decode: OpenCV reads its limits once.
 const bool bounded = (BoundPictureDecoding(), true);
 
-// A JPEG of a left-red, right-blue picture; with an Exif orientation when
-// one is given, as a phone stores a photo taken upright.
-std::vector<uint8_t> TwoColourJpeg(int width, int height, uint8_t orientation = 0)
+// A JPEG whose quarters are red, blue (top), green, white (bottom), so any
+// turn or mirror shows; with an Exif orientation when one is given, as a
+// phone stores a photo taken upright.
+std::vector<uint8_t> QuarterJpeg(int width, int height, uint8_t orientation = 0)
 {
     cv::Mat bgr(height, width, CV_8UC3, cv::Scalar(0, 0, 220));
-    bgr.colRange(width / 2, width).setTo(cv::Scalar(220, 0, 0));
+    bgr(cv::Rect(width / 2, 0, width - width / 2, height / 2)).setTo(cv::Scalar(220, 0, 0));
+    bgr(cv::Rect(0, height / 2, width / 2, height - height / 2)).setTo(cv::Scalar(0, 220, 0));
+    bgr(cv::Rect(width / 2, height / 2, width - width / 2, height - height / 2)).setTo(cv::Scalar::all(255));
     std::vector<uint8_t> jpeg;
     cv::imencode(".jpg", bgr, jpeg);
     if (orientation) {
@@ -131,7 +134,7 @@ std::vector<uint8_t> TwoColourJpeg(int width, int height, uint8_t orientation = 
 }
 
 // A photo at least twice the page's size is decoded reduced, never below the
-// page either way up, and still turned upright.
+// page either way up; it comes as stored, with its orientation.
 TEST(PictureDecoding, ALargePhotoComesNoSmallerThanThePage)
 {
     const cv::Size page(1842, 1268);
@@ -142,17 +145,18 @@ TEST(PictureDecoding, ALargePhotoComesNoSmallerThanThePage)
         cv::Size decoded;
     } cases[] = {
         {4000, 3000, 0, page, {2000, 1500}},
-        {4000, 3000, 6, page, {1500, 2000}},  // stored on its side
+        {4000, 3000, 6, page, {2000, 1500}},  // stored on its side
         {3000, 4000, 0, page, {1500, 2000}},  // upright page wants 1268 across
         {8000, 6000, 0, page, {2000, 1500}},  // a quarter, not an eighth (1000 < 1268)
         {3600, 2400, 0, page, {3600, 2400}},  // half would be 1800 < 1842
         {4000, 3000, 0, {}, {4000, 3000}},    // no page: whole
     };
     for (const auto& c : cases) {
-        const DecodedPicture picture = DecodePicture(TwoColourJpeg(c.width, c.height, c.orientation), c.page);
+        const DecodedPicture picture = DecodePicture(QuarterJpeg(c.width, c.height, c.orientation), c.page);
         ASSERT_TRUE(picture.problem.empty()) << c.width << " x " << c.height;
         EXPECT_EQ(picture.rgb.size(), c.decoded) << c.width << " x " << c.height;
-        // Red stays left (or, turned upright, on top) and in RGB order.
+        EXPECT_EQ(picture.orientation, c.orientation ? c.orientation : 1);
+        // Red stays top left, in RGB order.
         const cv::Vec3b first = picture.rgb.at<cv::Vec3b>(10, 10);
         EXPECT_GT(first[0], 180) << c.width << " x " << c.height;
         EXPECT_LT(first[2], 40) << c.width << " x " << c.height;
@@ -163,7 +167,7 @@ TEST(PictureDecoding, ALargePhotoComesNoSmallerThanThePage)
 // would be.
 TEST(PictureDecoding, APhotoBeyondTheLimitsIsRefusedEvenWhenItCouldBeReduced)
 {
-    std::vector<uint8_t> jpeg = TwoColourJpeg(64, 48);
+    std::vector<uint8_t> jpeg = QuarterJpeg(64, 48);
     for (size_t at = 2; at + 9 < jpeg.size(); ++at)
         if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xC0) {
             // 20000 x 20000: 400 megapixels, each side within bounds.
@@ -174,6 +178,23 @@ TEST(PictureDecoding, APhotoBeyondTheLimitsIsRefusedEvenWhenItCouldBeReduced)
     const DecodedPicture picture = DecodePicture(jpeg, {1842, 1268});
     EXPECT_TRUE(picture.rgb.empty());
     EXPECT_NE(picture.problem.find("megapixels"), std::string::npos) << picture.problem;
+}
+
+// Each Exif orientation turns the page as OpenCV turns the whole photo.
+TEST(PrinterPage, APhotoStoredTurnedPrintsAsItsUprightDecode)
+{
+    for (const Fitting fitting : {Fitting::Fill, Fitting::Fit})
+        for (uint8_t orientation = 1; orientation <= 8; ++orientation) {
+            const std::vector<uint8_t> jpeg = QuarterJpeg(400, 300, orientation);
+            cv::Mat upright = cv::imdecode(jpeg, cv::IMREAD_COLOR);
+            cv::cvtColor(upright, upright, cv::COLOR_BGR2RGB);
+            const DecodedPicture stored = DecodePicture(jpeg, {1842, 1268});
+            const cv::Mat want = PrinterPage(upright, 1842, 1268, Resampling::Filtered, PrinterProfile{}, fitting);
+            const cv::Mat got = PrinterPage(stored.rgb, 1842, 1268, Resampling::Filtered, PrinterProfile{}, fitting,
+                                            stored.orientation);
+            ASSERT_EQ(got.size(), want.size()) << int(orientation);
+            EXPECT_LT(cv::norm(got, want, cv::NORM_L1) / double(got.total()), 1.0) << int(orientation);
+        }
 }
 
 } // namespace
