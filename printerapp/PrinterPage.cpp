@@ -82,6 +82,14 @@ cv::Mat Upright(const cv::Mat& stored, int orientation)
     return upright;
 }
 
+// The orientation that turns a picture as `orientation` does and then a
+// quarter clockwise: one turn of the page instead of two.
+int TurnedClockwise(int orientation)
+{
+    constexpr int turned[] = {6, 6, 7, 8, 5, 2, 3, 4, 1};
+    return turned[orientation >= 1 && orientation <= 8 ? orientation : 0];
+}
+
 } // namespace
 
 cv::Mat PrinterPage(const cv::Mat& rgb, int width, int height, Resampling resampling,
@@ -100,12 +108,7 @@ cv::Mat PrinterPage(const cv::Mat& rgb, int width, int height, Resampling resamp
         page = Resized(CutToShape(rgb, cols, rows), cols, rows, resampling);
     else
         page = Resized(rgb, cols, rows, resampling);
-    page = Upright(page, orientation);
-    if (upright) {
-        cv::Mat turned;
-        cv::rotate(page, turned, cv::ROTATE_90_CLOCKWISE);
-        page = turned;
-    }
+    page = Upright(page, upright ? TurnedClockwise(orientation) : orientation);
     profile.apply(page);
     if (resampling == Resampling::Filtered)
         AverageChromaOfPairs(page);

@@ -183,18 +183,21 @@ TEST(PictureDecoding, APhotoBeyondTheLimitsIsRefusedEvenWhenItCouldBeReduced)
 // Each Exif orientation turns the page as OpenCV turns the whole photo.
 TEST(PrinterPage, APhotoStoredTurnedPrintsAsItsUprightDecode)
 {
-    for (const Fitting fitting : {Fitting::Fill, Fitting::Fit})
-        for (uint8_t orientation = 1; orientation <= 8; ++orientation) {
-            const std::vector<uint8_t> jpeg = QuarterJpeg(400, 300, orientation);
-            cv::Mat upright = cv::imdecode(jpeg, cv::IMREAD_COLOR);
-            cv::cvtColor(upright, upright, cv::COLOR_BGR2RGB);
-            const DecodedPicture stored = DecodePicture(jpeg, {1842, 1268});
-            const cv::Mat want = PrinterPage(upright, 1842, 1268, Resampling::Filtered, PrinterProfile{}, fitting);
-            const cv::Mat got = PrinterPage(stored.rgb, 1842, 1268, Resampling::Filtered, PrinterProfile{}, fitting,
-                                            stored.orientation);
-            ASSERT_EQ(got.size(), want.size()) << int(orientation);
-            EXPECT_LT(cv::norm(got, want, cv::NORM_L1) / double(got.total()), 1.0) << int(orientation);
-        }
+    // Stored wide and tall, so each orientation ends both upright and lying.
+    for (const cv::Size size : {cv::Size(400, 300), cv::Size(300, 400)})
+        for (const Fitting fitting : {Fitting::Fill, Fitting::Fit})
+            for (uint8_t orientation = 1; orientation <= 8; ++orientation) {
+                const std::vector<uint8_t> jpeg = QuarterJpeg(size.width, size.height, orientation);
+                cv::Mat upright = cv::imdecode(jpeg, cv::IMREAD_COLOR);
+                cv::cvtColor(upright, upright, cv::COLOR_BGR2RGB);
+                const DecodedPicture stored = DecodePicture(jpeg, {1842, 1268});
+                const cv::Mat want = PrinterPage(upright, 1842, 1268, Resampling::Filtered, PrinterProfile{}, fitting);
+                const cv::Mat got = PrinterPage(stored.rgb, 1842, 1268, Resampling::Filtered, PrinterProfile{},
+                                                fitting, stored.orientation);
+                ASSERT_EQ(got.size(), want.size()) << size << " " << int(orientation);
+                EXPECT_LT(cv::norm(got, want, cv::NORM_L1) / double(got.total()), 1.0)
+                    << size << " " << int(orientation);
+            }
 }
 
 } // namespace
