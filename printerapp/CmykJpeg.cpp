@@ -48,7 +48,7 @@ cv::Mat ToRgb(const std::vector<uint8_t>& cmyk, int width, int height, const std
 
 } // namespace
 
-cv::Mat CmykJpegAsRgb(std::span<const uint8_t> file, int64_t maxPixels)
+cv::Mat CmykJpegAsRgb(std::span<const uint8_t> file, int64_t maxPixels, int reduction)
 {
     jpeg_decompress_struct info{};
     Failure failure{};
@@ -77,6 +77,8 @@ cv::Mat CmykJpegAsRgb(std::span<const uint8_t> file, int64_t maxPixels)
         return {};
     }
     info.out_color_space = JCS_CMYK;
+    info.scale_num = 1;
+    info.scale_denom = unsigned(reduction);
     jpeg_start_decompress(&info);
     const int width = int(info.output_width), height = int(info.output_height);
     cmyk = new std::vector<uint8_t>(size_t(width) * size_t(height) * 4);

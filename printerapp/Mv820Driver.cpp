@@ -171,7 +171,8 @@ bool OpenForJob(pappl_job_t* job, pappl_printer_t* printer, const std::string& s
 }
 
 // Prints one page of the job, all its copies, the printer making them.
-bool PrintPage(pappl_job_t* job, const pappl_pr_options_t& options, const cv::Mat& rgb, Fitting fitting)
+bool PrintPage(pappl_job_t* job, const pappl_pr_options_t& options, const cv::Mat& rgb, Fitting fitting,
+               int orientation = 1)
 {
     pappl_printer_t* printer = papplJobGetPrinter(job);
     const auto serial = SerialOf(papplPrinterGetDeviceURI(printer));
@@ -180,7 +181,8 @@ bool PrintPage(pappl_job_t* job, const pappl_pr_options_t& options, const cv::Ma
     const Paper& paper = PaperFor(options.media.size_name, options.media.size_width, options.media.size_length);
     const Resampling resampling =
         options.print_quality == IPP_QUALITY_DRAFT ? Resampling::Nearest : Resampling::Filtered;
-    cv::Mat page = PrinterPage(rgb, paper.pixelWidth, paper.pixelHeight, resampling, Profile(), fitting);
+    cv::Mat page =
+        PrinterPage(rgb, paper.pixelWidth, paper.pixelHeight, resampling, Profile(), fitting, orientation);
     if (options.print_color_mode == PAPPL_COLOR_MODE_MONOCHROME) {
         cv::Mat grey;
         cv::cvtColor(page, grey, cv::COLOR_RGB2GRAY);
@@ -243,6 +245,23 @@ std::vector<uint8_t> ReadJobFile(pappl_job_t* job, std::string& problem)
     return bytes;
 }
 
+// The photo decoded no larger than the paper needs, then printed.
+bool PrintPictureWith(pappl_job_t* job, const pappl_pr_options_t& options, const std::vector<uint8_t>& file)
+{
+    const Paper& paper = PaperFor(options.media.size_name, options.media.size_width, options.media.size_length);
+    DecodedPicture picture = DecodePicture(file, {paper.pixelWidth, paper.pixelHeight});
+    if (!picture.problem.empty())
+        return Refuse(job, picture.problem);
+    if (papplJobIsCanceled(job))
+        return true;
+    const Fitting fitting = options.print_scaling == PAPPL_SCALING_FIT ? Fitting::Fit : Fitting::Fill;
+    papplJobSetImpressions(job, 1);
+    const bool printed = PrintPage(job, options, picture.rgb, fitting, picture.orientation);
+    if (printed)
+        papplJobSetImpressionsCompleted(job, 1);
+    return printed;
+}
+
 // pappl_mime_filter_cb_t for JPEG and PNG photos: decoded here, within
 // bounds, instead of by PAPPL's own filters, which have none.
 bool PrintPicture(pappl_job_t* job, pappl_device_t*, void*)
@@ -253,19 +272,10 @@ bool PrintPicture(pappl_job_t* job, pappl_device_t*, void*)
     const std::vector<uint8_t> file = ReadJobFile(job, problem);
     if (!problem.empty())
         return Refuse(job, problem);
-    DecodedPicture picture = DecodePicture(file);
-    if (!picture.problem.empty())
-        return Refuse(job, picture.problem);
-    if (papplJobIsCanceled(job))
-        return true;
     pappl_pr_options_t* options = papplJobCreatePrintOptions(job, 1, true);
     if (!options)
         return Refuse(job, "The job's options cannot be read.");
-    const Fitting fitting = options->print_scaling == PAPPL_SCALING_FIT ? Fitting::Fit : Fitting::Fill;
-    papplJobSetImpressions(job, 1);
-    const bool printed = PrintPage(job, *options, picture.rgb, fitting);
-    if (printed)
-        papplJobSetImpressionsCompleted(job, 1);
+    const bool printed = PrintPictureWith(job, *options, file);
     papplJobDeletePrintOptions(options);
     return printed;
 }

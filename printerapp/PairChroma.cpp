@@ -1,24 +1,15 @@
 #include "PairChroma.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
-struct Ycc {
-    double y, cb, cr;
-};
-
-Ycc ToYcc(const cv::Vec3b& rgb)
+// BT.601 is linear, so keeping the even pixel's luma and the pair's mean Cb
+// and Cr is, in RGB, the pair's mean plus half the even pixel's lead in luma:
+// integers instead of a colour conversion per pixel. Scaled by 1000.
+uchar EvenOfPair(int even, int odd, int lumaLead)
 {
-    const double r = rgb[0], g = rgb[1], b = rgb[2];
-    const double y = 0.299 * r + 0.587 * g + 0.114 * b;
-    return {y, (b - y) / 1.772, (r - y) / 1.402};
-}
-
-uchar Byte(double value)
-{
-    return uchar(std::clamp(std::lround(value), 0L, 255L));
+    return uchar(std::clamp(((even + odd) * 1000 + lumaLead + 1000) / 2000, 0, 255));
 }
 
 } // namespace
@@ -26,14 +17,12 @@ uchar Byte(double value)
 void AverageChromaOfPairs(cv::Mat& rgb)
 {
     for (int row = 0; row < rgb.rows; ++row) {
-        auto* p = rgb.ptr<cv::Vec3b>(row);
-        for (int x = 0; x + 1 < rgb.cols; x += 2) {
-            if (p[x] == p[x + 1])
-                continue;
-            const Ycc even = ToYcc(p[x]), odd = ToYcc(p[x + 1]);
-            const double cb = (even.cb + odd.cb) / 2, cr = (even.cr + odd.cr) / 2;
-            p[x] = {Byte(even.y + 1.402 * cr), Byte(even.y - 0.344136 * cb - 0.714136 * cr),
-                    Byte(even.y + 1.772 * cb)};
+        uchar* p = rgb.ptr(row);
+        for (int x = 0; x + 1 < rgb.cols; x += 2, p += 6) {
+            const int lead = 299 * (p[0] - p[3]) + 587 * (p[1] - p[4]) + 114 * (p[2] - p[5]);
+            p[0] = EvenOfPair(p[0], p[3], lead);
+            p[1] = EvenOfPair(p[1], p[4], lead);
+            p[2] = EvenOfPair(p[2], p[5], lead);
         }
     }
 }

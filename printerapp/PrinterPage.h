@@ -10,10 +10,12 @@ enum class Resampling { Nearest, Filtered };
 // paper's shape, or whole on white.
 enum class Fitting { Stretch, Fill, Fit };
 
-// The page as the printer takes it from the page a client sent (8-bit RGB):
+// The page as the printer takes it from the page a client sent (8-bit RGB,
+// turned upright by the Exif `orientation`, 1 to 8, on the way):
 // an upright page turned a quarter clockwise, brought to the paper's
 // `width` x `height` pixels, through the printer profile, filtered pages with
 // each pixel pair's chroma averaged (AverageChromaOfPairs); still RGB, as the
 // DIB's byte order is set where the rows are packed anyway.
 [[nodiscard]] cv::Mat PrinterPage(const cv::Mat& rgb, int width, int height, Resampling resampling,
-                                  const PrinterProfile& profile, Fitting fitting = Fitting::Stretch);
+                                  const PrinterProfile& profile, Fitting fitting = Fitting::Stretch,
+                                  int orientation = 1);

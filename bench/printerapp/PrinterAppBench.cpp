@@ -1,15 +1,19 @@
 // Times a photo page printed through framewise-printer: from a JPEG submitted
 // over IPP on localhost to the emulator's acknowledgement of the page's last
 // block, beside the library's transfer of the same page, ready, alone. The
-// difference is the printer application's own share (PAPPL's decoding and
-// rendering, the turn and stretch, the DIB, the settings exchange; goal under
-// 100 ms).
+// difference is the printer application's own share (decoding, the turn and
+// resample, the DIB, the settings exchange; goal under 100 ms), for a page-sized
+// photo and for 6 and 24 MP phone photos (4:3, stored on their side with an
+// Exif turn).
 
 #include "BenchEmulator.h"
 #include "MV820API.h"
+#include "PictureDecoding.h"
+#include "PrinterPage.h"
 
 #include <cups/cups.h>
 #include <jpeglib.h>
+#include <opencv2/core.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -18,8 +22,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -34,9 +41,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
+// The 4x6 page the printer prints.
 constexpr int Width = 1842;
 constexpr int Height = 1268;
 constexpr int Runs = 7;
+
+struct Photo {
+    const char* name;
+    int width;
+    int height;
+    uint16_t orientation; // Exif; 0 for none
+};
+constexpr Photo Photos[] = {
+    {"page-sized", Width, Height, 0},
+    {"6 MP phone", 2832, 2124, 6},
+    {"24 MP phone", 5664, 4248, 6},
+};
 
 double Milliseconds(Clock::duration d)
 {
@@ -56,26 +76,37 @@ uint8_t Pixel(int x, int y, int c)
     return uint8_t((x * (c + 1) + y * (3 - c) + ((x * 7919 + y * 104729) % 23)) & 0xFF);
 }
 
-// A photo-like page: gradients with fine noise, so the JPEG has real detail.
-std::string WritePageJpeg(const std::filesystem::path& folder)
+// APP1 with a one-entry little-endian IFD0: the orientation tag.
+std::vector<uint8_t> ExifOrientation(uint16_t orientation)
 {
-    const std::string path = (folder / "page.jpg").string();
+    return {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
+            uint8_t(orientation), 0, 0, 0, 0, 0, 0, 0};
+}
+
+// A photo-like picture: gradients with fine noise, so the JPEG has real detail.
+std::string WritePhotoJpeg(const std::filesystem::path& folder, const Photo& photo)
+{
+    const std::string path = (folder / (std::to_string(photo.width) + ".jpg")).string();
     FILE* file = std::fopen(path.c_str(), "wb");
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
     jpeg_create_compress(&info);
     jpeg_stdio_dest(&info, file);
-    info.image_width = Width;
-    info.image_height = Height;
+    info.image_width = JDIMENSION(photo.width);
+    info.image_height = JDIMENSION(photo.height);
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
     jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(Width * 3);
-    for (int y = 0; y < Height; ++y) {
-        for (int x = 0; x < Width; ++x)
+    if (photo.orientation) {
+        const std::vector<uint8_t> exif = ExifOrientation(photo.orientation);
+        jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(), unsigned(exif.size()));
+    }
+    std::vector<uint8_t> row(size_t(photo.width) * 3);
+    for (int y = 0; y < photo.height; ++y) {
+        for (int x = 0; x < photo.width; ++x)
             for (int c = 0; c < 3; ++c)
                 row[size_t(x) * 3 + size_t(c)] = Pixel(x, y, c);
         JSAMPROW rows[] = {row.data()};
@@ -85,6 +116,19 @@ std::string WritePageJpeg(const std::filesystem::path& folder)
     jpeg_destroy_compress(&info);
     std::fclose(file);
     return path;
+}
+
+// The page printed from the photo decoded for the paper against the page from
+// its whole decode, in dB; above 40 the reduced decode costs the print nothing.
+double PagePsnr(const std::string& jpeg)
+{
+    std::ifstream in(jpeg, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+    const auto page = [](const DecodedPicture& picture) {
+        return PrinterPage(picture.rgb, Width, Height, Resampling::Filtered, PrinterProfile{}, Fitting::Fill,
+                           picture.orientation);
+    };
+    return cv::PSNR(page(DecodePicture(file, {Width, Height})), page(DecodePicture(file)));
 }
 
 struct LastBlock {
@@ -162,6 +206,23 @@ public:
             }
         if (reader_.joinable())
             reader_.join();
+    }
+
+    // The server's CPU time so far (every thread's, PAPPL's too), milliseconds.
+    double serverCpu() const
+    {
+        std::ifstream stat("/proc/" + std::to_string(server_) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        const size_t end = text.rfind(')');
+        if (end == std::string::npos)
+            return 0;
+        std::istringstream fields(text.substr(end + 2));
+        std::string skip;
+        for (int i = 0; i < 11; ++i)
+            fields >> skip;
+        double user = 0, system = 0;
+        fields >> user >> system;
+        return (user + system) * 1000.0 / double(sysconf(_SC_CLK_TCK));
     }
 
     // Submit to the last block, milliseconds; -1 when the page never arrived.
@@ -289,26 +350,36 @@ private:
 
 int main()
 {
+    BoundPictureDecoding();
     char pattern[] = "/tmp/bench-printerapp-XXXXXX";
     const std::filesystem::path folder = mkdtemp(pattern);
-    const std::string jpeg = WritePageJpeg(folder);
     double alone = -1;
     {
         bench::Emulator emulator({"--print-time", "50"});
         alone = TransferAlone();
     }
-    std::vector<double> runs;
+    std::printf("the library's transfer of the ready page alone: %.1f ms\n", alone);
     {
         PrintedOverIpp printer(folder);
-        for (int run = 0; run < Runs; ++run)
-            runs.push_back(printer.printOnce(jpeg));
+        for (const Photo& photo : Photos) {
+            const std::string jpeg = WritePhotoJpeg(folder, photo);
+            std::vector<double> runs, cpu;
+            for (int run = 0; run < Runs; ++run) {
+                const double before = printer.serverCpu();
+                runs.push_back(printer.printOnce(jpeg));
+                cpu.push_back(printer.serverCpu() - before);
+            }
+            const double total = Median(runs);
+            std::printf("%-11s %d x %d JPEG: submit to last block %.1f ms, the printer application's own share "
+                        "%.1f ms (goal under 100 ms; median of %d)\n",
+                        photo.name, photo.width, photo.height, total, total - alone, Runs);
+            std::printf("            the server's CPU time for the job: %.0f ms (to 10 ms; PAPPL's IPP work "
+                        "included)\n",
+                        Median(cpu));
+            std::printf("            its page against the whole photo's: %.1f dB (goal above 40; 361 is the same)\n",
+                        PagePsnr(jpeg));
+        }
     }
     std::filesystem::remove_all(folder);
-    const double total = Median(runs);
-    std::printf("IPP submit of a %d x %d JPEG to the last block acknowledged: %.1f ms (median of %d)\n", Width,
-                Height, total, Runs);
-    std::printf("the library's transfer of the ready page alone:              %.1f ms\n", alone);
-    std::printf("the printer application's own share:                        %.1f ms (goal under 100 ms)\n",
-                total - alone);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "DeviceScheme.h"
 #include "PaperSizes.h"
+#include "PictureDecoding.h"
 #include "PrinterLibrary.h"
 #include "PrinterPage.h"
 #include "PrinterReasons.h"
@@ -9,6 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -103,6 +109,95 @@ TEST(PrinterPage, AFilteredPageCarriesEachPairsMeanChroma)
     EXPECT_NEAR(now[1], (even[1] + odd[1]) / 2, 1.0);
     EXPECT_NEAR(now[2], (even[2] + odd[2]) / 2, 1.0);
     EXPECT_EQ(page.at<cv::Vec3b>(5, 11), rgb.at<cv::Vec3b>(5, 11));
+}
+
+// As the program does before its first decode: OpenCV reads its limits once.
+const bool bounded = (BoundPictureDecoding(), true);
+
+// A JPEG whose quarters are red, blue (top), green, white (bottom), so any
+// turn or mirror shows; with an Exif orientation when one is given, as a
+// phone stores a photo taken upright.
+std::vector<uint8_t> QuarterJpeg(int width, int height, uint8_t orientation = 0)
+{
+    cv::Mat bgr(height, width, CV_8UC3, cv::Scalar(0, 0, 220));
+    bgr(cv::Rect(width / 2, 0, width - width / 2, height / 2)).setTo(cv::Scalar(220, 0, 0));
+    bgr(cv::Rect(0, height / 2, width / 2, height - height / 2)).setTo(cv::Scalar(0, 220, 0));
+    bgr(cv::Rect(width / 2, height / 2, width - width / 2, height - height / 2)).setTo(cv::Scalar::all(255));
+    std::vector<uint8_t> jpeg;
+    cv::imencode(".jpg", bgr, jpeg);
+    if (orientation) {
+        const std::vector<uint8_t> app1{0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
+                                        1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, orientation, 0, 0, 0, 0, 0, 0, 0};
+        jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
+    }
+    return jpeg;
+}
+
+// A photo at least twice the page's size is decoded reduced, never below the
+// page either way up; it comes as stored, with its orientation.
+TEST(PictureDecoding, ALargePhotoComesNoSmallerThanThePage)
+{
+    const cv::Size page(1842, 1268);
+    const struct {
+        int width, height;
+        uint8_t orientation;
+        cv::Size page;
+        cv::Size decoded;
+    } cases[] = {
+        {4000, 3000, 0, page, {2000, 1500}},
+        {4000, 3000, 6, page, {2000, 1500}},  // stored on its side
+        {3000, 4000, 0, page, {1500, 2000}},  // upright page wants 1268 across
+        {8000, 6000, 0, page, {2000, 1500}},  // a quarter, not an eighth (1000 < 1268)
+        {3600, 2400, 0, page, {3600, 2400}},  // half would be 1800 < 1842
+        {4000, 3000, 0, {}, {4000, 3000}},    // no page: whole
+    };
+    for (const auto& c : cases) {
+        const DecodedPicture picture = DecodePicture(QuarterJpeg(c.width, c.height, c.orientation), c.page);
+        ASSERT_TRUE(picture.problem.empty()) << c.width << " x " << c.height;
+        EXPECT_EQ(picture.rgb.size(), c.decoded) << c.width << " x " << c.height;
+        EXPECT_EQ(picture.orientation, c.orientation ? c.orientation : 1);
+        // Red stays top left, in RGB order.
+        const cv::Vec3b first = picture.rgb.at<cv::Vec3b>(10, 10);
+        EXPECT_GT(first[0], 180) << c.width << " x " << c.height;
+        EXPECT_LT(first[2], 40) << c.width << " x " << c.height;
+    }
+}
+
+// The size limits hold for the photo as it is, not as a reduced decode of it
+// would be.
+TEST(PictureDecoding, APhotoBeyondTheLimitsIsRefusedEvenWhenItCouldBeReduced)
+{
+    std::vector<uint8_t> jpeg = QuarterJpeg(64, 48);
+    for (size_t at = 2; at + 9 < jpeg.size(); ++at)
+        if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xC0) {
+            // 20000 x 20000: 400 megapixels, each side within bounds.
+            jpeg[at + 5] = jpeg[at + 7] = 20000 >> 8;
+            jpeg[at + 6] = jpeg[at + 8] = 20000 & 0xFF;
+            break;
+        }
+    const DecodedPicture picture = DecodePicture(jpeg, {1842, 1268});
+    EXPECT_TRUE(picture.rgb.empty());
+    EXPECT_NE(picture.problem.find("megapixels"), std::string::npos) << picture.problem;
+}
+
+// Each Exif orientation turns the page as OpenCV turns the whole photo.
+TEST(PrinterPage, APhotoStoredTurnedPrintsAsItsUprightDecode)
+{
+    // Stored wide and tall, so each orientation ends both upright and lying.
+    for (const cv::Size size : {cv::Size(400, 300), cv::Size(300, 400)})
+        for (const Fitting fitting : {Fitting::Fill, Fitting::Fit})
+            for (uint8_t orientation = 1; orientation <= 8; ++orientation) {
+                const std::vector<uint8_t> jpeg = QuarterJpeg(size.width, size.height, orientation);
+                cv::Mat upright = cv::imdecode(jpeg, cv::IMREAD_COLOR);
+                cv::cvtColor(upright, upright, cv::COLOR_BGR2RGB);
+                const DecodedPicture stored = DecodePicture(jpeg, {1842, 1268});
+                const cv::Mat want = PrinterPage(upright, 1842, 1268, Resampling::Filtered, PrinterProfile{}, fitting);
+                const cv::Mat got = PrinterPage(stored.rgb, 1842, 1268, Resampling::Filtered, PrinterProfile{},
+                                                fitting, stored.orientation);
+                ASSERT_EQ(got.size(), want.size()) << size << " " << int(orientation);
+                EXPECT_LT(cv::norm(got, want, cv::NORM_L1) / double(got.total()), 1.0)
+                    << size << " " << int(orientation);
+            }
 }
 
 } // namespace
