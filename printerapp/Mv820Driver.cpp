@@ -394,7 +394,6 @@ const char* AutoAddDriver(const char*, const char* deviceUri, const char*, void*
 
 void AddPictureFilters(pappl_system_t* system)
 {
-    BoundPictureDecoding();
     papplSystemAddMIMEFilter(system, "image/jpeg", PictureFormat, PrintPicture, nullptr);
     papplSystemAddMIMEFilter(system, "image/png", PictureFormat, PrintPicture, nullptr);
     QuietPdfErrors();

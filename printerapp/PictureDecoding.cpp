@@ -7,7 +7,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <cstdlib>
+#include <climits>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -31,6 +32,19 @@ bool JpegEnds(std::span<const uint8_t> file)
             return false;
     }
     return false;
+}
+
+// A PNG's size from its header chunk, which comes first; empty for anything else.
+cv::Size PngSize(std::span<const uint8_t> file)
+{
+    static constexpr uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (file.size() < 24 || !std::equal(std::begin(Signature), std::end(Signature), file.begin()))
+        return {};
+    const auto side = [&](size_t at) {
+        const uint32_t value = uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 | file[at + 3];
+        return int(std::min<uint32_t>(value, INT32_MAX));
+    };
+    return {side(16), side(20)};
 }
 
 bool TooLarge(cv::Size photo)
@@ -76,22 +90,14 @@ int ColourFlags(int reduction)
 
 } // namespace
 
-void BoundPictureDecoding()
-{
-    // OpenCV reads its limits once, at its first decode, and refuses a
-    // header beyond them before it allocates anything.
-    setenv("OPENCV_IO_MAX_IMAGE_PIXELS", std::to_string(MaxPicturePixels).c_str(), 1);
-    setenv("OPENCV_IO_MAX_IMAGE_WIDTH", std::to_string(MaxPictureSide).c_str(), 1);
-    setenv("OPENCV_IO_MAX_IMAGE_HEIGHT", std::to_string(MaxPictureSide).c_str(), 1);
-}
-
 DecodedPicture DecodePicture(std::span<const uint8_t> file, cv::Size page)
 {
     if (IsJpeg(file) && !JpegEnds(file))
         return {{}, "The photo is cut short (its JPEG data ends early)."};
     const JpegHeader header = IsJpeg(file) ? ReadJpegHeader(file) : JpegHeader{};
-    // OpenCV would check its limits against the reduced size only.
-    if (TooLarge(header.size))
+    // OpenCV's own limits are read as it loads, far above ours, and would be
+    // checked against a reduced size only.
+    if (TooLarge(IsJpeg(file) ? header.size : PngSize(file)))
         return {{}, "The photo is " + TooLargeWords()};
     const int reduction = Reduction(header.size, page);
     if (IsJpeg(file))

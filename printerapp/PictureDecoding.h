@@ -22,7 +22,4 @@ struct DecodedPicture {
     int orientation = 1;
 };
 
-// Call once before any picture is decoded, while the program has one thread.
-void BoundPictureDecoding();
-
 [[nodiscard]] DecodedPicture DecodePicture(std::span<const uint8_t> file, cv::Size page = {});

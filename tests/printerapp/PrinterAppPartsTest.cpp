@@ -111,9 +111,6 @@ TEST(PrinterPage, AFilteredPageCarriesEachPairsMeanChroma)
     EXPECT_EQ(page.at<cv::Vec3b>(5, 11), rgb.at<cv::Vec3b>(5, 11));
 }
 
-// As the program does before its first decode: OpenCV reads its limits once.
-const bool bounded = (BoundPictureDecoding(), true);
-
 // A JPEG whose quarters are red, blue (top), green, white (bottom), so any
 // turn or mirror shows; with an Exif orientation when one is given, as a
 // phone stores a photo taken upright.
@@ -163,8 +160,8 @@ TEST(PictureDecoding, ALargePhotoComesNoSmallerThanThePage)
     }
 }
 
-// The size limits hold for the photo as it is, not as a reduced decode of it
-// would be.
+// The size limits hold for the photo as its header gives it, not as a
+// reduced decode of it would be, nor only at OpenCV's own far larger limits.
 TEST(PictureDecoding, APhotoBeyondTheLimitsIsRefusedEvenWhenItCouldBeReduced)
 {
     std::vector<uint8_t> jpeg = QuarterJpeg(64, 48);
@@ -175,9 +172,17 @@ TEST(PictureDecoding, APhotoBeyondTheLimitsIsRefusedEvenWhenItCouldBeReduced)
             jpeg[at + 6] = jpeg[at + 8] = 20000 & 0xFF;
             break;
         }
-    const DecodedPicture picture = DecodePicture(jpeg, {1842, 1268});
-    EXPECT_TRUE(picture.rgb.empty());
-    EXPECT_NE(picture.problem.find("megapixels"), std::string::npos) << picture.problem;
+    std::vector<uint8_t> png;
+    cv::imencode(".png", cv::Mat(2, 2, CV_8UC3, cv::Scalar::all(128)), png);
+    // 12000 x 9000: 108 megapixels.
+    for (const auto [at, side] : {std::pair{16, 12000}, std::pair{20, 9000}})
+        for (int i = 0; i < 4; ++i)
+            png[size_t(at + i)] = uint8_t(side >> (24 - 8 * i));
+    for (const std::vector<uint8_t>& photo : {jpeg, png}) {
+        const DecodedPicture picture = DecodePicture(photo, {1842, 1268});
+        EXPECT_TRUE(picture.rgb.empty());
+        EXPECT_EQ(picture.problem, "The photo is too large to print (at most 100 megapixels).");
+    }
 }
 
 // Each Exif orientation turns the page as OpenCV turns the whole photo.
