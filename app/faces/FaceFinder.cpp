@@ -1,5 +1,6 @@
 #include "FaceFinder.h"
 
+#include "BandedScan.h"
 #include "Bitmap24.h"
 #include "CrownSearch.h"
 #include "FaceDetectorCache.h"
@@ -15,7 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -41,10 +42,10 @@ constexpr double DetectorWindow = 80;
 constexpr double MostUpscale = 2;
 constexpr int LargestSide = 1200;
 // The look for others needs faces only up to about three times the window
-// (what the first search could already see), so it scans a few pyramid levels,
-// each 6/5 of the last, in overlapping bands on up to MostBands threads.
-constexpr unsigned long NearLevels = 8;
-constexpr int MostBands = 4;
+// (larger ones the first search saw), so it scans the first levels of the
+// pyramid, each 6/5 of the last, on up to MostThreads threads.
+constexpr unsigned long NearLevels = 8, AllLevels = std::numeric_limits<unsigned long>::max();
+constexpr int MostThreads = 4;
 // The crown above the eyes as a share of the eyes-to-chin distance, for
 // photos whose background hides it.
 constexpr double CrownShareOfChin = 1.12;
@@ -77,36 +78,11 @@ std::shared_ptr<const dlib::shape_predictor> Predictor()
     return model.predictor;
 }
 
-// The detector keeps scratch state while it scans, so each thread has its own.
-FaceDetector& Detector()
+// Only read from while scanning: all threads share it.
+const FaceDetector& Detector()
 {
-    static const FaceDetector prototype = MakeFaceDetector();
-    thread_local FaceDetector detector = prototype;
+    static const FaceDetector detector = MakeFaceDetector();
     return detector;
-}
-
-// The same detector, scanning only the first NearLevels levels of its pyramid.
-FaceDetector& NearDetector()
-{
-    static const FaceDetector prototype = [] {
-        const FaceDetector whole = MakeFaceDetector();
-        FaceDetector::image_scanner_type scanner;
-        scanner.copy_configuration(whole.get_scanner());
-        scanner.set_max_pyramid_levels(NearLevels);
-        std::vector<FaceDetector::feature_vector_type> weights;
-        for (unsigned long k = 0; k < whole.num_detectors(); ++k)
-            weights.push_back(whole.get_w(k));
-        return FaceDetector(scanner, whole.get_overlap_tester(), weights);
-    }();
-    thread_local FaceDetector detector = prototype;
-    return detector;
-}
-
-// The height of the largest face NearDetector() sees, with room for the
-// context around it that the detector reads.
-int NearReach()
-{
-    return int(std::ceil(1.25 * DetectorWindow * std::pow(1.2, NearLevels - 1)));
 }
 
 // A grey copy of a region of the photo, scaled by `scale`.
@@ -144,33 +120,24 @@ double BoundedScale(QSize photo, double wanted)
     return std::min({wanted, MostUpscale, LargestSide / double(std::min(photo.width(), photo.height()))});
 }
 
-// The faces the detector sees in the rows of `grey` from `top`, in photo pixels.
-std::vector<Found> Scan(FaceDetector& detector, const cv::Mat& grey, int top, double scale)
+// The faces of a copy scaled by `scale` the detector is sure of, in photo pixels.
+std::vector<Found> Faces(const std::vector<dlib::rect_detection>& detections, double scale)
 {
-    const dlib::cv_image<unsigned char> image(grey);
-    std::vector<dlib::rect_detection> detections;
-    detector(image, detections);
     std::vector<Found> faces;
     for (const dlib::rect_detection& d : detections) {
         if (d.detection_confidence < LeastConfidence)
             continue;
         const dlib::rectangle& r = d.rect;
-        faces.push_back({{r.left() / scale, (r.top() + top) / scale, r.width() / scale, r.height() / scale}});
+        faces.push_back({{r.left() / scale, r.top() / scale, r.width() / scale, r.height() / scale}});
     }
     return faces;
 }
 
-// The faces on a copy of the photo scaled by `scale`.
-std::vector<Found> DetectFaces(const QImage& photo, double scale)
+// The faces on a copy of the photo scaled by `scale`, in the first `levels` levels of the pyramid.
+std::vector<Found> DetectFaces(const QImage& photo, double scale, unsigned long levels = AllLevels)
 {
-    return Scan(Detector(), GreyCopy(photo, photo.rect(), scale), 0, scale);
-}
-
-bool SameFace(const Found& a, const Found& b)
-{
-    const QRectF common = a.box.intersected(b.box);
-    return common.width() * common.height()
-        > 0.3 * std::min(a.box.width() * a.box.height(), b.box.width() * b.box.height());
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, MostThreads);
+    return Faces(ScanInBands(Detector(), GreyCopy(photo, photo.rect(), scale), levels, threads), scale);
 }
 
 // Adds the faces of a second search that are not already known: a face seen
@@ -178,33 +145,15 @@ bool SameFace(const Found& a, const Found& b)
 void AddNewFaces(std::vector<Found>& faces, const std::vector<Found>& more)
 {
     const std::size_t known = faces.size();
-    for (const Found& f : more)
-        if (std::none_of(faces.begin(), faces.begin() + std::ptrdiff_t(known), [&](const Found& k) { return SameFace(k, f); }))
+    for (const Found& f : more) {
+        const bool seen = std::any_of(faces.begin(), faces.begin() + std::ptrdiff_t(known), [&](const Found& k) {
+            const QRectF common = k.box.intersected(f.box);
+            return common.width() * common.height() > 0.3 * std::min(k.box.width() * k.box.height(),
+                                                                      f.box.width() * f.box.height());
+        });
+        if (!seen)
             faces.push_back(f);
-}
-
-// The faces up to NearReach() high on a copy scaled by `scale`, in bands
-// overlapping by that height, so that each face lies whole in one band; a face
-// in an overlap, seen twice, is kept once.
-std::vector<Found> DetectNearFaces(const QImage& photo, double scale)
-{
-    const cv::Mat grey = GreyCopy(photo, photo.rect(), scale);
-    const int overlap = NearReach();
-    const int bands = std::clamp(std::min(QThread::idealThreadCount(), grey.rows / overlap), 1, MostBands);
-    const auto scanBand = [&](int k) {
-        const int top = std::max(0, k * grey.rows / bands - overlap / 2);
-        const int bottom = std::min(grey.rows, (k + 1) * grey.rows / bands + overlap / 2);
-        return Scan(NearDetector(), grey.rowRange(top, bottom), top, scale);
-    };
-    std::vector<std::future<std::vector<Found>>> others;
-    for (int k = 1; k < bands; ++k)
-        others.push_back(std::async(std::launch::async, scanBand, k));
-    std::vector<Found> faces = scanBand(0);
-    for (auto& band : others)
-        for (const Found& f : band.get())
-            if (std::none_of(faces.begin(), faces.end(), [&](const Found& k) { return SameFace(k, f); }))
-                faces.push_back(f);
-    return faces;
+    }
 }
 
 // The chroma (Cb, Cr) of the middle of a face's box.
@@ -355,7 +304,7 @@ FaceSearch FindFace(const QImage& picture)
     const double widest = Widest(faces);
     const double seeOthers = BoundedScale(photo.size(), 3 * DetectorWindow / widest);
     if (seeOthers > 1.2 * scale)
-        AddNewFaces(faces, DetectNearFaces(photo, seeOthers));
+        AddNewFaces(faces, DetectFaces(photo, seeOthers, NearLevels));
     const Found& subject = Subject(faces, photo.size());
     // Where the subject's own face is not skin coloured (a grey photo, odd
     // light), colour tells nothing about the others.
