@@ -67,7 +67,7 @@ public:
 
     const cv::Mat& Level(unsigned long k) const
     {
-        ready_[k].wait();
+        ready_[k].get();
         return views_[k];
     }
 

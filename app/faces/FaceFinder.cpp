@@ -41,9 +41,9 @@ constexpr double LeastConfidence = 0.5;
 constexpr double DetectorWindow = 80;
 constexpr double MostUpscale = 2;
 constexpr int LargestSide = 1200;
-// The look for others needs faces only up to about three times the window
-// (larger ones the first search saw), so it scans the first levels of the
-// pyramid, each 6/5 of the last, on up to MostThreads threads.
+// Each search scans on up to MostThreads threads. The look for others needs
+// faces only up to about three times the window (larger ones the first search
+// saw): the first NearLevels levels of the pyramid, each 6/5 of the last.
 constexpr unsigned long NearLevels = 8, AllLevels = std::numeric_limits<unsigned long>::max();
 constexpr int MostThreads = 4;
 // The crown above the eyes as a share of the eyes-to-chin distance, for
