@@ -1,5 +1,6 @@
 #include "FaceFinder.h"
 
+#include "BandedScan.h"
 #include "Bitmap24.h"
 #include "CrownSearch.h"
 #include "FaceDetectorCache.h"
@@ -11,10 +12,12 @@
 
 #include <QFile>
 #include <QMutex>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -39,6 +42,11 @@ constexpr double LeastConfidence = 0.5;
 constexpr double DetectorWindow = 80;
 constexpr double MostUpscale = 2;
 constexpr int LargestSide = FaceSearchSide;
+// Each search scans on up to MostThreads threads. The look for others needs
+// faces only up to about three times the window (larger ones the first search
+// saw): the first NearLevels levels of the pyramid, each 6/5 of the last.
+constexpr unsigned long NearLevels = 8, AllLevels = std::numeric_limits<unsigned long>::max();
+constexpr int MostThreads = 4;
 // The crown above the eyes as a share of the eyes-to-chin distance, for
 // photos whose background hides it.
 constexpr double CrownShareOfChin = 1.12;
@@ -71,11 +79,10 @@ std::shared_ptr<const LandmarkPredictor> Predictor()
     return model.predictor;
 }
 
-// The detector keeps scratch state while it scans, so each thread has its own.
-FaceDetector& Detector()
+// Only read from while scanning: all threads share it.
+const FaceDetector& Detector()
 {
-    static const FaceDetector prototype = MakeFaceDetector();
-    thread_local FaceDetector detector = prototype;
+    static const FaceDetector detector = MakeFaceDetector();
     return detector;
 }
 
@@ -114,13 +121,9 @@ double BoundedScale(QSize photo, double wanted)
     return std::min({wanted, MostUpscale, LargestSide / double(std::min(photo.width(), photo.height()))});
 }
 
-// The faces on a copy of the photo scaled by `scale`.
-std::vector<Found> DetectFaces(const QImage& photo, double scale)
+// The faces of a copy scaled by `scale` the detector is sure of, in photo pixels.
+std::vector<Found> Faces(const std::vector<dlib::rect_detection>& detections, double scale)
 {
-    const cv::Mat grey = GreyCopy(photo, photo.rect(), scale);
-    const dlib::cv_image<unsigned char> image(grey);
-    std::vector<dlib::rect_detection> detections;
-    Detector()(image, detections);
     std::vector<Found> faces;
     for (const dlib::rect_detection& d : detections) {
         if (d.detection_confidence < LeastConfidence)
@@ -129,6 +132,13 @@ std::vector<Found> DetectFaces(const QImage& photo, double scale)
         faces.push_back({{r.left() / scale, r.top() / scale, r.width() / scale, r.height() / scale}});
     }
     return faces;
+}
+
+// The faces on a copy of the photo scaled by `scale`, in the first `levels` levels of the pyramid.
+std::vector<Found> DetectFaces(const QImage& photo, double scale, unsigned long levels = AllLevels)
+{
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, MostThreads);
+    return Faces(ScanInBands(Detector(), GreyCopy(photo, photo.rect(), scale), levels, threads), scale);
 }
 
 // Adds the faces of a second search that are not already known: a face seen
@@ -307,7 +317,7 @@ FaceSearch FindFace(const QImage& picture)
     const double widest = Widest(faces);
     const double seeOthers = BoundedScale(photo.size(), 3 * DetectorWindow / widest);
     if (seeOthers > 1.2 * scale)
-        AddNewFaces(faces, DetectFaces(photo, seeOthers));
+        AddNewFaces(faces, DetectFaces(photo, seeOthers, NearLevels));
     const Found& subject = Subject(faces, photo.size());
     // Where the subject's own face is not skin coloured (a grey photo, odd
     // light), colour tells nothing about the others.
