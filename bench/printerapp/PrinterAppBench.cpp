@@ -350,7 +350,6 @@ private:
 
 int main()
 {
-    BoundPictureDecoding();
     char pattern[] = "/tmp/bench-printerapp-XXXXXX";
     const std::filesystem::path folder = mkdtemp(pattern);
     double alone = -1;
