@@ -9,11 +9,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,13 +19,21 @@
 namespace {
 
 // dlib reads its own files one number at a time, about two seconds for the
-// landmark model; the same numbers as plain arrays read in a few milliseconds.
+// landmark model; the same numbers as plain arrays are used where they lie.
 constexpr char LandmarkMagic[8] = {'F', 'W', 'L', 'A', 'N', 'D', '0', '1'};
 constexpr std::uint32_t EndMark = 0x454e4421;
 constexpr int LandmarkPoints = 68;
 
-using Forest = std::vector<dlib::impl::regression_tree>;
+using Split = LandmarkPredictor::Split;
 using Offsets = std::vector<dlib::vector<float, 2>>;
+
+// What the landmark model is made of, as dlib's own file holds it.
+struct LandmarkParts {
+    dlib::matrix<float, 0, 1> initialShape;
+    std::vector<std::vector<dlib::impl::regression_tree>> forests;
+    std::vector<std::vector<unsigned long>> anchors;
+    std::vector<Offsets> deltas;
+};
 
 // The source a cache was made from: remade when either changes.
 struct Source {
@@ -48,86 +54,24 @@ QString LandmarkCacheFile(const QString& modelPath)
     return FaceModelCacheFolder() + QStringLiteral("/landmarks-%1.bin").arg(QString::fromLatin1(key.toHex().left(16)));
 }
 
-// Raw numbers in the machine's own order: the cache never leaves the machine.
+// Raw numbers in the machine's own order, the arrays' at multiples of four:
+// the cache never leaves the machine, and its arrays are used in place.
 class Writer {
 public:
-    explicit Writer(QSaveFile& file) : file_(file) {}
     template <typename T> void put(const T* values, std::size_t count)
     {
-        ok_ = ok_ && file_.write(reinterpret_cast<const char*>(values), qint64(sizeof(T) * count)) == qint64(sizeof(T) * count);
+        bytes_.append(reinterpret_cast<const char*>(values), qsizetype(sizeof(T) * count));
     }
     template <typename T> void put(T value) { put(&value, 1); }
-    [[nodiscard]] bool ok() const { return ok_; }
+    [[nodiscard]] const QByteArray& bytes() const { return bytes_; }
 
 private:
-    QSaveFile& file_;
-    bool ok_ = true;
+    QByteArray bytes_;
 };
 
-// Reads the cache through a buffer of its own: one call per number on the
-// file would cost most of the time the cache saves, and a map of the file
-// would hold the model a second time while it is copied out.
-class Reader {
-public:
-    explicit Reader(QFile& file) : file_(file), left_(file.size()) {}
-    template <typename T> bool get(T* values, std::size_t count)
-    {
-        auto* out = reinterpret_cast<uchar*>(values);
-        auto bytes = qint64(sizeof(T) * count);
-        ok_ = ok_ && bytes <= left_;
-        while (ok_ && bytes > 0) {
-            if (at_ == buffered_)
-                ok_ = fill();
-            const qint64 part = std::min(bytes, buffered_ - at_);
-            std::memcpy(out, buffer_.data() + at_, std::size_t(part));
-            at_ += part;
-            out += part;
-            bytes -= part;
-            left_ -= part;
-        }
-        return ok_;
-    }
-    template <typename T> T get()
-    {
-        T value{};
-        get(&value, 1);
-        return value;
-    }
-    // A count, refused when the file cannot hold that many items of `itemBytes`.
-    std::uint32_t count(std::size_t itemBytes)
-    {
-        const auto n = get<std::uint32_t>();
-        ok_ = ok_ && qint64(n) * qint64(itemBytes) <= left_;
-        return ok_ ? n : 0;
-    }
-    [[nodiscard]] bool ok() const { return ok_; }
-    [[nodiscard]] bool atEnd() const { return left_ == 0; }
-
-private:
-    bool fill()
-    {
-        buffer_.resize(std::size_t(1) << 20);
-        buffered_ = file_.read(reinterpret_cast<char*>(buffer_.data()), qint64(buffer_.size()));
-        at_ = 0;
-        return buffered_ > 0;
-    }
-
-    QFile& file_;
-    std::vector<uchar> buffer_;
-    qint64 buffered_ = 0;
-    qint64 at_ = 0;
-    qint64 left_;
-    bool ok_ = true;
-};
-
-bool WriteLandmarkCache(const QString& cachePath, Source source, const LandmarkParts& parts)
+QByteArray CacheBytes(Source source, const LandmarkParts& parts)
 {
-    if (!QDir().mkpath(QFileInfo(cachePath).path()))
-        return false;
-    QSaveFile file(cachePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    Writer out(file);
+    Writer out;
     const long points = parts.initialShape.size();
     out.put(LandmarkMagic, sizeof LandmarkMagic);
     out.put(source.size);
@@ -146,113 +90,136 @@ bool WriteLandmarkCache(const QString& cachePath, Source source, const LandmarkP
         out.put(std::uint32_t(parts.forests[c].size()));
         for (const dlib::impl::regression_tree& tree : parts.forests[c]) {
             out.put(std::uint32_t(tree.splits.size()));
-            for (const dlib::impl::split_feature& split : tree.splits) {
-                out.put(std::uint32_t(split.idx1));
-                out.put(std::uint32_t(split.idx2));
-                out.put(split.thresh);
-            }
+            for (const dlib::impl::split_feature& split : tree.splits)
+                out.put(Split{std::uint32_t(split.idx1), std::uint32_t(split.idx2), split.thresh});
             for (const auto& leaf : tree.leaf_values)
                 out.put(&leaf(0), std::size_t(points));
         }
     }
     out.put(EndMark);
-    return out.ok() && file.commit();
+    return out.bytes();
 }
 
-bool ReadTree(Reader& in, long points, std::size_t pixels, dlib::impl::regression_tree& tree)
+// Walks the cache's bytes, handing out the places of its numbers.
+class Reader {
+public:
+    Reader(const uchar* bytes, qint64 size) : at_(bytes), end_(bytes + size) {}
+    template <typename T> const T* take(std::size_t count)
+    {
+        const auto* values = reinterpret_cast<const T*>(at_);
+        ok_ = ok_ && qint64(sizeof(T) * count) <= end_ - at_;
+        if (!ok_)
+            return nullptr;
+        at_ += sizeof(T) * count;
+        return values;
+    }
+    template <typename T> T get()
+    {
+        T value{};
+        if (const T* place = take<T>(1))
+            std::memcpy(&value, place, sizeof value);
+        return value;
+    }
+    // A count, refused when the bytes left cannot hold that many items of `itemBytes`.
+    std::uint32_t count(std::size_t itemBytes)
+    {
+        const auto n = get<std::uint32_t>();
+        ok_ = ok_ && qint64(n) * qint64(itemBytes) <= end_ - at_;
+        return ok_ ? n : 0;
+    }
+    [[nodiscard]] bool ok() const { return ok_; }
+    [[nodiscard]] bool atEnd() const { return at_ == end_; }
+
+private:
+    const uchar* at_;
+    const uchar* end_;
+    bool ok_ = true;
+};
+
+bool ReadTree(Reader& in, long points, std::size_t pixels, LandmarkPredictor::Tree& tree)
 {
-    const std::uint32_t splits = in.count(12);
+    const std::uint32_t splits = in.count(sizeof(Split));
     const std::uint64_t leaves = std::uint64_t(splits) + 1;
     // dlib walks a full tree: a split's children are at 2k+1 and 2k+2.
     if ((leaves & (leaves - 1)) != 0)
         return false;
-    tree.splits.resize(splits);
-    for (dlib::impl::split_feature& split : tree.splits) {
-        split.idx1 = in.get<std::uint32_t>();
-        split.idx2 = in.get<std::uint32_t>();
-        split.thresh = in.get<float>();
-        if (split.idx1 >= pixels || split.idx2 >= pixels)
+    tree.splits = {in.take<Split>(splits), splits};
+    for (const Split& split : tree.splits)
+        if (split.first >= pixels || split.second >= pixels)
             return false;
-    }
-    tree.leaf_values.resize(leaves);
-    for (auto& leaf : tree.leaf_values) {
-        leaf.set_size(points);
-        if (!in.get(&leaf(0), std::size_t(points)))
-            return false;
-    }
+    tree.leaves = in.take<float>(std::size_t(leaves) * std::size_t(points));
     return in.ok();
 }
 
-bool ReadCascade(Reader& in, long points, LandmarkParts& parts)
+bool ReadCascade(Reader& in, long points, LandmarkPredictor::Cascade& cascade)
 {
     const std::uint32_t pixels = in.count(12);
-    std::vector<unsigned long>& anchors = parts.anchors.emplace_back(pixels);
-    for (unsigned long& anchor : anchors) {
-        anchor = in.get<std::uint32_t>();
-        if (anchor >= unsigned(points / 2))
+    const std::uint32_t* anchors = in.take<std::uint32_t>(pixels);
+    const float* deltas = in.take<float>(2 * std::size_t(pixels));
+    if (!in.ok())
+        return false;
+    for (std::uint32_t k = 0; k < pixels; ++k) {
+        if (anchors[k] >= unsigned(points / 2))
             return false;
+        cascade.anchors.push_back(anchors[k]);
+        cascade.deltas.emplace_back(deltas[2 * k], deltas[2 * k + 1]);
     }
-    Offsets& deltas = parts.deltas.emplace_back(pixels);
-    for (auto& delta : deltas) {
-        delta.x() = in.get<float>();
-        delta.y() = in.get<float>();
-    }
-    const std::uint32_t trees = in.count(4);
-    Forest& forest = parts.forests.emplace_back(trees);
-    for (dlib::impl::regression_tree& tree : forest)
+    cascade.trees.resize(in.count(4));
+    for (LandmarkPredictor::Tree& tree : cascade.trees)
         if (!ReadTree(in, points, pixels, tree))
             return false;
     return in.ok();
 }
 
-// The cache's parts, or nothing when it is missing, damaged or of another source.
-std::optional<LandmarkParts> ReadLandmarkCache(const QString& cachePath, Source source)
+// The model over the cache's bytes, held by `numbers`; nothing when they are
+// damaged or of another source.
+std::unique_ptr<const LandmarkPredictor> ReadCache(const uchar* bytes, qint64 size, Source source,
+                                                   std::shared_ptr<const void> numbers)
 {
-    QFile file(cachePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() == 0)
-        return std::nullopt;
-    Reader in(file);
-    char magic[sizeof LandmarkMagic] = {};
-    in.get(magic, sizeof magic);
-    if (!in.ok() || !std::equal(magic, magic + sizeof magic, LandmarkMagic) || in.get<std::int64_t>() != source.size
-        || in.get<std::int64_t>() != source.modified)
-        return std::nullopt;
+    // The arrays are used where they lie, each number at a multiple of four.
+    if (reinterpret_cast<std::uintptr_t>(bytes) % alignof(float) != 0)
+        return nullptr;
+    Reader in(bytes, size);
+    const char* magic = in.take<char>(sizeof LandmarkMagic);
+    if (!magic || !std::equal(magic, magic + sizeof LandmarkMagic, LandmarkMagic)
+        || in.get<std::int64_t>() != source.size || in.get<std::int64_t>() != source.modified)
+        return nullptr;
     const long points = long(in.get<std::uint32_t>());
     if (points != 2 * LandmarkPoints)
-        return std::nullopt;
-    LandmarkParts parts;
-    parts.initialShape.set_size(points);
-    in.get(&parts.initialShape(0), std::size_t(points));
-    const std::uint32_t cascades = in.count(8);
-    for (std::uint32_t c = 0; c < cascades; ++c)
-        if (!ReadCascade(in, points, parts))
-            return std::nullopt;
+        return nullptr;
+    dlib::matrix<float, 0, 1> initialShape(points);
+    if (const float* shape = in.take<float>(std::size_t(points)))
+        std::copy(shape, shape + points, initialShape.begin());
+    std::vector<LandmarkPredictor::Cascade> cascades(in.count(8));
+    for (LandmarkPredictor::Cascade& cascade : cascades)
+        if (!ReadCascade(in, points, cascade))
+            return nullptr;
     if (in.get<std::uint32_t>() != EndMark || !in.ok() || !in.atEnd())
-        return std::nullopt;
-    return parts;
+        return nullptr;
+    return std::make_unique<const LandmarkPredictor>(std::move(initialShape), std::move(cascades),
+                                                     std::move(numbers));
 }
 
-bool SameSplits(const std::vector<dlib::impl::split_feature>& a, const std::vector<dlib::impl::split_feature>& b)
+// The cache file, mapped for as long as a model uses it; nothing when it is
+// missing, damaged, of another source or not the `expected` bytes.
+std::unique_ptr<const LandmarkPredictor> MapCache(const QString& cachePath, Source source,
+                                                  const QByteArray* expected = nullptr)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-        return x.idx1 == y.idx1 && x.idx2 == y.idx2 && x.thresh == y.thresh;
-    });
+    auto file = std::make_shared<QFile>(cachePath);
+    if (!file->open(QIODevice::ReadOnly) || file->size() == 0)
+        return nullptr;
+    const uchar* bytes = file->map(0, file->size());
+    if (!bytes || (expected && QByteArrayView(bytes, file->size()) != QByteArrayView(*expected)))
+        return nullptr;
+    return ReadCache(bytes, file->size(), source, file);
 }
 
-bool SameParts(const LandmarkParts& a, const LandmarkParts& b)
+bool WriteCache(const QString& cachePath, const QByteArray& bytes)
 {
-    if (a.initialShape != b.initialShape || a.anchors != b.anchors || a.deltas != b.deltas
-        || a.forests.size() != b.forests.size())
+    if (!QDir().mkpath(QFileInfo(cachePath).path()))
         return false;
-    for (std::size_t c = 0; c < a.forests.size(); ++c) {
-        if (a.forests[c].size() != b.forests[c].size())
-            return false;
-        for (std::size_t t = 0; t < a.forests[c].size(); ++t)
-            if (!SameSplits(a.forests[c][t].splits, b.forests[c][t].splits)
-                || a.forests[c][t].leaf_values != b.forests[c][t].leaf_values)
-                return false;
-    }
-    return true;
+    QSaveFile file(cachePath);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 std::runtime_error ModelError(const char* what, const QString& path)
@@ -295,15 +262,17 @@ std::unique_ptr<const LandmarkPredictor> ReadLandmarkModel(const QString& path)
 {
     const Source source = Identify(path);
     const QString cachePath = LandmarkCacheFile(path);
-    if (std::optional<LandmarkParts> cached = ReadLandmarkCache(cachePath, source))
-        return std::make_unique<const LandmarkPredictor>(std::move(*cached));
-    LandmarkParts parts = ReadDlibLandmarkModel(path);
-    // Kept only once it reads back as the very numbers of the source.
-    if (WriteLandmarkCache(cachePath, source, parts)) {
-        const std::optional<LandmarkParts> written = ReadLandmarkCache(cachePath, source);
-        if (!written || !SameParts(*written, parts))
-            QFile::remove(cachePath);
+    if (auto cached = MapCache(cachePath, source))
+        return cached;
+    const auto bytes = std::make_shared<const QByteArray>(CacheBytes(source, ReadDlibLandmarkModel(path)));
+    // Kept only once it reads back as the very bytes made.
+    if (WriteCache(cachePath, *bytes)) {
+        if (auto written = MapCache(cachePath, source, bytes.get()))
+            return written;
+        QFile::remove(cachePath);
     }
-    return std::make_unique<const LandmarkPredictor>(std::move(parts));
+    if (auto own = ReadCache(reinterpret_cast<const uchar*>(bytes->constData()), bytes->size(), source, bytes))
+        return own;
+    // dlib's file holds a tree with a split on a pixel it does not have.
+    throw ModelError("人脸特征点模型已损坏：", path);
 }
-

@@ -25,18 +25,6 @@ std::string Serialized(const dlib::shape_predictor& model)
     return out.str();
 }
 
-// The predictor's parts as dlib writes its own model.
-std::string Serialized(const LandmarkPredictor& model)
-{
-    std::ostringstream out;
-    dlib::serialize(1, out);
-    dlib::serialize(model.parts().initialShape, out);
-    dlib::serialize(model.parts().forests, out);
-    dlib::serialize(model.parts().anchors, out);
-    dlib::serialize(model.parts().deltas, out);
-    return out.str();
-}
-
 // A small landmark model of dlib's own making: 68 points on a circle, two
 // cascades of three full trees on random pixels.
 dlib::shape_predictor TinyModel(unsigned seed)
@@ -66,6 +54,30 @@ dlib::shape_predictor TinyModel(unsigned seed)
         }
     }
     return dlib::shape_predictor(shape, forests, pixels);
+}
+
+// Whether the model places every point where dlib's own predictor of
+// TinyModel(seed) does, for boxes inside and across the edges of noise.
+testing::AssertionResult PlacesAsDlib(const LandmarkPredictor& model, unsigned seed)
+{
+    const dlib::shape_predictor dlibs = TinyModel(seed);
+    std::mt19937 random(7);
+    dlib::array2d<unsigned char> image(120, 160);
+    for (int round = 0; round < 3; ++round) {
+        for (long y = 0; y < image.nr(); ++y)
+            for (long x = 0; x < image.nc(); ++x)
+                image[y][x] = static_cast<unsigned char>(random());
+        for (const dlib::rectangle& box :
+             {dlib::rectangle(10, 10, 90, 90), dlib::rectangle(-20, 40, 60, 140), dlib::rectangle(100, 5, 170, 50)}) {
+            const dlib::full_object_detection ours = model(image, box), theirs = dlibs(image, box);
+            if (ours.num_parts() != theirs.num_parts())
+                return testing::AssertionFailure() << ours.num_parts() << " points";
+            for (unsigned long k = 0; k < ours.num_parts(); ++k)
+                if (ours.part(k) != theirs.part(k))
+                    return testing::AssertionFailure() << "point " << k << " of box " << box;
+        }
+    }
+    return testing::AssertionSuccess();
 }
 
 class LandmarkModelCache : public testing::Test {
@@ -108,7 +120,7 @@ TEST_F(LandmarkModelCache, TheLandmarkModelIsDlibsOwnFromItsFileAndFromTheCacheM
 {
     const QDateTime modified = QDateTime::currentDateTime().addDays(-3);
     const std::string model = WriteModel(1, modified);
-    EXPECT_EQ(Serialized(*ReadLandmarkModel(modelPath)), model);
+    EXPECT_TRUE(PlacesAsDlib(*ReadLandmarkModel(modelPath), 1));
     ASSERT_FALSE(CacheFile(QStringLiteral("landmarks-*.bin")).isEmpty());
 
     // The source spoilt but of the same size and time: only the cache can give the model.
@@ -120,33 +132,15 @@ TEST_F(LandmarkModelCache, TheLandmarkModelIsDlibsOwnFromItsFileAndFromTheCacheM
     QFile file(modelPath);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
-    EXPECT_EQ(Serialized(*ReadLandmarkModel(modelPath)), model);
-}
-
-TEST_F(LandmarkModelCache, PlacesThePointsDlibsOwnPredictorPlaces)
-{
-    WriteModel(3);
-    const auto model = ReadLandmarkModel(modelPath);
-    const dlib::shape_predictor dlibs = TinyModel(3);
-    std::mt19937 random(7);
-    dlib::array2d<unsigned char> image(120, 160);
-    for (long y = 0; y < image.nr(); ++y)
-        for (long x = 0; x < image.nc(); ++x)
-            image[y][x] = static_cast<unsigned char>(random());
-    for (const dlib::rectangle& box : {dlib::rectangle(10, 10, 90, 90), dlib::rectangle(-20, 40, 60, 140)}) {
-        const dlib::full_object_detection ours = (*model)(image, box), theirs = dlibs(image, box);
-        ASSERT_EQ(ours.num_parts(), theirs.num_parts());
-        for (unsigned long k = 0; k < ours.num_parts(); ++k)
-            EXPECT_EQ(ours.part(k), theirs.part(k)) << k;
-    }
+    EXPECT_TRUE(PlacesAsDlib(*ReadLandmarkModel(modelPath), 1));
 }
 
 TEST_F(LandmarkModelCache, AChangedModelFileIsReadAgain)
 {
     WriteModel(1, QDateTime::currentDateTime().addDays(-3));
     (void)ReadLandmarkModel(modelPath);
-    const std::string changed = WriteModel(2);
-    EXPECT_EQ(Serialized(*ReadLandmarkModel(modelPath)), changed);
+    WriteModel(2);
+    EXPECT_TRUE(PlacesAsDlib(*ReadLandmarkModel(modelPath), 2));
 }
 
 TEST_F(LandmarkModelCache, ADamagedCacheIsMadeAgainFromTheModel)
@@ -162,7 +156,7 @@ TEST_F(LandmarkModelCache, ADamagedCacheIsMadeAgainFromTheModel)
         {"a split on a pixel it has not", [&](QByteArray& b) { b.replace(firstSplit, 4, QByteArray(4, '\xff')); }},
         {"a huge tree count", [&](QByteArray& b) { b.replace(firstSplit - 8, 4, QByteArray(4, '\x7f')); }},
     };
-    const std::string model = WriteModel(3, QDateTime::currentDateTime().addDays(-3));
+    WriteModel(3, QDateTime::currentDateTime().addDays(-3));
     (void)ReadLandmarkModel(modelPath);
     const QString cachePath = CacheFile(QStringLiteral("landmarks-*.bin"));
     QFile cache(cachePath);
@@ -175,7 +169,7 @@ TEST_F(LandmarkModelCache, ADamagedCacheIsMadeAgainFromTheModel)
         ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
         cache.write(bytes);
         cache.close();
-        EXPECT_EQ(Serialized(*ReadLandmarkModel(modelPath)), model) << name;
+        EXPECT_TRUE(PlacesAsDlib(*ReadLandmarkModel(modelPath), 3)) << name;
         ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
         EXPECT_EQ(cache.readAll(), good) << name;
         cache.close();
