@@ -284,6 +284,9 @@ TEST_F(PrinterApp, AnOperatorsPauseOutlastsAFault)
     std::string password;
     std::getline(file, password);
     client->actAs("admin", password);
+    // Not before the printer is seen: the server's own stop for a printer it
+    // has not found yet would end with the fault, taking the pause with it.
+    ASSERT_TRUE(client->waitForReason("offline", false));
     ASSERT_EQ(client->printerOperation(IPP_OP_PAUSE_PRINTER), IPP_STATUS_OK);
 
     plugged->kill();
