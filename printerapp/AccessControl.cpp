@@ -1,5 +1,7 @@
 #include "AccessControl.h"
 
+#include "PrinterReasons.h"
+
 #include <array>
 #include <cstring>
 #include <sys/random.h>
@@ -81,6 +83,9 @@ http_status_t Authorize(pappl_client_t* client, const char*, gid_t, void*)
     if (IsAdministrator(client)) {
         papplLogClient(client, PAPPL_LOGLEVEL_INFO, "The administrator, from %s: %s.",
                        papplClientGetHostName(client), OperationName(client));
+        if (papplClientGetRequest(client) && papplClientGetOperation(client) == IPP_OP_PAUSE_PRINTER)
+            if (pappl_printer_t* printer = papplClientGetPrinter(client))
+                KeepOperatorsPause(printer);
         return HTTP_STATUS_CONTINUE;
     }
     papplLogClient(client, PAPPL_LOGLEVEL_WARN, "Refused %s from %s (user \"%s\"): not the administrator.",

@@ -19,6 +19,11 @@ constexpr std::array<NamedError, 1> NamedErrors = {{
     {0x0200B010, PAPPL_PREASON_MEDIA_EMPTY},
 }};
 
+// Printers this program stopped, so it resumes only those, not one an
+// operator paused.
+std::mutex stoppedMutex;
+std::set<int> stopped;
+
 } // namespace
 
 PrinterTrouble TroubleFor(uint32_t result, uint32_t detail)
@@ -44,13 +49,8 @@ PrinterTrouble TroubleFor(uint32_t result, uint32_t detail)
 
 void ShowTrouble(pappl_printer_t* printer, const PrinterTrouble& trouble)
 {
-    // Printers this program stopped, so it resumes only those, not one an
-    // operator paused.
-    static std::mutex mutex;
-    static std::set<int> stopped;
-
     papplPrinterSetReasons(printer, trouble.reasons, OwnReasons & ~trouble.reasons);
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(stoppedMutex);
     const int id = papplPrinterGetID(printer);
     if (trouble.reasons != PAPPL_PREASON_NONE && !stopped.count(id) &&
         papplPrinterGetState(printer) != IPP_PSTATE_STOPPED) {
@@ -60,4 +60,10 @@ void ShowTrouble(pappl_printer_t* printer, const PrinterTrouble& trouble)
     } else if (trouble.reasons == PAPPL_PREASON_NONE && stopped.erase(id)) {
         papplPrinterResume(printer);
     }
+}
+
+void KeepOperatorsPause(pappl_printer_t* printer)
+{
+    std::lock_guard lock(stoppedMutex);
+    stopped.erase(papplPrinterGetID(printer));
 }

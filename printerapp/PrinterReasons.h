@@ -23,3 +23,7 @@ constexpr pappl_preason_t OwnReasons = PAPPL_PREASON_MEDIA_EMPTY | PAPPL_PREASON
 // Replaces this program's reasons on `printer` with `trouble`'s; a printer in
 // trouble is stopped (its queue waits) and started again once it is well.
 void ShowTrouble(pappl_printer_t* printer, const PrinterTrouble& trouble);
+
+// An operator pauses `printer`: it stays paused when its trouble clears, also
+// where this program had stopped it for that trouble first.
+void KeepOperatorsPause(pappl_printer_t* printer);

@@ -286,23 +286,32 @@ std::string AdministratorPassword(const std::filesystem::path& state)
     return password;
 }
 
+// Paused before the printer went away or while it was away, and the server
+// had stopped it itself for that.
 TEST_F(PrinterApp, AnOperatorsPauseOutlastsAFault)
 {
-    TempFolder folder;
-    const std::string name = folder.path().filename().string();
-    auto plugged = std::make_unique<EmulatorProcess>(folder.path(), name, std::vector<std::string>{});
-    plugged->useAsDeviceFolder();
-    server = std::make_unique<PrinterAppProcess>();
-    client = std::make_unique<IppClient>(server->port());
-    client->actAs("admin", AdministratorPassword(server->stateFolder()));
-    ASSERT_EQ(client->printerOperation(IPP_OP_PAUSE_PRINTER), IPP_STATUS_OK);
+    for (const bool duringTheFault : {false, true}) {
+        SCOPED_TRACE(duringTheFault ? "paused during the fault" : "paused before it");
+        TempFolder folder;
+        const std::string name = folder.path().filename().string();
+        auto plugged = std::make_unique<EmulatorProcess>(folder.path(), name, std::vector<std::string>{});
+        plugged->useAsDeviceFolder();
+        server = std::make_unique<PrinterAppProcess>();
+        client = std::make_unique<IppClient>(server->port());
+        client->actAs("admin", AdministratorPassword(server->stateFolder()));
+        if (!duringTheFault)
+            ASSERT_EQ(client->printerOperation(IPP_OP_PAUSE_PRINTER), IPP_STATUS_OK);
 
-    plugged->kill();
-    EXPECT_TRUE(client->waitForReason("offline"));
-    plugged = std::make_unique<EmulatorProcess>(folder.path(), name, std::vector<std::string>{"--print-time", "100"});
-    EXPECT_TRUE(client->waitForReason("offline", false));
-    EXPECT_EQ(client->printerValues("printer-state"), std::vector<std::string>{"5"}); // stopped
-    EXPECT_TRUE(Has(client->printerValues("printer-state-reasons"), "paused"));
+        plugged->kill();
+        EXPECT_TRUE(client->waitForReason("offline"));
+        if (duringTheFault)
+            ASSERT_EQ(client->printerOperation(IPP_OP_PAUSE_PRINTER), IPP_STATUS_OK);
+        plugged =
+            std::make_unique<EmulatorProcess>(folder.path(), name, std::vector<std::string>{"--print-time", "100"});
+        EXPECT_TRUE(client->waitForReason("offline", false));
+        EXPECT_EQ(client->printerValues("printer-state"), std::vector<std::string>{"5"}); // stopped
+        EXPECT_TRUE(Has(client->printerValues("printer-state-reasons"), "paused"));
+    }
 }
 
 TEST_F(PrinterApp, CancelWhilePrintingReachesThePrinter)
