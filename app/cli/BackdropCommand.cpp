@@ -72,7 +72,6 @@ int ReplaceBackdrop(const QCommandLineParser& parser, const QStringList& photos)
     Configuration config;
     LoadConfiguration(config, WorkDirFor(parser.value(QStringLiteral("data"))));
     const BackdropColour colour = ColourOption(parser, QStringLiteral("colour"), config.Backdrops);
-    StartLoadingLandmarkModel();
     QImage photo;
     try {
         LoadPictureFile(photo, photos[0]);

@@ -33,7 +33,6 @@ Job Prepare(const QCommandLineParser& parser, const QString& photoPath, bool dig
         Stop(QStringLiteral("ID type %1 (%2) has no digital size (DIGITAL_WIDTH, DIGITAL_HEIGHT)")
                  .arg(job.typeNo).arg(job.type.Desc));
 
-    StartLoadingLandmarkModel();
     try {
         LoadPictureFile(job.photo, photoPath);
         Say(QStringLiteral("framewise-cli: looking for the face in %1").arg(photoPath));

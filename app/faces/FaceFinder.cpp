@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -270,18 +269,6 @@ void MeasureCrown(const QImage& photo, FaceFeatures& face)
 }
 
 void LoadLandmarkModel() { (void)Predictor(); }
-
-void StartLoadingLandmarkModel()
-{
-    // Made after the model, so it is destroyed first: an exit waits for the read.
-    (void)TheModel();
-    static const std::future<void> reading = std::async(std::launch::async, [] {
-        try {
-            (void)Predictor();
-        } catch (const std::runtime_error&) {
-        }
-    });
-}
 
 void SetLandmarkModelPath(const QString& path)
 {

@@ -27,11 +27,6 @@ inline constexpr int FaceSearchSide = 1200;
 // std::runtime_error with an operator message when it cannot be read.
 void LoadLandmarkModel();
 
-// Starts reading the landmark model on a thread of its own, so that decoding
-// and the face detector's scan overlap it; the first search waits for it and
-// meets any failure again itself.
-void StartLoadingLandmarkModel();
-
 // The landmark model's file; the packaged one until set. Takes effect when
 // the model is first needed.
 void SetLandmarkModelPath(const QString& path);

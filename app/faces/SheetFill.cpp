@@ -110,8 +110,6 @@ FilledSheet ComposeSheet(const TTemplate& chosen, const SheetPhotoLoader& loadPh
                          bool cutMarks, const BackdropChoice& backdrop)
 {
     const bool searchesFaces = placeFace || backdrop.any();
-    if (searchesFaces)
-        StartLoadingLandmarkModel();
     FilledSheet sheet =
         ComposeSheet(chosen, loadPhotos(LeastPhotoSize(chosen, searchesFaces)), placeFace, cutMarks, backdrop);
     if (EnlargesAPhoto(sheet))
