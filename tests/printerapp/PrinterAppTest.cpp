@@ -49,6 +49,12 @@ protected:
     {
         emulator = std::make_unique<EmulatorProcess>(std::move(arguments));
         emulator->useAsDeviceFolder();
+        startServer();
+    }
+
+    // The server and a client of it, for a printer already there.
+    void startServer()
+    {
         server = std::make_unique<PrinterAppProcess>();
         client = std::make_unique<IppClient>(server->port());
         photo = server->stateFolder() / "photo.jpg";
@@ -246,25 +252,39 @@ INSTANTIATE_TEST_SUITE_P(
                       Fault{"PrinterError", {"--sense", "0xB0:0x60"}, "other", "0x0200B060"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A printer on a device folder of its own, pulled out and plugged in again.
+class UnpluggablePrinter {
+public:
+    UnpluggablePrinter() : name_(folder_.path().filename().string())
+    {
+        plugIn({});
+        printer_->useAsDeviceFolder();
+    }
+    void unplug() { printer_->kill(); }
+    void plugIn(std::vector<std::string> arguments)
+    {
+        printer_ = std::make_unique<EmulatorProcess>(folder_.path(), name_, std::move(arguments));
+    }
+
+private:
+    TempFolder folder_;
+    std::string name_;
+    std::unique_ptr<EmulatorProcess> printer_;
+};
+
 TEST_F(PrinterApp, AnUnpluggedPrinterGoesOfflineAndComesBack)
 {
-    TempFolder folder;
-    const std::string name = folder.path().filename().string();
-    auto plugged = std::make_unique<EmulatorProcess>(folder.path(), name, std::vector<std::string>{});
-    plugged->useAsDeviceFolder();
-    server = std::make_unique<PrinterAppProcess>();
-    client = std::make_unique<IppClient>(server->port());
+    UnpluggablePrinter printer;
+    startServer();
     ASSERT_EQ(client->printerValues("printer-state-reasons"), std::vector<std::string>{"none"});
 
-    plugged->kill();
+    printer.unplug();
     EXPECT_TRUE(client->waitForReason("offline"));
     EXPECT_EQ(client->printerValues("printer-state"), std::vector<std::string>{"5"}); // stopped
     // A job sent meanwhile waits for the printer and prints once it is back.
-    photo = server->stateFolder() / "photo.jpg";
-    WritePhotoJpeg(photo);
     const int job = client->print(photo, "image/jpeg");
     ASSERT_GT(job, 0);
-    plugged = std::make_unique<EmulatorProcess>(folder.path(), name, std::vector<std::string>{"--print-time", "100"});
+    printer.plugIn({"--print-time", "100"});
     EXPECT_TRUE(client->waitForReason("offline", false));
     EXPECT_EQ(client->waitForEnd(job).state, IPP_JSTATE_COMPLETED);
     EXPECT_EQ(client->printerValues("printer-state"), std::vector<std::string>{"3"}); // idle
@@ -292,22 +312,17 @@ TEST_F(PrinterApp, AnOperatorsPauseOutlastsAFault)
 {
     for (const bool duringTheFault : {false, true}) {
         SCOPED_TRACE(duringTheFault ? "paused during the fault" : "paused before it");
-        TempFolder folder;
-        const std::string name = folder.path().filename().string();
-        auto plugged = std::make_unique<EmulatorProcess>(folder.path(), name, std::vector<std::string>{});
-        plugged->useAsDeviceFolder();
-        server = std::make_unique<PrinterAppProcess>();
-        client = std::make_unique<IppClient>(server->port());
+        UnpluggablePrinter printer;
+        startServer();
         client->actAs("admin", AdministratorPassword(server->stateFolder()));
         if (!duringTheFault)
             ASSERT_EQ(client->printerOperation(IPP_OP_PAUSE_PRINTER), IPP_STATUS_OK);
 
-        plugged->kill();
+        printer.unplug();
         EXPECT_TRUE(client->waitForReason("offline"));
         if (duringTheFault)
             ASSERT_EQ(client->printerOperation(IPP_OP_PAUSE_PRINTER), IPP_STATUS_OK);
-        plugged =
-            std::make_unique<EmulatorProcess>(folder.path(), name, std::vector<std::string>{"--print-time", "100"});
+        printer.plugIn({"--print-time", "100"});
         EXPECT_TRUE(client->waitForReason("offline", false));
         EXPECT_EQ(client->printerValues("printer-state"), std::vector<std::string>{"5"}); // stopped
         EXPECT_TRUE(Has(client->printerValues("printer-state-reasons"), "paused"));
